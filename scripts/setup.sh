@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian machine lacks to build and test Vellory2.
+# Sourced by run.sh and test.sh; safe to run again.
+set -euo pipefail
+
+VELLORY2_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev rsync attr)
+
+missing=()
+for pkg in "${VELLORY2_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+if ((${#missing[@]})); then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Missing packages (run as root or install them): ${missing[*]}" >&2
+    exit 1
+  fi
+fi

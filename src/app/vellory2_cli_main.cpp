@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("vellory2-cli: not built yet");
+  return 0;
+}

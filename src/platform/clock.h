@@ -1,0 +1,52 @@
+#pragma once
+// Local time as the program sees it. Everything that stamps a time (date
+// texts, the log, the tracking file, the monitor) takes a Clock, so tests can
+// set the time instead of sleeping.
+
+#include <cstdint>
+
+namespace v2 {
+
+struct LocalTime {
+  int year = 1980;         // full year
+  int month = 1;           // 1-12
+  int day = 1;             // 1-31
+  int hour = 0;            // 0-23
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+  int dayOfWeek = 1;       // 1 Monday ... 7 Sunday
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime Now() const = 0;
+  // Milliseconds from an arbitrary start; only differences mean anything.
+  virtual std::int64_t TickMs() const = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  LocalTime Now() const override;
+  std::int64_t TickMs() const override;
+};
+
+// A clock that stands still until a test moves it.
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(LocalTime now = {}) : now_(now) {}
+  LocalTime Now() const override { return now_; }
+  std::int64_t TickMs() const override { return tick_; }
+  void Set(const LocalTime& now) { now_ = now; }
+  void Advance(std::int64_t ms) { tick_ += ms; }
+
+ private:
+  LocalTime now_;
+  std::int64_t tick_ = 0;
+};
+
+// Day of week (1 Monday ... 7 Sunday) of a Gregorian date.
+int DayOfWeek(int year, int month, int day);
+
+}  // namespace v2

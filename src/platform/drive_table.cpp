@@ -1,0 +1,127 @@
+#include "platform/drive_table.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/text.h"
+
+namespace v2 {
+
+namespace {
+
+int LetterIndex(char letter) {
+  const char up = ToUpperAscii(letter);
+  return (up >= 'A' && up <= 'Z') ? up - 'A' : -1;
+}
+
+std::string Trimmed(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(" \t");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+// "/a/b/" -> "/a/b"; "/" stays.
+std::string NormalRoot(std::string root) {
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+}  // namespace
+
+DriveTable DriveTable::FromEnvironment() {
+  if (const char* env = std::getenv("VELLORY2_DRIVES"); env != nullptr && *env != '\0') {
+    if (auto table = Parse(env)) return *table;
+  }
+  DriveTable table;
+  table.Set('C', "/");
+  return table;
+}
+
+std::optional<DriveTable> DriveTable::Parse(std::string_view map, std::string* error) {
+  DriveTable table;
+  std::size_t pos = 0;
+  while (pos <= map.size()) {
+    std::size_t next = map.find_first_of(";,", pos);
+    if (next == std::string_view::npos) next = map.size();
+    const std::string entry = Trimmed(map.substr(pos, next - pos));
+    pos = next + 1;
+    if (entry.empty()) continue;
+    const auto eq = entry.find('=');
+    const std::string letter = eq == std::string::npos ? entry : Trimmed(entry.substr(0, eq));
+    const std::string root = eq == std::string::npos ? std::string() : Trimmed(entry.substr(eq + 1));
+    if (letter.size() != 1 || LetterIndex(letter[0]) < 0 || root.empty() || root[0] != '/') {
+      if (error != nullptr) *error = "Invalid drive map entry: " + entry;
+      return std::nullopt;
+    }
+    table.Set(letter[0], root);
+  }
+  return table;
+}
+
+void DriveTable::Set(char letter, std::string root) {
+  const int i = LetterIndex(letter);
+  if (i >= 0) roots_[i] = root.empty() ? std::string() : NormalRoot(std::move(root));
+}
+
+const std::string* DriveTable::Root(char letter) const {
+  const int i = LetterIndex(letter);
+  return (i >= 0 && !roots_[i].empty()) ? &roots_[i] : nullptr;
+}
+
+bool DriveTable::Present(char letter) const {
+  const std::string* root = Root(letter);
+  struct stat st {};
+  return root != nullptr && ::stat(root->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+unsigned DriveTable::PresentMask() const {
+  unsigned mask = 0;
+  for (int i = 0; i < 26; ++i)
+    if (Present(static_cast<char>('A' + i))) mask |= 1u << i;
+  return mask;
+}
+
+std::optional<std::string> DriveTable::ToHost(std::string_view path) const {
+  if (path.size() < 2 || path[1] != ':') return std::nullopt;
+  const std::string* root = Root(path[0]);
+  if (root == nullptr) return std::nullopt;
+  std::string_view rest = path.substr(2);
+  if (!rest.empty() && rest[0] != '\\') return std::nullopt;  // drive-relative: not here
+  std::string host = *root;
+  for (char c : rest) {
+    if (c == '\\') {
+      if (host.empty() || host.back() != '/') host.push_back('/');
+    } else {
+      host.push_back(c);
+    }
+  }
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  return host;
+}
+
+std::optional<std::string> DriveTable::ToWindows(std::string_view host) const {
+  if (host.empty() || host[0] != '/') return std::nullopt;
+  int best = -1;
+  std::size_t bestLength = 0;
+  for (int i = 0; i < 26; ++i) {
+    const std::string& root = roots_[i];
+    if (root.empty()) continue;
+    const bool covers = root == "/" ||
+                        (host.substr(0, root.size()) == root &&
+                         (host.size() == root.size() || host[root.size()] == '/'));
+    if (covers && (best < 0 || root.size() > bestLength)) {
+      best = i;
+      bestLength = root.size();
+    }
+  }
+  if (best < 0) return std::nullopt;
+  std::string out{static_cast<char>('A' + best), ':', '\\'};
+  std::string_view rest = host.substr(roots_[best] == "/" ? 1 : bestLength);
+  while (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
+  for (char c : rest) out.push_back(c == '/' ? '\\' : c);
+  return out;
+}
+
+}  // namespace v2

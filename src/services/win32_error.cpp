@@ -1,0 +1,127 @@
+#include "services/win32_error.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace v2 {
+
+std::string Win32Error::text_;
+int Win32Error::kind_ = 0;
+std::string Win32Error::caption_;
+bool Win32Error::continue_ = false;
+std::string Win32Error::name_;
+
+namespace {
+
+// The local buffer holds 255 characters, like the pending text.
+void CutLocal(std::string& text) { CutToChars(text, Win32Error::kMaxText); }
+
+// The system's text for an error code, or nothing when it has none.
+const char* SystemText(int code) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+  return strerrordesc_np(code);
+#else
+  return code == 0 ? nullptr : std::strerror(code);
+#endif
+}
+
+}  // namespace
+
+std::string Win32Error::FormatLocal(const char* format, va_list args) {
+  if (format == nullptr || *format == '\0') return {};
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out;
+  if (n > 0) {
+    out.resize(static_cast<std::size_t>(n));
+    std::vsnprintf(out.data(), out.size() + 1, format, args);
+  }
+  CutLocal(out);
+  return out;
+}
+
+std::string Win32Error::CaptionOf(int kind) {
+  switch (kind) {
+    case kResult: return "Result ";
+    case kNamed: {
+      std::string caption = name_ + " Error";
+      CutToChars(caption, kMaxCaption);
+      return caption;
+    }
+    case kInternet: return "Internet Error";
+    case kLogFile: return "Log Error File Error";
+    case kComPort: return "Com Port Error";
+    case kLpt: return "LPT Error";
+    case kUsb: return "USB Error";
+    case kLinkedList: return "Linked List Error";
+    case kTaggedFile: return "Tagged File Error";
+    case kQuillon: return "Quillon2 Error";
+    case kSystem: return "GetLastError";
+    default: return "";
+  }
+}
+
+void Win32Error::Append(const std::string& local) {
+  if ((text_.empty() || continue_) && !local.empty()) {
+    text_ += local;
+    CutToChars(text_, kMaxText);
+  }
+}
+
+void Win32Error::Report(int kind, const char* format, ...) {
+  const int code = errno;  // before formatting can touch it
+  va_list args;
+  va_start(args, format);
+  std::string local = FormatLocal(format, args);
+  va_end(args);
+
+  if (!continue_) kind_ = kind;
+  caption_ = CaptionOf(kind_);
+
+  if (kind == kSystem) {
+    if (!local.empty()) local += ": ";
+    if (const char* sys = SystemText(code); sys != nullptr && *sys != '\0') {
+      std::string_view text(sys);
+      text = text.substr(0, text.find_first_of("\r\n"));
+      local += text;
+      CutLocal(local);
+      if (!local.empty() && local.back() == '.') local.back() = '!';
+    } else {
+      local += "Unknown error!";
+    }
+    CutLocal(local);
+  }
+
+  Append(local);
+  continue_ = false;
+}
+
+void Win32Error::Message(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string local = FormatLocal(format, args);
+  va_end(args);
+
+  const bool continuing = continue_;
+  Append(local);
+  if (!continuing) {
+    kind_ = kPlain;
+    caption_.clear();
+  }
+  continue_ = false;
+}
+
+void Win32Error::Discard() {
+  text_.clear();
+  caption_.clear();
+  kind_ = 0;
+  continue_ = false;
+}
+
+}  // namespace v2
