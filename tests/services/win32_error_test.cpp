@@ -78,7 +78,8 @@ TEST_F(ErrorTest, SystemKindAddsErrnoText) {
 
 TEST_F(ErrorTest, SystemKindWithoutTextForCode) {
   errno = 98765;
-  Win32Error::Report(Win32Error::kSystem, "");
+  const char* empty = "";  // an empty format means no text of its own
+  Win32Error::Report(Win32Error::kSystem, empty);
   EXPECT_EQ(Win32Error::Text(), "Unknown error!");
 }
 
