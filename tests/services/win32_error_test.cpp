@@ -78,7 +78,7 @@ TEST_F(ErrorTest, SystemKindAddsErrnoText) {
 
 TEST_F(ErrorTest, SystemKindWithoutTextForCode) {
   errno = 98765;
-  Win32Error::Report(Win32Error::kSystem, "");
+  Win32Error::Report(Win32Error::kSystem, "%s", "");  // no text of its own
   EXPECT_EQ(Win32Error::Text(), "Unknown error!");
 }
 
