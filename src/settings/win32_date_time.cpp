@@ -1,6 +1,7 @@
 #include "settings/win32_date_time.h"
 
 #include "platform/text.h"
+#include "settings/command_words.h"
 
 namespace v2 {
 
@@ -73,13 +74,9 @@ void Win32DateTime::WriteSection(std::string& out) const {
 int Win32DateTime::ParseCommands(std::string_view line, std::size_t& pos) {
   int result = 0;
   for (;;) {
-    pos = SkipBlanks(line, pos);
+    pos = SkipSeparators(line, pos);
     const std::string_view rest = line.substr(pos);
-    if (rest.starts_with("//")) {
-      pos = line.size();
-    } else if (rest.starts_with(";")) {
-      ++pos;
-    } else if (StartsWithNoCase(rest, "DT24")) {
+    if (StartsWithNoCase(rest, "DT24")) {
       flags_ = kDt24;
       pos += 4;
       result = 3;

@@ -6,17 +6,11 @@
 #include "platform/text.h"
 #include "services/win32_error.h"
 #include "settings/c_number.h"
+#include "settings/command_words.h"
 
 namespace v2 {
 
 namespace {
-
-// Blanks, an optional `mark`, blanks.
-std::size_t SkipMark(std::string_view line, std::size_t pos, char mark) {
-  pos = SkipBlanks(line, pos);
-  if (pos < line.size() && line[pos] == mark) pos = SkipBlanks(line, pos + 1);
-  return pos;
-}
 
 std::int32_t Saturated(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
@@ -108,17 +102,8 @@ void Win32DisplaySize::WriteSection(std::string& out) const {
 int Win32DisplaySize::ParseCommands(std::string_view line, std::size_t& pos) {
   int result = 0;
   for (;;) {
-    pos = SkipBlanks(line, pos);
-    const std::string_view rest = line.substr(pos);
-    if (rest.starts_with("//")) {
-      pos = line.size();
-      continue;
-    }
-    if (rest.starts_with(";")) {
-      ++pos;
-      continue;
-    }
-    if (!StartsWithNoCase(rest, "POS")) return result;
+    pos = SkipSeparators(line, pos);
+    if (!StartsWithNoCase(line.substr(pos), "POS")) return result;
 
     std::size_t p = SkipMark(line, pos + 3, '=');
     std::int32_t n = 0;

@@ -4,14 +4,15 @@
 #include <iterator>
 
 #include "platform/text.h"
+#include "settings/command_words.h"
 
 namespace v2 {
 
 namespace {
 
-// An optional `mark` and the blanks after it.
-std::size_t SkipMark(std::string_view line, std::size_t pos, char mark) {
-  if (pos < line.size() && line[pos] == mark) ++pos;
+// An optional "=" directly after the word, and the blanks after it.
+std::size_t SkipEquals(std::string_view line, std::size_t pos) {
+  if (pos < line.size() && line[pos] == '=') ++pos;
   return SkipBlanks(line, pos);
 }
 
@@ -49,12 +50,12 @@ std::size_t Win32Options::ParseDisplayMode(std::string_view line, std::size_t po
     int bit;
   } kWords[] = {{"COLOR", kColor}, {"CHECKBOXES", kCheckBoxes}, {"HILIGHTED", kHilighted}, {"COLOR", kColor},
                 {"BITMAPS", kBitmaps}};
-  pos = SkipMark(line, pos, '=');
+  pos = SkipEquals(line, pos);
   int mode = 0;
   for (const auto& w : kWords) {
     if (!StartsWithNoCase(line.substr(pos), w.word)) continue;
     mode |= w.bit;
-    pos = SkipMark(line, SkipBlanks(line, pos + w.word.size()), '+');
+    pos = SkipMark(line, pos + w.word.size(), '+');
   }
   SetDisplayModeBits(mode);
   return pos;
@@ -62,7 +63,7 @@ std::size_t Win32Options::ParseDisplayMode(std::string_view line, std::size_t po
 
 // The rest of the line, up to its line end, is the sort order.
 std::size_t Win32Options::ParseSortOrder(std::string_view line, std::size_t pos) {
-  if (pos < line.size() && line[pos] == '=') pos = SkipBlanks(line, pos + 1);
+  if (pos < line.size() && line[pos] == '=') pos = SkipEquals(line, pos);
   std::string_view value = line.substr(pos);
   value = value.substr(0, value.find_first_of("\r\n"));
   SetSortOrder(value);

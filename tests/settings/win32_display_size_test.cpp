@@ -6,6 +6,7 @@
 
 #include "settings/c_number.h"
 #include "support/pending_message.h"
+#include "support/section_text.h"
 
 namespace v2 {
 namespace {
@@ -183,13 +184,7 @@ TEST_F(DisplaySizeTest, WrittenSectionReadsBack) {
   std::string out;
   positions.WriteSection(out);
   Win32DisplaySize again{ui};
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t nl = out.find('\n', start);
-    std::size_t pos = 0;
-    again.HandleSection(std::string_view(out).substr(start, nl - start), pos);
-    start = nl + 1;
-  }
+  test::FeedSection(again, out);
   for (int n = 0; n < Win32DisplaySize::kEntries; ++n) EXPECT_EQ(again.Position(n), positions.Position(n)) << n;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "support/pending_message.h"
+#include "support/section_text.h"
 
 namespace v2 {
 namespace {
@@ -113,20 +114,8 @@ TEST_F(OptionsTest, Writer) {
     again.SetStatusBarShown(!c.state.statusBar);
     again.SetAutoDisplayReference(!c.state.autoDisplay);
     again.SetBeepOnInput(!c.state.beep);
-    std::size_t start = 0;
-    while (start < out.size()) {
-      const std::size_t nl = out.find('\n', start);
-      std::size_t pos = 0;
-      again.HandleSection(std::string_view(out).substr(start, nl - start), pos);
-      start = nl + 1;
-    }
-    const OptionsState read = StateOf(again);
-    const OptionsState wrote = StateOf(options);
-    EXPECT_EQ(read.statusBar, wrote.statusBar);
-    EXPECT_EQ(read.autoDisplay, wrote.autoDisplay);
-    EXPECT_EQ(read.beep, wrote.beep);
-    EXPECT_EQ(read.mode, wrote.mode);
-    EXPECT_EQ(read.sortOrder, wrote.sortOrder);
+    test::FeedSection(again, out);
+    ExpectState(again, StateOf(options));
   }
 }
 
