@@ -89,4 +89,3 @@ int CommandProcessor::ProcessLine(std::string_view line, std::string_view receiv
 }
 
 }  // namespace v2
-

@@ -44,6 +44,8 @@ class Win32DateTime : public SectionOwner {
 
   int FormatFlags() const { return flags_; }
   void SetFormatFlags(int flags) { flags_ = flags; }
+  // Show Time with AM/PM: flips the 12-hour bit, keeping the flags to 7 bits.
+  void ToggleTwelveHour() { flags_ = (flags_ ^ kTwelveHour) & 127; }
 
   void TakeTime(const Clock& clock);
   const Snapshot& Time() const { return time_; }

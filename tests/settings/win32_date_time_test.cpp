@@ -141,6 +141,17 @@ TEST_F(DateTimeSection, WrittenByTwelveHourBit) {
   }
 }
 
+TEST_F(DateTimeSection, ToggleTwelveHourKeepsSevenBits) {
+  Win32DateTime dt;
+  dt.ToggleTwelveHour();
+  EXPECT_EQ(dt.FormatFlags(), Win32DateTime::kDt24);
+  dt.ToggleTwelveHour();
+  EXPECT_EQ(dt.FormatFlags(), Win32DateTime::kDt12);
+  dt.SetFormatFlags(255);  // full weekday: dropped by the toggle
+  dt.ToggleTwelveHour();
+  EXPECT_EQ(dt.FormatFlags(), 111);
+}
+
 TEST_F(DateTimeSection, HandlerFollowsHeaders) {
   Win32DateTime dt;
   auto handle = [&](std::string_view line) {
