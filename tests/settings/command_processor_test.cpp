@@ -112,6 +112,15 @@ TEST_F(ProcessorTest, CommandTexts) {
   }
 }
 
+TEST_F(ProcessorTest, SeparatorsBetweenGroups) {
+  options.SetStatusBarShown(false);
+  options.SetBeepOnInput(true);
+  EXPECT_EQ(processor.ProcessCommands("SD;BUIO ; DT24"), 0);
+  EXPECT_TRUE(options.StatusBarShown());
+  EXPECT_FALSE(options.BeepOnInput());
+  EXPECT_EQ(dateTime.FormatFlags(), Win32DateTime::kDt24);
+}
+
 TEST_F(ProcessorTest, CommandsBeforeAFailureStay) {
   options.SetBeepOnInput(false);
   EXPECT_EQ(processor.ProcessCommands("SDO DT24 Pos1=1,2,3,4 xyz BUI"), -2);
