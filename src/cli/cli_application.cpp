@@ -3,7 +3,11 @@
 #include <cstdlib>
 
 #include "platform/drive_table.h"
+#include "platform/program_directory.h"
+#include "platform/text_file.h"
+#include "services/program_info.h"
 #include "services/win32_error.h"
+#include "settings/settings_file.h"
 
 namespace v2 {
 
@@ -17,10 +21,13 @@ constexpr const char* kUsage =
     "  vellory2-cli 'SD;BUIO ; DT24'\n"
     "\n"
     "Options:\n"
-    "  --home DIR     program directory (settings, logs); sets VELLORY2_HOME\n"
+    "  --home DIR     program directory (Vellory2.ini, vellory2_log.csv); sets VELLORY2_HOME\n"
     "  --drives MAP   drive table such as \"C=/srv/data;E=/mnt/backup\"; sets VELLORY2_DRIVES\n"
     "  --help         show this text\n"
     "  --             ends the options; what follows is command text\n"
+    "\n"
+    "The settings file Vellory2.ini in the program directory is read first and\n"
+    "written again on the way out.\n"
     "\n"
     "Exit status: 0 when no message was reported, 1 when one was (printed on\n"
     "stderr), 2 when the options above were misused.\n";
@@ -31,6 +38,7 @@ CliApplication::CliApplication(std::ostream& out, std::ostream& err) : out_(out)
   registry_.Register(SectionSlot::Options, &options_);
   registry_.Register(SectionSlot::DateTime, &dateTime_);
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
+  registry_.Register(SectionSlot::LogErrors, &log_);
 }
 
 int CliApplication::Misuse(const std::string& why) {
@@ -85,12 +93,37 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
   return parsed;
 }
 
-bool CliApplication::FlushPendingMessage() {
-  if (!Win32Error::Pending()) return false;
+void CliApplication::FlushPendingMessage() {
+  if (!Win32Error::Pending()) return;
+  monitor_.MonitorTick(ConnectionMonitor::kErrorRowIfKind);
   err_ << Win32Error::Text() << '\n';
   err_.flush();
   Win32Error::Discard();
-  return true;
+  reported_ = true;
+}
+
+void CliApplication::StartUp(const std::string& commandText) {
+  SettingsFile settings(registry_, settingsPath_);
+  if (HostFileExists(settingsPath_) == 1 && settings.ReadSettings() < 0) {
+    Win32Error::SetContinue();
+    Win32Error::Report(0, " - INI File Parameter");
+  }
+  const int result = processor_.ProcessCommands(commandText);
+  if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
+  if (result < 0) {
+    Win32Error::SetContinue();
+    Win32Error::Report(0, " - Command Line Parameter");
+  }
+  if (log_.LogMode() > 0) monitor_.MonitorTick(ConnectionMonitor::kTick);
+  FlushPendingMessage();
+}
+
+void CliApplication::ShutDown() {
+  SettingsFile settings(registry_, settingsPath_);
+  settings.WriteSettings();
+  FlushPendingMessage();
+  monitor_.MonitorTick(ConnectionMonitor::kLogOff);
+  FlushPendingMessage();
 }
 
 int CliApplication::Run(int argc, const char* const* argv) {
@@ -113,15 +146,20 @@ int CliApplication::Run(int argc, const char* const* argv) {
   if (parsed->home) ::setenv("VELLORY2_HOME", parsed->home->c_str(), 1);
   files_ = std::make_unique<Win32Files>(std::move(drives));
 
+  std::string why;
+  const auto home = ProgramDirectory::FromProcess(&why);
+  if (!home) {
+    err_ << "vellory2-cli: " << why << '\n';
+    return kExitReported;
+  }
+  log_.SetDirectory(home->HostPath());
+  settingsPath_ = home->HostPath() + "/" + kSettingsFileName;
+
   // A message left from before is not this run's.
   Win32Error::Discard();
-  const int result = processor_.ProcessCommands(parsed->commandText);
-  if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
-  if (result < 0) {
-    Win32Error::SetContinue();
-    Win32Error::Report(0, " - Command Line Parameter");
-  }
-  return FlushPendingMessage() ? kExitReported : kExitOk;
+  StartUp(parsed->commandText);
+  ShutDown();
+  return reported_ ? kExitReported : kExitOk;
 }
 
 }  // namespace v2

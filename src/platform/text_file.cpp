@@ -33,6 +33,12 @@ int WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
+int HostFileExists(const std::string& hostPath) {
+  struct stat st {};
+  if (hostPath.empty() || ::stat(hostPath.c_str(), &st) != 0) return 0;
+  return S_ISDIR(st.st_mode) ? -1 : 1;
+}
+
 int ReadWholeFile(const std::string& hostPath, std::string& out) {
   out.clear();
   const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);

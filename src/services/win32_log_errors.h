@@ -18,7 +18,12 @@ class Win32LogErrors : public SectionOwner {
   static constexpr const char* kHeaderRow = "Type,LAN,Internet\n";
 
   // `programDirectory` is a host directory; the log lives there as vellory2_log.csv.
-  Win32LogErrors(Win32DateTime& dateTime, const Clock& clock, std::string programDirectory);
+  Win32LogErrors(Win32DateTime& dateTime, const Clock& clock, std::string programDirectory = {});
+  // Where the log goes, when the program directory is known only after construction.
+  void SetDirectory(std::string programDirectory) {
+    directory_ = std::move(programDirectory);
+    path_.clear();
+  }
 
   // Requested state: 0 off, 1 on, 2 on with the file started afresh.
   int LogMode() const { return logMode_; }

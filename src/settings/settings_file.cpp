@@ -1,9 +1,8 @@
 #include "settings/settings_file.h"
 
-#include <sys/stat.h>
-
 #include <array>
 
+#include "platform/file_attributes.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "services/program_info.h"
@@ -18,8 +17,6 @@ namespace {
 constexpr std::array<SectionSlot, 7> kFileOrder = {
     SectionSlot::Options,  SectionSlot::Vellory2,  SectionSlot::DisplayPositions, SectionSlot::DateTime,
     SectionSlot::Internet, SectionSlot::LogErrors, SectionSlot::Help};
-
-constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // Longest piece of a line handed to the handlers.
 constexpr std::size_t kLineChars = kCommandCapacity - 1;
@@ -36,9 +33,7 @@ std::string SettingsFile::Compose() const {
 }
 
 int SettingsFile::WriteSettings() {
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      ::chmod(path_.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) {
+  if (HostFileExists(path_) == 1 && SetHostAttributes(path_, kAttrNormal) != 0) {
     Win32Error::Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
     return 0;
   }
@@ -46,7 +41,7 @@ int SettingsFile::WriteSettings() {
     Win32Error::Report(0, "Failed to Write Control File: %s", path_.c_str());
     return 0;
   }
-  if (::stat(path_.c_str(), &st) == 0) ::chmod(path_.c_str(), (st.st_mode & 07777) & ~kWriteBits);
+  SetHostAttributes(path_, kAttrReadOnly);
   return 1;
 }
 
