@@ -83,6 +83,8 @@ struct EngineOptions {
   // Whether any date, time, size, attribute or exclude filter differs from
   // "everything passes".
   bool AnyFilter() const;
+
+  bool operator==(const EngineOptions&) const = default;
 };
 
 }  // namespace v2

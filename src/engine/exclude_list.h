@@ -22,6 +22,8 @@ class ExcludeList {
   // Whether any kept spec holds "*" or "?".
   bool HasWildcards() const { return wildcards_; }
 
+  bool operator==(const ExcludeList&) const = default;
+
  private:
   std::vector<std::string> specs_;
   bool wildcards_ = false;
