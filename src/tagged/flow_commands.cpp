@@ -113,6 +113,10 @@ bool Win32TaggedFile::ProcessLine(TaggedFileContext& context, std::string& line,
         line.clear();
         return true;
       case Flow::kJump:
+        if (cancelRequested_ && cancelRequested_()) {
+          ReportAt(context, "Tagged File Cancelled");
+          return false;
+        }
         // A jump back by k lines adds k deliveries, a jump forward removes them.
         context.count += context.currentLine - target;
         context.currentLine = target;

@@ -14,6 +14,7 @@
 //   }
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,11 @@ class Win32TaggedFile {
     return tracking_.Write(context, text);
   }
 
+  // Asked before every jump of a flow command; true cancels the run. Jumps
+  // between command lines never return to the caller, so without this a
+  // file that only jumps (FGOTO to itself) could not be stopped.
+  void SetCancelCheck(std::function<bool()> cancelRequested) { cancelRequested_ = std::move(cancelRequested); }
+
   // Opens the file a reference names (a Windows or relative path); false
   // when it cannot be opened. Nothing is reported.
   bool OpenLines(const std::string& fileName, TextLineReader& reader) const;
@@ -94,6 +100,7 @@ class Win32TaggedFile {
 
   const Win32Files& files_;
   TrackingFile& tracking_;
+  std::function<bool()> cancelRequested_;
 };
 
 // White space as the reference grammar means it: blank, tab, LF, VT, FF, CR.

@@ -177,6 +177,16 @@ TEST_F(FlowTest, TrackingFailureFailsTheRun) {
   EXPECT_EQ(Pending(), "Unable to open File Tracking file: \"" + tracking_.Path() + "\"");
 }
 
+TEST_F(FlowTest, EndlessJumpsCanBeCancelled) {
+  WriteLines("flow.txt", {"a", "FGOTO 3", "FGOTO 2"});
+  int polls = 0;
+  tagged_.SetCancelCheck([&polls] { return ++polls == 1000; });
+  const Run run = RunAll("<C:\\flow.txt");
+  EXPECT_EQ(run.lines, (Lines{"a"}));
+  EXPECT_EQ(Pending(), "Tagged File Cancelled" + At(3));
+  EXPECT_EQ(polls, 1000);
+}
+
 TEST_F(FlowTest, OutFlagTellsWhetherTheTextCameFromACommand) {
   WriteLines("flow.txt", {"FGOTO 3", "b", "c", "FSTOP"});
   TaggedFileContext context;
