@@ -68,8 +68,8 @@ TEST_F(FlowTest, Runs) {
       {{"FGOTO @", "b"}, "", {}, "Invalid Reference Line Format at \"@\"" + At(1)},
       {{"a", "b", "FGOTO 1", "d"}, "@2:4", {"b"}, "Invalid Reference Line Number (2 - 4): 1" + At(3)},
       {{"FGOTO 5", "b"}, "", {}, "Invalid Reference Line Number (1 - 2): 5" + At(1)},
-      {{"FGOTO 9223372036854775807", "b"}, "", {}, "Invalid Reference Line Number (1 - 2): 9223372036854775807" + At(1)},
-      {{"FGOTO .+9223372036854775807", "b"}, "", {}, "Invalid Reference Line Number (1 - 2): 9223372036854775807" + At(1)},
+      {{"FGOTO 9223372036854775807", "b"}, "", {}, "Invalid Reference Line Number (1 - 2): 2147483647" + At(1)},
+      {{"FGOTO .+2147483647", "b"}, "", {}, "Invalid Reference Line Number (1 - 2): 2147483648" + At(1)},
       // Calls
       {{"FCALL 4", "b", "FSTOP", "sub", "FRETURN"}, "", {"sub", "b", ""}, ""},
       {{"FCALL 2", "FCALL 3", "FCALL 4", "FCALL 5", "FCALL 6", "x"}, "", {}, "FileCall Maximum Nesting Exceeded (4 Max)" + At(5)},

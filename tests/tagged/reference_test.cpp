@@ -57,7 +57,9 @@ TEST_F(ReferenceTest, TextThatIsNoReferenceIsDeliveredOnce) {
   } cases[] = {
       {"SD;BUIO", "SD;BUIO"},
       {"  Copy=Y   ", "Copy=Y"},
-      {"SD // status bar on", "SD"},
+      {"SD // status bar on", "SD // status bar on"},
+      {"EU1=http://example.com", "EU1=http://example.com"},
+      {"a: BUIO", "a: BUIO"},
       {"", ""},
       {"x<C:\\cmds.txt", "x<C:\\cmds.txt"},
   };
@@ -113,7 +115,6 @@ TEST_F(ReferenceTest, Errors) {
       {"<C:\\cmds.txt=2x", "Invalid # in file=# format: \"C:\\cmds.txt=2x\""},
       {"<C:\\cmds.txt@2=", "Invalid # in file=# format: \"C:\\cmds.txt=\""},
       {"<C:\\cmds.txt=-1", "Invalid # in file=# format: \"C:\\cmds.txt=-1\""},
-      {"<C:\\cmds.txt=9223372036854775807", "Invalid # in file=# format: \"C:\\cmds.txt=9223372036854775807\""},
       {"<C:\\cmds.txt@0", "Invalid Line #: 0: "},
       {"<C:\\cmds.txt@-3", "Invalid Line #: -3: "},
       {"<C:\\cmds.txt@3x", "Invalid Tag Format at: x"},

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/win32_files.h"
+#include "settings/win32_date_time.h"
 #include "support/pending_message.h"
 #include "support/temp_dir.h"
 #include "tagged/tagged_command_input.h"
@@ -18,7 +19,7 @@ namespace v2::test {
 class TaggedFileTest : public PendingMessageTest {
  protected:
   TaggedFileTest()
-      : files_(*DriveTable::Parse("C=" + dir_.Path())), tracking_(clock_), tagged_(files_, tracking_) {
+      : files_(*DriveTable::Parse("C=" + dir_.Path())), tracking_(clock_, dateTime_), tagged_(files_, tracking_) {
     tracking_.SetPath(dir_.Path() + "/Vellory2TrackingFile.txt");
   }
 
@@ -64,6 +65,7 @@ class TaggedFileTest : public PendingMessageTest {
 
   TempDir dir_;
   FixedClock clock_;
+  Win32DateTime dateTime_;
   Win32Files files_;
   TrackingFile tracking_;
   Win32TaggedFile tagged_;

@@ -11,7 +11,7 @@ namespace {
 
 class TrackingFileTest : public test::PendingMessageTest {
  protected:
-  TrackingFileTest() : tracking_(clock_) { tracking_.SetPath(dir_.Path() + "/track.txt"); }
+  TrackingFileTest() : tracking_(clock_, dateTime_) { tracking_.SetPath(dir_.Path() + "/track.txt"); }
 
   TaggedFileContext Context(const std::string& fileName, long lastLine) {
     TaggedFileContext context;
@@ -25,18 +25,19 @@ class TrackingFileTest : public test::PendingMessageTest {
 
   test::TempDir dir_;
   FixedClock clock_;
+  Win32DateTime dateTime_;
   TrackingFile tracking_;
 };
 
 TEST_F(TrackingFileTest, Paths) {
-  TrackingFile fresh(clock_);
+  TrackingFile fresh(clock_, dateTime_);
   EXPECT_EQ(fresh.Path(), "DefaultTrackingFile.txt");
   EXPECT_EQ(TrackingFile::PathIn("/home/me/.config/vellory2"), "/home/me/.config/vellory2/Vellory2TrackingFile.txt");
   EXPECT_EQ(TrackingFile::PathIn("/opt/v2/"), "/opt/v2/Vellory2TrackingFile.txt");
 }
 
 TEST_F(TrackingFileTest, ElapsedTimeSincePreviousLine) {
-  tracking_.SetDateText([] { return std::string("Sa 12/5/26 10:53:01 AM"); });
+  clock_.Set(LocalTime{2026, 12, 5, 10, 53, 1, 0, 6});
   tracking_.Start(true);
   ASSERT_EQ(tracking_.Write(Context("C:\\a.txt", 2), "FileText: x"), 0);
   clock_.Advance(61234);
@@ -55,12 +56,13 @@ TEST_F(TrackingFileTest, ElapsedTimeSincePreviousLine) {
             "t=0.000s Line 5: FileStop\r\n");
 }
 
-TEST_F(TrackingFileTest, DefaultDateTextIsTheProgramsDefaultFormat) {
+TEST_F(TrackingFileTest, SpecLineFollowsTheDateTimeFormat) {
   clock_.Set(LocalTime{2026, 7, 3, 13, 5, 9, 0, 5});
+  dateTime_.SetFormatFlags(Win32DateTime::kDt24);
   tracking_.Start(false);
   ASSERT_EQ(tracking_.Write(Context("C:\\a.txt", 2), "x"), 0);
   EXPECT_EQ(Text().substr(0, Text().find("\r\n")),
-            "//Fr 7/3/26 1:05:09 PM Tagged File Spec: \"C:\\a.txt\": Lines 2 to 9");
+            "//Fr 7/3/26 13:05:09 Tagged File Spec: \"C:\\a.txt\": Lines 2 to 9");
 }
 
 TEST_F(TrackingFileTest, FreshStartReplacesTheFile) {
