@@ -46,8 +46,8 @@ class Win32TaggedFile {
   // Executes flow commands starting at the line just read (`line`, as
   // ReadLine left it) and leaves in `line` the data text to hand on: empty
   // after FSTOP or when a command on the range's last line ends the run.
-  // `flowCommand` tells whether the line read first was a flow command.
-  // False after reporting an error.
+  // `flowCommand` is true when that text comes from a flow command rather
+  // than a data line. False after reporting an error.
   bool ProcessLine(TaggedFileContext& context, std::string& line, bool& flowCommand) const;
 
   // The delivery cycle's step to the next line: past the end line it starts
