@@ -144,8 +144,8 @@ int CliApplication::Run(int argc, const char* const* argv) {
     ::setenv("VELLORY2_DRIVES", parsed->drives->c_str(), 1);
   }
   if (parsed->home) ::setenv("VELLORY2_HOME", parsed->home->c_str(), 1);
-  files_ = std::make_unique<Win32Files>(std::move(drives));
-
+  files_ = Win32Files(std::move(drives));
+  filesSet_ = true;
   std::string why;
   const auto home = ProgramDirectory::FromProcess(&why);
   if (!home) {
@@ -153,6 +153,7 @@ int CliApplication::Run(int argc, const char* const* argv) {
     return kExitReported;
   }
   log_.SetDirectory(home->HostPath());
+  tracking_.SetPath(TrackingFile::PathIn(home->HostPath()));
   settingsPath_ = home->HostPath() + "/" + kSettingsFileName;
 
   // A message left from before is not this run's.

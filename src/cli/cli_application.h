@@ -7,7 +7,6 @@
 // on stderr (logging an error row for it), and on the way out writes the
 // settings file and the log's Stop row.
 
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,6 +23,9 @@
 #include "settings/win32_date_time.h"
 #include "settings/win32_display_size.h"
 #include "settings/win32_options.h"
+#include "tagged/tagged_command_input.h"
+#include "tagged/tracking_file.h"
+#include "tagged/win32_tagged_file.h"
 
 namespace v2 {
 
@@ -44,7 +46,7 @@ class CliApplication {
   const CommandProcessor& Processor() const { return processor_; }
   const Win32LogErrors& Log() const { return log_; }
   // Present once Run has taken the options.
-  const Win32Files* Files() const { return files_.get(); }
+  const Win32Files* Files() const { return filesSet_ ? &files_ : nullptr; }
 
  private:
   struct Arguments {
@@ -68,16 +70,19 @@ class CliApplication {
   std::ostream& err_;
   SystemClock clock_;
   HeadlessUserInterface ui_;
-  std::unique_ptr<Win32Files> files_;
+  Win32Files files_;
+  bool filesSet_ = false;
   Win32Options options_;
   Win32DateTime dateTime_;
+  TrackingFile tracking_{clock_, dateTime_};
+  Win32TaggedFile tagged_{files_, tracking_};
   Win32DisplaySize displaySize_{ui_};
   Win32LogErrors log_{dateTime_, clock_};
   ConnectionMonitor monitor_{log_};
   SectionRegistry registry_;
   std::string settingsPath_;
   bool reported_ = false;
-  PlainCommandInput input_;
+  TaggedCommandInput input_{tagged_};
   CommandProcessor processor_{registry_, input_};
 };
 
