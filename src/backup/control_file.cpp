@@ -203,6 +203,8 @@ int ControlFile::ReadControlFile(std::string_view given) {
   }
 
   if (!valid) {
+    header_.clear();
+    dexePath_.clear();
     Win32Error::Message("Invalid INI Control file data: %s", std::string(given).c_str());
     return 0;
   }
