@@ -58,8 +58,6 @@ constexpr WordEntry kWords[] = {
 constexpr std::string_view kWordStarts = "ABCDEFMRST";
 constexpr const char* kStateWords[kActionCount] = {"MAKE", "CLEAN", "TOTAL", "COPY", "DELETE"};
 
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 std::size_t SkipWhite(std::string_view text, std::size_t pos) {
   while (pos < text.size() && IsWhite(text[pos])) ++pos;
   return pos;

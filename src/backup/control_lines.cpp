@@ -7,10 +7,6 @@
 
 namespace v2 {
 
-namespace {
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-}  // namespace
-
 ControlLine MakeControlLine(std::string_view text) {
   ControlLine line;
   line.text = std::string(text);

@@ -280,5 +280,25 @@ TEST_F(ControlFileTest, RewriteKeepsUserLinesAndReplacesProgramBlocks) {
   EXPECT_EQ(LinesPresent(), (Markers{-1, 0, -1, 0, -1}));
 }
 
+TEST_F(ControlFileTest, RewriteAddsMissingAllowedDrivesAndCleanAfterHeader) {
+  MakeDirs({"C:\\ctl"});
+  Write("C:\\ctl\\h.ini", "[Header]\nold\n\n[Copy]\n?:\\Data\n");
+  ASSERT_GT(Control().LoadControlLines("C:\\ctl\\h.ini"), 0);
+  ASSERT_EQ(Control().WriteControlFile(ControlLines(Control().Lines()), nullptr, "C:\\ctl\\h.ini", 'C'), 0);
+  const std::string text = Read("C:\\ctl\\h.ini");
+  EXPECT_EQ(text.substr(text.find("[Header]")),
+            "[Header]\r\n*** Source Files to Backup Control Program Mo 1/2/26 3:04:05 ***\r\n\r\n"
+            "[Allowed Drives]\r\nASD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nABD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"
+            "AMBD=--------------------------\r\n\r\n"
+            "[Clean]\r\nREM Must be all Non-System File Specifications, Wildcards allowed\r\n"
+            "REM iarg=/fm/a-s/del/s/e\r\n"
+            "REM To use iarg, copy to a new line before the desired Clean command. Multiple iarg allowed.\r\n"
+            "REM \"?:\\sources\\*.ncb\"\r\nREM \"?:\\bes\\m7\\buildlog.*\"\r\n\r\n"
+            "[Copy]\r\n?:\\Data\r\n");
+  // No [D.EXE] section: still a valid control file through its Copy heading.
+  EXPECT_TRUE(Control().Valid());
+  EXPECT_EQ(Control().IsControlFile("C:\\ctl\\h.ini", 'C'), 0);
+}
+
 }  // namespace
 }  // namespace v2
