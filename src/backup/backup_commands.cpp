@@ -215,7 +215,7 @@ int BackupCommands::Apply(Word word, std::string_view text, std::size_t& pos) {
       return SetDexePath(token);
     }
     case Word::Execute:
-      startFlags_.executeAtStart = true;
+      processor_.SetExecuteAtStart(true);
       if (buildRunList_ && buildRunList_() < 0) return -2;
       return 1;
     case Word::File: {

@@ -12,21 +12,17 @@
 #include "backup/control_file.h"
 #include "backup/selection_tree.h"
 #include "platform/win32_files.h"
+#include "settings/command_processor.h"
 #include "settings/section_owner.h"
 
 namespace v2 {
 
-// Flags the command text leaves for the start-up: owned by the application,
-// cleared by the command processor at the start of every command text.
-struct StartFlags {
-  bool executeAtStart = false;  // set by EXECUTE
-};
-
 class BackupCommands final : public SectionOwner {
  public:
+  // EXECUTE sets the processor's execute-at-start flag.
   BackupCommands(BackupSettings& settings, ControlFile& control, BackupDrives& drives, SelectionTree& tree,
-                 StartFlags& startFlags, const Win32Files& files)
-      : settings_(settings), control_(control), drives_(drives), tree_(tree), startFlags_(startFlags),
+                 CommandProcessor& processor, const Win32Files& files)
+      : settings_(settings), control_(control), drives_(drives), tree_(tree), processor_(processor),
         files_(files) {}
 
   // EXECUTE builds the run list at once through this: 0, or negative after a
@@ -68,7 +64,7 @@ class BackupCommands final : public SectionOwner {
   ControlFile& control_;
   BackupDrives& drives_;
   SelectionTree& tree_;
-  StartFlags& startFlags_;
+  CommandProcessor& processor_;
   const Win32Files& files_;
   std::function<int()> buildRunList_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The backup owners wired together: the application object keeps one and
-// registers `commands` for the [VELLORY2] section.
+// registers `commands` in the [VELLORY2] slot.
 
 #include "backup/backup_commands.h"
 #include "backup/backup_drives.h"
@@ -14,12 +14,12 @@ class BackupControl {
  public:
   // volumes: the platform's volume facts; the drive table's letters (fixed,
   // no label) when none is given.
-  BackupControl(const Win32Files& files, StartFlags& startFlags, const VolumeInfoSource* volumes = nullptr)
+  BackupControl(const Win32Files& files, CommandProcessor& processor, const VolumeInfoSource* volumes = nullptr)
       : control(files),
         tree(files),
         tableVolumes(files.Drives()),
         drives(volumes != nullptr ? *volumes : tableVolumes, settings, control),
-        commands(settings, control, drives, tree, startFlags, files) {}
+        commands(settings, control, drives, tree, processor, files) {}
 
   BackupSettings settings;
   ControlFile control;

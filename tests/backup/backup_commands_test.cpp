@@ -137,11 +137,24 @@ TEST_F(BackupCommandsTest, ExecuteSetsTheStartFlagAndBuilds) {
   int builds = 0;
   Commands().SetRunBuilder([&] { return ++builds == 1 ? 0 : -2; });
   EXPECT_EQ(Parse("SOURCE=C BACKUP=E ALL=YN EXECUTE"), 3);
-  EXPECT_TRUE(startFlags_.executeAtStart);
+  EXPECT_TRUE(processor_.ExecuteAtStart());
   EXPECT_EQ(builds, 1);
   EXPECT_EQ(CurrentStates(), (States{2, 2, 2, 2, 1}));
   EXPECT_EQ(Settings().backup, 'E');
   EXPECT_EQ(Parse("EXECUTE"), -2);
+}
+
+TEST_F(BackupCommandsTest, ThroughTheCommandProcessor) {
+  registry_.Register(SectionSlot::Vellory2, &Commands());
+  EXPECT_EQ(processor_.ProcessCommands("SOURCE=C BACKUP=E ALL=YN EXECUTE"), CommandProcessor::kDone);
+  EXPECT_TRUE(processor_.ExecuteAtStart());
+  EXPECT_EQ(CurrentStates(), (States{2, 2, 2, 2, 1}));
+  EXPECT_EQ(processor_.ProcessCommands("COPYX"), CommandProcessor::kDone);
+  EXPECT_FALSE(processor_.ExecuteAtStart());
+  EXPECT_EQ(Settings().State(kCopy), 2);
+  EXPECT_EQ(processor_.ProcessCommands("COPY=N ZZZ"), CommandProcessor::kError);
+  EXPECT_EQ(Pending(), "Invalid command: \"ZZZ\"");
+  EXPECT_EQ(Settings().State(kCopy), 0);
 }
 
 TEST_F(BackupCommandsTest, FileLoadsTheControlFile) {
@@ -207,8 +220,7 @@ TEST_F(BackupCommandsTest, SectionWrittenAndReadBack) {
 
   // A fresh start reads the section: everything comes back but Delete,
   // which cannot be "no confirm" before ANCD, and ANCD is never saved.
-  StartFlags flags;
-  BackupControl fresh(files_, flags);
+  BackupControl fresh(files_, processor_);
   fresh.control.SetProgramDirectory("C:\\Prog\\");
   SectionOwner& owner = fresh.commands;
   int worst = 0;

@@ -14,7 +14,7 @@ namespace v2::test {
 
 class BackupFixture : public PendingMessageTest {
  protected:
-  BackupFixture() : files_(Drives(dir_)), backup_(files_, startFlags_) {
+  BackupFixture() : files_(Drives(dir_)), backup_(files_, processor_) {
     dir_.MakeDir("c/Prog");
     backup_.control.SetProgramDirectory("C:\\Prog\\");
     backup_.control.SetDateTimeText([] { return std::string("Mo 1/2/26 3:04:05"); });
@@ -37,7 +37,9 @@ class BackupFixture : public PendingMessageTest {
 
   TempDir dir_;
   Win32Files files_;
-  StartFlags startFlags_;
+  SectionRegistry registry_;
+  PlainCommandInput input_;
+  CommandProcessor processor_{registry_, input_};
   BackupControl backup_;
 
  private:
