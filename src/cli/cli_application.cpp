@@ -14,7 +14,7 @@ namespace v2 {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vellory2-cli [--home DIR] [--drives MAP] [--help] [COMMAND TEXT ...]\n"
+    "Usage: vellory2-cli [--home DIR] [--drives MAP] [--list-drives] [--help] [COMMAND TEXT ...]\n"
     "\n"
     "Applies a command text (the words after the options, joined with single\n"
     "blanks) as Vellory2 applies its command line at start-up, e.g.\n"
@@ -23,6 +23,7 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --home DIR     program directory (Vellory2.ini, vellory2_log.csv); sets VELLORY2_HOME\n"
     "  --drives MAP   drive table such as \"C=/srv/data;E=/mnt/backup\"; sets VELLORY2_DRIVES\n"
+    "  --list-drives  print the drive letters with their labels and types, then exit\n"
     "  --help         show this text\n"
     "  --             ends the options; what follows is command text\n"
     "\n"
@@ -39,6 +40,12 @@ CliApplication::CliApplication(std::ostream& out, std::ostream& err) : out_(out)
   registry_.Register(SectionSlot::DateTime, &dateTime_);
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
   registry_.Register(SectionSlot::LogErrors, &log_);
+  registry_.Register(SectionSlot::Vellory2, &backup_.commands);
+  backup_.control.SetDateTimeText([this] {
+    dateTime_.TakeTime(clock_);
+    dateTime_.DateTimeText();
+    return dateTime_.Text();
+  });
 }
 
 int CliApplication::Misuse(const std::string& why) {
@@ -71,6 +78,8 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
     if (arg.size() < 2 || arg[0] != '-') break;  // command text starts here
     if (arg == "--help" || arg == "-h") {
       parsed.help = true;
+    } else if (arg == "--list-drives") {
+      parsed.listDrives = true;
     } else if (arg == "--home" || arg.starts_with("--home=")) {
       if (!value(arg, "--home", parsed.home)) {
         Misuse("--home needs a directory");
@@ -134,6 +143,7 @@ int CliApplication::Run(int argc, const char* const* argv) {
     PrintUsage();
     return kExitOk;
   }
+  if (parsed->listDrives && !parsed->commandText.empty()) return Misuse("--list-drives takes no command text");
 
   DriveTable drives = DriveTable::FromEnvironment();
   if (parsed->drives) {
@@ -155,6 +165,13 @@ int CliApplication::Run(int argc, const char* const* argv) {
   log_.SetDirectory(home->HostPath());
   tracking_.SetPath(TrackingFile::PathIn(home->HostPath()));
   settingsPath_ = home->HostPath() + "/" + kSettingsFileName;
+  // Control files are taken from the program directory's drive.
+  backup_.control.SetProgramDirectory(home->WindowsPath(files_.Drives()));
+
+  if (parsed->listDrives) {
+    for (const std::string& line : backup_.drives.DriveListLines()) out_ << line << '\n';
+    return kExitOk;
+  }
 
   // A message left from before is not this run's.
   Win32Error::Discard();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/backup_control.h"
 #include "platform/clock.h"
 #include "platform/win32_files.h"
 #include "monitor/connection_monitor.h"
@@ -45,12 +46,14 @@ class CliApplication {
   const Win32DisplaySize& DisplaySize() const { return displaySize_; }
   const CommandProcessor& Processor() const { return processor_; }
   const Win32LogErrors& Log() const { return log_; }
+  const BackupControl& Backup() const { return backup_; }
   // Present once Run has taken the options.
   const Win32Files* Files() const { return filesSet_ ? &files_ : nullptr; }
 
  private:
   struct Arguments {
     bool help = false;
+    bool listDrives = false;
     std::optional<std::string> home;
     std::optional<std::string> drives;
     std::string commandText;
@@ -84,6 +87,7 @@ class CliApplication {
   bool reported_ = false;
   TaggedCommandInput input_{tagged_};
   CommandProcessor processor_{registry_, input_};
+  BackupControl backup_{files_, processor_};
 };
 
 }  // namespace v2

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/text.h"
 
@@ -12,13 +14,7 @@ namespace v2 {
 
 namespace {
 
-// The mode a newly created file would get; mkstemp makes 0600 instead.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
+// Writes all of data; 0 or errno.
 int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -29,6 +25,21 @@ int WriteAll(int fd, std::string_view data) {
     data.remove_prefix(static_cast<std::size_t>(n));
   }
   return 0;
+}
+
+// The file a path finally names, so that a symbolic link stays a link and
+// its target is rewritten.
+std::string FinalTarget(const std::string& hostPath) {
+  char resolved[PATH_MAX];
+  if (::realpath(hostPath.c_str(), resolved) != nullptr) return resolved;
+  return hostPath;
+}
+
+// The mode a newly created file gets.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -55,6 +66,7 @@ int ReadWholeFile(const std::string& hostPath, std::string& out) {
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
+      out.clear();
       return error;
     }
     if (n == 0) break;
@@ -66,37 +78,47 @@ int ReadWholeFile(const std::string& hostPath, std::string& out) {
 
 int WriteTextFile(const std::string& hostPath, std::string_view text) {
   std::string data;
-  data.reserve(text.size() + text.size() / 16);
+  data.reserve(text.size() + text.size() / 32 + 16);
   for (char c : text) {
     if (c == '\n') data.push_back('\r');
     data.push_back(c);
   }
-  std::string temp = hostPath + ".vellory2-XXXXXX";
+  const std::string target = FinalTarget(hostPath);
+  struct stat old {};
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (existed && S_ISDIR(old.st_mode)) return EISDIR;
+
+  // A fresh name of our own: never a stale file or someone's link.
+  std::string temp = target + ".v2tmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return errno;
-  int error = ::fchmod(fd, NewFileMode()) == 0 ? 0 : errno;
-  if (error == 0) error = WriteAll(fd, data);
+  int error = WriteAll(fd, data);
+  if (error == 0) ::fchmod(fd, existed ? (old.st_mode & 07777) : NewFileMode());
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), hostPath.c_str()) != 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) ::unlink(temp.c_str());
   return error;
 }
 
+TextLines::TextLines(std::string_view text, std::size_t maxChars)
+    : text_(text), maxChars_(maxChars == 0 ? 1 : maxChars) {}
+
 bool TextLines::Next(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
-  std::string_view rest = text_.substr(pos_);
-  std::size_t lf = rest.find('\n');
-  std::size_t length = lf == std::string_view::npos ? rest.size() : lf;
-  const std::size_t piece = BytesOfChars(rest.substr(0, length), maxChars_);
-  if (piece < length) {
-    line = rest.substr(0, piece);
-    pos_ += piece;
+  std::size_t end = text_.find('\n', pos_);
+  const bool lastLine = end == std::string_view::npos;
+  if (lastLine) end = text_.size();
+  std::string_view whole = text_.substr(pos_, end - pos_);
+  if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+  const std::size_t pieceBytes = BytesOfChars(whole, maxChars_);
+  if (pieceBytes < whole.size()) {
+    line = whole.substr(0, pieceBytes);
+    pos_ += pieceBytes;
     return true;
   }
-  line = rest.substr(0, length);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  pos_ += lf == std::string_view::npos ? length : length + 1;
+  line = whole;
+  pos_ = lastLine ? text_.size() : end + 1;
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Text files as the program reads and writes them: lines end with LF or
-// CR LF when read and with CR LF when written; a line longer than the
-// reader's capacity comes in pieces.
+// Whole text files: read at once, written through a temporary file renamed
+// over the target (an interrupted write never leaves half a file), and split
+// into lines that end in LF or CR LF.
 
 #include <cstddef>
 #include <string>
@@ -9,24 +9,18 @@
 
 namespace v2 {
 
-// 1 for a file, -1 for a directory, 0 when nothing is at the host path.
-int HostFileExists(const std::string& hostPath);
-
-// Reads a whole file into `out`. Returns 0, or the errno of the failure.
+// Reads the whole file into out. 0, or the errno of the failure.
 int ReadWholeFile(const std::string& hostPath, std::string& out);
 
-// Writes `text` with every "\n" stored as CR LF. The text goes to a
-// temporary file beside the target, which is renamed over the target only
-// when complete, so a failed write leaves the old file whole. Returns 0, or
-// the errno of the failure.
+// Writes text with every "\n" stored as CR LF, through a temporary file
+// renamed over the target. 0, or the errno of the failure.
 int WriteTextFile(const std::string& hostPath, std::string_view text);
 
-// Splits text into lines: LF ends a line and a CR right before it is
-// dropped; a line longer than `maxChars` characters is delivered in pieces.
+// The lines of a text, LF or CR LF ended; a line longer than maxChars
+// characters comes in pieces of maxChars characters.
 class TextLines {
  public:
-  TextLines(std::string_view text, std::size_t maxChars) : text_(text), maxChars_(maxChars) {}
-  // The next line, or false at the end of the text.
+  TextLines(std::string_view text, std::size_t maxChars);
   bool Next(std::string_view& line);
 
  private:

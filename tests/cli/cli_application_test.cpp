@@ -114,7 +114,8 @@ TEST_F(CliTest, Misuse) {
 
 TEST_F(CliTest, Help) {
   EXPECT_EQ(Run({"--help", "xyz"}), 0);
-  EXPECT_TRUE(out.str().starts_with("Usage: vellory2-cli [--home DIR] [--drives MAP] [--help] [COMMAND TEXT ...]\n"));
+  EXPECT_TRUE(out.str().starts_with(
+      "Usage: vellory2-cli [--home DIR] [--drives MAP] [--list-drives] [--help] [COMMAND TEXT ...]\n"));
   EXPECT_EQ(err.str(), "");
 }
 
@@ -137,7 +138,8 @@ TEST_F(CliTest, SettingsWrittenOnExitAndReadBack) {
                            "[DISPLAY_POSITIONS]\r\n//Order is Left, Top, Right, Bottom\r\nPos0=1, 2, 300, 400\r\n",
                            "[DATETIME]\r\nDT24\r\n", "[LOG_ERRORS]\r\nELO\r\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
-  EXPECT_EQ(text.find("[VELLORY2]"), std::string::npos);
+  EXPECT_LT(text.find("[OPTIONS]"), text.find("[VELLORY2]"));
+  EXPECT_LT(text.find("[VELLORY2]"), text.find("[DISPLAY_POSITIONS]"));
 
   std::ostringstream out2, err2;
   CliApplication second(out2, err2);
@@ -169,6 +171,63 @@ TEST_F(CliTest, LoggingWritesStartErrorAndStopRows) {
   EXPECT_NE(log.find(",Stop,?,?\r\n"), std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
   EXPECT_NE(SettingsText().find("[LOG_ERRORS]\r\nEL\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ListDrives) {
+  test::TempDir dir;
+  dir.MakeDir("c");
+  dir.MakeDir("e");
+  const std::string map = "C=" + dir.Path() + "/c;E=" + dir.Path() + "/e;F=" + dir.Path() + "/missing";
+  EXPECT_EQ(Run({"--drives", map, "--list-drives"}), 0);
+  EXPECT_EQ(out.str(), "C:  (Fixed)\nE:  (Fixed)\n");
+  EXPECT_EQ(err.str(), "");
+
+  err.str("");
+  EXPECT_EQ(Run({"--list-drives", "SD"}), 2);
+  EXPECT_EQ(err.str(), "vellory2-cli: --list-drives takes no command text\nTry 'vellory2-cli --help'.\n");
+}
+
+TEST_F(CliTest, BackupWords) {
+  test::TempDir dir;
+  dir.MakeDir("c");
+  dir.MakeDir("e");
+  dir.MakeDir("home");
+  const std::string map = "C=" + dir.Path() + "/c;E=" + dir.Path() + "/e;H=" + dir.Path() + "/home";
+  dir.WriteFile("home/mine.ini", "[D.EXE]\n\n[Copy]\n?:\\Data\n");
+  EXPECT_EQ(Run({"--home", dir.Path() + "/home", "--drives", map, "SOURCE=E BACKUP=c COPY=YN FILE=C:\\mine.ini"}), 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(app.Backup().settings.source, 'E');
+  EXPECT_EQ(app.Backup().settings.backup, 'C');
+  EXPECT_EQ(app.Backup().settings.State(kCopy), 2);
+  // The control file comes from the program directory's drive.
+  EXPECT_EQ(app.Backup().control.Path(), "H:\\mine.ini");
+  EXPECT_TRUE(app.Backup().control.Valid());
+
+  EXPECT_EQ(Run({"--drives", map, "SOURCE=Q"}), 1);
+  EXPECT_EQ(err.str(), "Invalid Source Drive Letter: Q - Command Line Parameter\n");
+}
+
+TEST_F(CliTest, BackupWordsPersistThroughTheSettingsFile) {
+  test::TempDir dir;
+  dir.MakeDir("c/Data");
+  dir.MakeDir("e");
+  dir.WriteFile("c/mine.ini", "[Copy]\n?:\\Data\n");
+  const std::string map = "C=" + dir.Path() + "/c;E=" + dir.Path() + "/e";
+  // The program directory lies outside every drive here, so FILE= is taken as given.
+  EXPECT_EQ(Run({"--drives", map, "SOURCE=C BACKUP=E COPY=Y FILE=C:\\mine.ini"}), 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NE(SettingsText().find("[VELLORY2]"), std::string::npos);
+
+  std::ostringstream out2, err2;
+  CliApplication second(out2, err2);
+  const std::string drivesOption = "--drives=" + map;
+  const char* argv[] = {"vellory2-cli", drivesOption.c_str()};
+  EXPECT_EQ(second.Run(2, argv), 0);
+  EXPECT_EQ(err2.str(), "");
+  EXPECT_EQ(second.Backup().settings.source, 'C');
+  EXPECT_EQ(second.Backup().settings.backup, 'E');
+  EXPECT_EQ(second.Backup().settings.State(kCopy), 1);
+  EXPECT_EQ(second.Backup().control.Path(), "C:\\mine.ini");
 }
 
 }  // namespace
