@@ -175,6 +175,7 @@ int CliApplication::Run(int argc, const char* const* argv) {
 
   // A message left from before is not this run's.
   Win32Error::Discard();
+  reported_ = false;
   StartUp(parsed->commandText);
   ShutDown();
   return reported_ ? kExitReported : kExitOk;
