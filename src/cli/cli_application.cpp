@@ -3,7 +3,11 @@
 #include <cstdlib>
 
 #include "platform/drive_table.h"
+#include "platform/program_directory.h"
+#include "platform/text_file.h"
+#include "services/program_info.h"
 #include "services/win32_error.h"
+#include "settings/settings_file.h"
 
 namespace v2 {
 
@@ -17,11 +21,14 @@ constexpr const char* kUsage =
     "  vellory2-cli 'SD;BUIO ; DT24'\n"
     "\n"
     "Options:\n"
-    "  --home DIR     program directory (settings, logs); sets VELLORY2_HOME\n"
+    "  --home DIR     program directory (Vellory2.ini, vellory2_log.csv); sets VELLORY2_HOME\n"
     "  --drives MAP   drive table such as \"C=/srv/data;E=/mnt/backup\"; sets VELLORY2_DRIVES\n"
     "  --list-drives  print the drive letters with their labels and types, then exit\n"
     "  --help         show this text\n"
     "  --             ends the options; what follows is command text\n"
+    "\n"
+    "The settings file Vellory2.ini in the program directory is read first and\n"
+    "written again on the way out.\n"
     "\n"
     "Exit status: 0 when no message was reported, 1 when one was (printed on\n"
     "stderr), 2 when the options above were misused.\n";
@@ -32,6 +39,7 @@ CliApplication::CliApplication(std::ostream& out, std::ostream& err) : out_(out)
   registry_.Register(SectionSlot::Options, &options_);
   registry_.Register(SectionSlot::DateTime, &dateTime_);
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
+  registry_.Register(SectionSlot::LogErrors, &log_);
   registry_.Register(SectionSlot::Vellory2, &backup_.commands);
   backup_.control.SetDateTimeText([this] {
     dateTime_.TakeTime(clock_);
@@ -94,12 +102,37 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
   return parsed;
 }
 
-bool CliApplication::FlushPendingMessage() {
-  if (!Win32Error::Pending()) return false;
+void CliApplication::FlushPendingMessage() {
+  if (!Win32Error::Pending()) return;
+  monitor_.MonitorTick(ConnectionMonitor::kErrorRowIfKind);
   err_ << Win32Error::Text() << '\n';
   err_.flush();
   Win32Error::Discard();
-  return true;
+  reported_ = true;
+}
+
+void CliApplication::StartUp(const std::string& commandText) {
+  SettingsFile settings(registry_, settingsPath_);
+  if (HostFileExists(settingsPath_) == 1 && settings.ReadSettings() < 0) {
+    Win32Error::SetContinue();
+    Win32Error::Report(0, " - INI File Parameter");
+  }
+  const int result = processor_.ProcessCommands(commandText);
+  if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
+  if (result < 0) {
+    Win32Error::SetContinue();
+    Win32Error::Report(0, " - Command Line Parameter");
+  }
+  if (log_.LogMode() > 0) monitor_.MonitorTick(ConnectionMonitor::kTick);
+  FlushPendingMessage();
+}
+
+void CliApplication::ShutDown() {
+  SettingsFile settings(registry_, settingsPath_);
+  settings.WriteSettings();
+  FlushPendingMessage();
+  monitor_.MonitorTick(ConnectionMonitor::kLogOff);
+  FlushPendingMessage();
 }
 
 int CliApplication::Run(int argc, const char* const* argv) {
@@ -123,11 +156,17 @@ int CliApplication::Run(int argc, const char* const* argv) {
   if (parsed->home) ::setenv("VELLORY2_HOME", parsed->home->c_str(), 1);
   files_ = Win32Files(std::move(drives));
   filesSet_ = true;
-  if (const char* home = std::getenv("VELLORY2_HOME"); home != nullptr && *home != '\0') {
-    tracking_.SetPath(TrackingFile::PathIn(home));
-    // Control files are taken from the program directory's drive.
-    if (const auto windowsHome = files_.Drives().ToWindows(home)) backup_.control.SetProgramDirectory(*windowsHome);
+  std::string why;
+  const auto home = ProgramDirectory::FromProcess(&why);
+  if (!home) {
+    err_ << "vellory2-cli: " << why << '\n';
+    return kExitReported;
   }
+  log_.SetDirectory(home->HostPath());
+  tracking_.SetPath(TrackingFile::PathIn(home->HostPath()));
+  settingsPath_ = home->HostPath() + "/" + kSettingsFileName;
+  // Control files are taken from the program directory's drive.
+  backup_.control.SetProgramDirectory(home->WindowsPath(files_.Drives()));
 
   if (parsed->listDrives) {
     for (const std::string& line : backup_.drives.DriveListLines()) out_ << line << '\n';
@@ -136,13 +175,10 @@ int CliApplication::Run(int argc, const char* const* argv) {
 
   // A message left from before is not this run's.
   Win32Error::Discard();
-  const int result = processor_.ProcessCommands(parsed->commandText);
-  if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
-  if (result < 0) {
-    Win32Error::SetContinue();
-    Win32Error::Report(0, " - Command Line Parameter");
-  }
-  return FlushPendingMessage() ? kExitReported : kExitOk;
+  reported_ = false;
+  StartUp(parsed->commandText);
+  ShutDown();
+  return reported_ ? kExitReported : kExitOk;
 }
 
 }  // namespace v2

@@ -1,8 +1,11 @@
 #pragma once
 // vellory2-cli: the command language without a window. Owns what the window
-// program's main window owns (so far: files, clock, settings owners and the
-// command processor), applies the command text of its arguments as start-up
-// applies the command line, and prints the pending message on stderr.
+// program's main window owns (so far: files, clock, settings owners, the
+// command processor, the error log and the monitor's log part). Like the
+// window it reads the settings file, applies the command text of its
+// arguments as start-up applies the command line, prints the pending message
+// on stderr (logging an error row for it), and on the way out writes the
+// settings file and the log's Stop row.
 
 #include <optional>
 #include <ostream>
@@ -12,6 +15,8 @@
 #include "backup/backup_control.h"
 #include "platform/clock.h"
 #include "platform/win32_files.h"
+#include "monitor/connection_monitor.h"
+#include "services/win32_log_errors.h"
 #include "services/user_interface.h"
 #include "settings/command_input.h"
 #include "settings/command_processor.h"
@@ -40,6 +45,7 @@ class CliApplication {
   const Win32DateTime& DateTime() const { return dateTime_; }
   const Win32DisplaySize& DisplaySize() const { return displaySize_; }
   const CommandProcessor& Processor() const { return processor_; }
+  const Win32LogErrors& Log() const { return log_; }
   const BackupControl& Backup() const { return backup_; }
   // Present once Run has taken the options.
   const Win32Files* Files() const { return filesSet_ ? &files_ : nullptr; }
@@ -56,8 +62,12 @@ class CliApplication {
   std::optional<Arguments> ParseArguments(const std::vector<std::string>& args);
   int Misuse(const std::string& why);
   void PrintUsage();
-  // Prints and discards the pending message; true when there was one.
-  bool FlushPendingMessage();
+  // Start-up as the window does it: settings file, command text, first tick.
+  void StartUp(const std::string& commandText);
+  // Closing as the window does it: settings file, then the Stop row.
+  void ShutDown();
+  // Logs, prints and discards the pending message; remembers that there was one.
+  void FlushPendingMessage();
 
   std::ostream& out_;
   std::ostream& err_;
@@ -70,7 +80,11 @@ class CliApplication {
   TrackingFile tracking_{clock_, dateTime_};
   Win32TaggedFile tagged_{files_, tracking_};
   Win32DisplaySize displaySize_{ui_};
+  Win32LogErrors log_{dateTime_, clock_};
+  ConnectionMonitor monitor_{log_};
   SectionRegistry registry_;
+  std::string settingsPath_;
+  bool reported_ = false;
   TaggedCommandInput input_{tagged_};
   CommandProcessor processor_{registry_, input_};
   BackupControl backup_{files_, processor_};

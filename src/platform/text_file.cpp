@@ -35,7 +35,20 @@ std::string FinalTarget(const std::string& hostPath) {
   return hostPath;
 }
 
+// The mode a newly created file gets.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
+
+int HostFileExists(const std::string& hostPath) {
+  struct stat st {};
+  if (hostPath.empty() || ::stat(hostPath.c_str(), &st) != 0) return 0;
+  return S_ISDIR(st.st_mode) ? -1 : 1;
+}
 
 int ReadWholeFile(const std::string& hostPath, std::string& out) {
   out.clear();
@@ -75,11 +88,12 @@ int WriteTextFile(const std::string& hostPath, std::string_view text) {
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && S_ISDIR(old.st_mode)) return EISDIR;
 
-  const std::string temp = target + ".v2tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A fresh name of our own: never a stale file or someone's link.
+  std::string temp = target + ".v2tmp-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
   if (fd < 0) return errno;
   int error = WriteAll(fd, data);
-  if (error == 0 && existed) ::fchmod(fd, old.st_mode & 07777);
+  if (error == 0) ::fchmod(fd, existed ? (old.st_mode & 07777) : NewFileMode());
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;

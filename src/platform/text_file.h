@@ -9,6 +9,9 @@
 
 namespace v2 {
 
+// 1 for a file, -1 for a directory, 0 when nothing is at the host path.
+int HostFileExists(const std::string& hostPath);
+
 // Reads the whole file into out. 0, or the errno of the failure.
 int ReadWholeFile(const std::string& hostPath, std::string& out);
 

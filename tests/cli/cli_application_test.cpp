@@ -1,5 +1,6 @@
 #include "cli/cli_application.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -12,8 +13,8 @@
 namespace v2 {
 namespace {
 
-// Runs the CLI with its arguments; the variables the options set are put
-// back afterwards.
+// Runs the CLI with its arguments in a temporary program directory; the
+// variables the options set are put back afterwards.
 class CliTest : public test::PendingMessageTest {
  protected:
   void SetUp() override {
@@ -22,6 +23,7 @@ class CliTest : public test::PendingMessageTest {
       const char* value = std::getenv(name);
       saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
     }
+    ::setenv("VELLORY2_HOME", home.Path().c_str(), 1);
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
@@ -40,6 +42,9 @@ class CliTest : public test::PendingMessageTest {
     return app.Run(static_cast<int>(argv.size()), argv.data());
   }
 
+  std::string SettingsText() const { return test::TempDir::ReadFile(home.Path() + "/Vellory2.ini"); }
+
+  test::TempDir home;
   std::ostringstream out, err;
   CliApplication app{out, err};
 
@@ -115,13 +120,57 @@ TEST_F(CliTest, Help) {
 }
 
 TEST_F(CliTest, HomeAndDrives) {
-  EXPECT_EQ(Run({"--home", "/tmp/v2home", "--drives=C=/tmp;E=/mnt/backup", "SD"}), 0);
-  EXPECT_STREQ(std::getenv("VELLORY2_HOME"), "/tmp/v2home");
+  const std::string other = home.Path() + "/other";
+  EXPECT_EQ(Run({"--home", other, "--drives=C=/tmp;E=/mnt/backup", "SD"}), 0);
+  EXPECT_STREQ(std::getenv("VELLORY2_HOME"), other.c_str());
+  EXPECT_NE(test::TempDir::ReadFile(other + "/Vellory2.ini"), "");
   EXPECT_STREQ(std::getenv("VELLORY2_DRIVES"), "C=/tmp;E=/mnt/backup");
   ASSERT_NE(app.Files(), nullptr);
   ASSERT_NE(app.Files()->Drives().Root('E'), nullptr);
   EXPECT_EQ(*app.Files()->Drives().Root('E'), "/mnt/backup");
   EXPECT_EQ(app.Files()->Drives().Root('D'), nullptr);
+}
+
+TEST_F(CliTest, SettingsWrittenOnExitAndReadBack) {
+  EXPECT_EQ(Run({"SDO;BUI ; DT24 Pos0=1,2,300,400"}), 0);
+  const std::string text = SettingsText();
+  for (const char* line : {"\r\n[OPTIONS]\r\nSDO\r\nADRO\r\nBUI\r\nSORTORDER=GNE\r\n",
+                           "[DISPLAY_POSITIONS]\r\n//Order is Left, Top, Right, Bottom\r\nPos0=1, 2, 300, 400\r\n",
+                           "[DATETIME]\r\nDT24\r\n", "[LOG_ERRORS]\r\nELO\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  EXPECT_LT(text.find("[OPTIONS]"), text.find("[VELLORY2]"));
+  EXPECT_LT(text.find("[VELLORY2]"), text.find("[DISPLAY_POSITIONS]"));
+
+  std::ostringstream out2, err2;
+  CliApplication second(out2, err2);
+  const char* argv[] = {"vellory2-cli"};
+  EXPECT_EQ(second.Run(1, argv), 0);
+  EXPECT_EQ(err2.str(), "");
+  EXPECT_FALSE(second.Options().StatusBarShown());
+  EXPECT_TRUE(second.Options().BeepOnInput());
+  EXPECT_EQ(second.DateTime().FormatFlags(), Win32DateTime::kDt24);
+  EXPECT_EQ(second.DisplaySize().Position(0), (WindowRect{1, 2, 300, 400}));
+  EXPECT_EQ(SettingsText(), text);
+}
+
+TEST_F(CliTest, BadSettingsLineReportedAndStartUpGoesOn) {
+  home.WriteFile("Vellory2.ini", "[OPTIONS]\r\nSDO\r\nbogus\r\n");
+  EXPECT_EQ(Run({"BUI"}), 1);
+  EXPECT_EQ(err.str(), "Invalid command for header [OPTIONS]: bogus - INI File Parameter\n");
+  EXPECT_FALSE(app.Options().StatusBarShown());
+  EXPECT_TRUE(app.Options().BeepOnInput());
+}
+
+TEST_F(CliTest, LoggingWritesStartErrorAndStopRows) {
+  home.WriteFile("Vellory2.ini", "[LOG_ERRORS]\r\nEL\r\n");
+  EXPECT_EQ(Run({"xyz"}), 1);
+  const std::string log = test::TempDir::ReadFile(home.Path() + "/vellory2_log.csv");
+  // A plain message is shown but never logged.
+  EXPECT_TRUE(log.starts_with("Date,Time,Day,Type,LAN,Internet\r\n")) << log;
+  EXPECT_NE(log.find(",Start,?,?\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(",Stop,?,?\r\n"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+  EXPECT_NE(SettingsText().find("[LOG_ERRORS]\r\nEL\r\n"), std::string::npos);
 }
 
 TEST_F(CliTest, ListDrives) {
@@ -156,6 +205,29 @@ TEST_F(CliTest, BackupWords) {
 
   EXPECT_EQ(Run({"--drives", map, "SOURCE=Q"}), 1);
   EXPECT_EQ(err.str(), "Invalid Source Drive Letter: Q - Command Line Parameter\n");
+}
+
+TEST_F(CliTest, BackupWordsPersistThroughTheSettingsFile) {
+  test::TempDir dir;
+  dir.MakeDir("c/Data");
+  dir.MakeDir("e");
+  dir.WriteFile("c/mine.ini", "[Copy]\n?:\\Data\n");
+  const std::string map = "C=" + dir.Path() + "/c;E=" + dir.Path() + "/e";
+  // The program directory lies outside every drive here, so FILE= is taken as given.
+  EXPECT_EQ(Run({"--drives", map, "SOURCE=C BACKUP=E COPY=Y FILE=C:\\mine.ini"}), 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NE(SettingsText().find("[VELLORY2]"), std::string::npos);
+
+  std::ostringstream out2, err2;
+  CliApplication second(out2, err2);
+  const std::string drivesOption = "--drives=" + map;
+  const char* argv[] = {"vellory2-cli", drivesOption.c_str()};
+  EXPECT_EQ(second.Run(2, argv), 0);
+  EXPECT_EQ(err2.str(), "");
+  EXPECT_EQ(second.Backup().settings.source, 'C');
+  EXPECT_EQ(second.Backup().settings.backup, 'E');
+  EXPECT_EQ(second.Backup().settings.State(kCopy), 1);
+  EXPECT_EQ(second.Backup().control.Path(), "C:\\mine.ini");
 }
 
 }  // namespace

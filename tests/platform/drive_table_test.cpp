@@ -34,6 +34,24 @@ TEST(DriveTable, LongestRootWins) {
   EXPECT_EQ(table->ToHost("C:\\etc"), "/etc");
 }
 
+TEST(DriveTable, DotsNeverLeaveTheDriveRoot) {
+  const auto table = DriveTable::Parse("C=/,E=/mnt/e");
+  ASSERT_TRUE(table);
+  const struct {
+    const char* windows;
+    const char* host;
+  } cases[] = {
+      {"E:\\..\\..\\etc\\passwd", "/mnt/e/etc/passwd"},
+      {"E:\\a\\.\\b\\..\\c", "/mnt/e/a/c"},
+      {"E:/a//b/", "/mnt/e/a/b"},
+      {"C:\\..\\", "/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(table->ToHost(c.windows), c.host) << c.windows;
+  EXPECT_EQ(table->LetterOf("/mnt/e/x"), 'E');
+  EXPECT_EQ(table->LetterOf("/usr"), 'C');
+  EXPECT_EQ(DriveTable::Parse("E=/mnt/e")->LetterOf("/usr"), '\0');
+}
+
 TEST(DriveTable, MalformedMapsRejected) {
   for (const char* bad : {"C", "CC=/x", "1=/x", "C=relative", "C="}) {
     std::string error;

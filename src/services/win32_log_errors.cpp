@@ -1,0 +1,111 @@
+#include "services/win32_log_errors.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/text.h"
+#include "services/win32_error.h"
+
+namespace v2 {
+
+namespace {
+
+std::string ToCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+Win32LogErrors::Win32LogErrors(Win32DateTime& dateTime, const Clock& clock, std::string programDirectory)
+    : dateTime_(dateTime), clock_(clock), directory_(std::move(programDirectory)) {}
+
+const std::string& Win32LogErrors::LogFileName() {
+  if (path_.empty()) {
+    path_ = directory_;
+    if (!path_.empty() && path_.back() != '/') path_.push_back('/');
+    path_ += kFileName;
+  }
+  return path_;
+}
+
+bool Win32LogErrors::LogFileExists() {
+  struct stat st {};
+  return ::stat(LogFileName().c_str(), &st) == 0;  // a directory there counts too
+}
+
+int Win32LogErrors::Write(const std::string& rowText) {
+  std::string row = rowText;
+  CutToChars(row, Win32Error::kMaxText);
+  if (logMode_ == loggedMode_ && logMode_ == 0) return 1;
+
+  const bool existed = LogFileExists();
+  std::FILE* file = std::fopen(path_.c_str(), logMode_ == 2 ? "w+" : "a+");
+  if (file == nullptr) {
+    Win32Error::SetContinue();
+    Win32Error::Message(" Failed Error Log File Open: %s", path_.c_str());
+    return 0;
+  }
+
+  dateTime_.TakeTime(clock_);
+  const int flags = dateTime_.FormatFlags();
+  std::string prefix;
+  for (const int mask : {0x30, 0x1E, 0x50}) {
+    dateTime_.DateTimeText(flags & mask);
+    prefix += dateTime_.Text();
+    if (mask != 0x50) prefix += ",";
+  }
+
+  std::string line;
+  if (logMode_ > loggedMode_ && (logMode_ == 2 || !existed)) {
+    logMode_ = loggedMode_ = 1;
+    line = "Date,Time,Day," + row;
+  } else {
+    logMode_ = loggedMode_ = logMode_ < loggedMode_ ? 0 : 1;
+    line = prefix + "," + row;
+  }
+  const std::string data = ToCrLf(line);
+  std::fwrite(data.data(), 1, data.size(), file);
+  std::fclose(file);
+  return 1;
+}
+
+void Win32LogErrors::WriteSection(std::string& out) const {
+  out += "[LOG_ERRORS]\n";
+  out += logMode_ != 0 ? "EL\n" : "ELO\n";
+  out += "\n";
+}
+
+int Win32LogErrors::ParseCommands(std::string_view line, std::size_t& pos) {
+  // Whole words only: ELX is not EL followed by X.
+  static const struct {
+    std::string_view word;
+    int mode;
+  } kWords[] = {{"ELO", 0}, {"ELR", 2}, {"EL", 1}};
+  int result = 0;
+  for (;;) {
+    pos = SkipBlanks(line, pos);
+    const std::string_view rest = line.substr(pos);
+    bool taken = false;
+    for (const auto& w : kWords) {
+      if (StartsWithNoCase(rest, w.word) &&
+          (rest.size() == w.word.size() || !std::isalnum(static_cast<unsigned char>(rest[w.word.size()])))) {
+        logMode_ = w.mode;
+        pos += w.word.size();
+        taken = true;
+        break;
+      }
+    }
+    if (!taken) return result;
+    result = 3;
+  }
+}
+
+}  // namespace v2

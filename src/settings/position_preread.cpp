@@ -1,0 +1,51 @@
+#include "settings/position_preread.h"
+
+#include <dirent.h>
+
+#include "platform/text.h"
+#include "platform/text_file.h"
+#include "settings/win32_strings.h"
+
+namespace v2 {
+
+std::string PositionFileFor(const std::string& programDirectory, const std::string& executablePath) {
+  if (executablePath.empty()) return {};
+  std::string base = executablePath.substr(executablePath.rfind('/') + 1);
+  if (base.size() > 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".exe"))
+    base.resize(base.size() - 4);
+  const std::string wanted = base + ".ini";
+  std::string found = wanted;
+  if (DIR* dir = ::opendir(programDirectory.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      if (entry->d_name == wanted) {
+        found = wanted;
+        break;
+      }
+      if (EqualsNoCase(entry->d_name, wanted)) found = entry->d_name;
+    }
+    ::closedir(dir);
+  }
+  return programDirectory + "/" + found;
+}
+
+void PreReadPositions(Win32DisplaySize& positions, const std::string& hostPath) {
+  std::string text;
+  if (hostPath.empty() || ReadWholeFile(hostPath, text) != 0) return;
+  std::size_t pos = 0;
+  positions.HandleSection("[]", pos);
+  TextLines lines(text, kCommandCapacity - 1);
+  std::string_view line;
+  while (lines.Next(line)) {
+    line.remove_prefix(SkipBlanks(line, 0));
+    line = line.substr(0, line.find('\r'));
+    pos = 0;
+    for (;;) {
+      const std::size_t before = pos;
+      positions.HandleSection(line, pos);
+      pos = SkipBlanks(line, pos);
+      if (pos >= line.size() || pos == before) break;
+    }
+  }
+}
+
+}  // namespace v2

@@ -1,0 +1,116 @@
+#include "settings/settings_file.h"
+
+#include <array>
+
+#include "platform/file_attributes.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+#include "services/program_info.h"
+#include "services/win32_error.h"
+#include "settings/win32_strings.h"
+
+namespace v2 {
+
+namespace {
+
+// Sections as they stand in the file, and the order their handlers see each line.
+constexpr std::array<SectionSlot, 7> kFileOrder = {
+    SectionSlot::Options,  SectionSlot::Vellory2,  SectionSlot::DisplayPositions, SectionSlot::DateTime,
+    SectionSlot::Internet, SectionSlot::LogErrors, SectionSlot::Help};
+
+// Longest piece of a line handed to the handlers.
+constexpr std::size_t kLineChars = kCommandCapacity - 1;
+
+}  // namespace
+
+std::string SettingsFile::Compose() const {
+  std::string out = Format("// %s.exe %s %s %s INI file by %s\n", kProductName, kProductDescription,
+                           kVersionText, kProgramDate, kAuthorText);
+  out += "\n";
+  for (SectionSlot slot : kFileOrder)
+    if (const SectionOwner* owner = registry_.Owner(slot)) owner->WriteSection(out);
+  return out;
+}
+
+int SettingsFile::WriteSettings() {
+  if (HostFileExists(path_) == 1 && SetHostAttributes(path_, kAttrNormal) != 0) {
+    Win32Error::Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
+    return 0;
+  }
+  if (WriteTextFile(path_, Compose()) != 0) {
+    Win32Error::Report(0, "Failed to Write Control File: %s", path_.c_str());
+    return 0;
+  }
+  SetHostAttributes(path_, kAttrReadOnly);
+  return 1;
+}
+
+int SettingsFile::ReadSettings() {
+  header_.clear();
+  std::string text;
+  if (ReadWholeFile(path_, text) != 0) {
+    Win32Error::Report(0, "Failed to Open Control File: %s", path_.c_str());
+    return -2;
+  }
+  for (SectionSlot slot : kFileOrder) {
+    if (SectionOwner* owner = registry_.Owner(slot)) {
+      std::size_t pos = 0;
+      owner->HandleSection("[]", pos);
+    }
+  }
+  int result = 0;
+  TextLines lines(text, kLineChars);
+  std::string_view line;
+  while (lines.Next(line)) {
+    bool exit = false;
+    result |= ReadLine(line, exit);
+    if (exit) return 1;
+  }
+  return result;
+}
+
+// One line: the OR of the handlers' results; `exit` set for EXIT/QUIT under [OPTIONS].
+int SettingsFile::ReadLine(std::string_view line, bool& exit) {
+  line.remove_prefix(SkipBlanks(line, 0));
+  line = line.substr(0, line.find('\r'));  // a lone CR ends the line too
+
+  if (!line.empty() && line[0] == '[') {
+    if (const auto close = line.find(']'); close != std::string_view::npos) {
+      header_ = std::string(line.substr(0, close + 1));
+      CutToChars(header_, kCommandCapacity);
+    }
+  }
+  if (header_.empty() || line.empty()) return 0;
+
+  int result = 0;
+  std::size_t pos = 0;
+  bool first = true;
+  std::size_t before = 0;
+  while (pos < line.size()) {
+    if (!first && pos == before) {
+      const std::string_view rest = line.substr(pos);
+      if (CharCount(rest) >= 3 && rest[1] != '/' && rest[2] != '/') {
+        Win32Error::Report(0, "Invalid command for header %s: %s", header_.c_str(),
+                           std::string(rest).c_str());
+        result = -1;
+      }
+      break;
+    }
+    first = false;
+    before = pos;
+    for (SectionSlot slot : kFileOrder) {
+      SectionOwner* owner = registry_.Owner(slot);
+      if (owner == nullptr) continue;
+      const int r = owner->HandleSection(line, pos);
+      if (slot == SectionSlot::Options && r == 1) {
+        exit = true;
+        return result;
+      }
+      result |= r;
+    }
+    pos = SkipBlanks(line, pos);
+  }
+  return result;
+}
+
+}  // namespace v2

@@ -1,0 +1,42 @@
+#pragma once
+// The program settings file: one bracketed section per owner, written in a
+// fixed order and read back line by line through the owners' section
+// handlers. Between writes the file carries no write permission, so an
+// editor or a second copy of the program does not overwrite it by accident.
+
+#include <string>
+
+#include "settings/section_owner.h"
+
+namespace v2 {
+
+class SettingsFile {
+ public:
+  // `path` is the host path of the settings file.
+  SettingsFile(const SectionRegistry& registry, std::string path)
+      : registry_(registry), path_(std::move(path)) {}
+
+  const std::string& Path() const { return path_; }
+
+  // 1 when written; 0 after a reported failure (the old file is then intact).
+  int WriteSettings();
+  // -2 when the file cannot be opened; 1 when EXIT or QUIT stood under
+  // [OPTIONS] (reading stops there); otherwise the OR of every handler's
+  // result, negative when any line was in error.
+  int ReadSettings();
+
+  // The whole file as the writer produces it, lines ended by "\n".
+  std::string Compose() const;
+
+  // The last bracketed header the reader saw.
+  const std::string& CurrentHeader() const { return header_; }
+
+ private:
+  int ReadLine(std::string_view line, bool& exit);
+
+  const SectionRegistry& registry_;
+  std::string path_;
+  std::string header_;
+};
+
+}  // namespace v2

@@ -1,0 +1,172 @@
+#include "settings/settings_file.h"
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "support/pending_message.h"
+#include "support/temp_dir.h"
+
+namespace v2 {
+namespace {
+
+// An owner that knows two three-letter words, EXIT (result 1) and BAD (an error).
+class FakeOwner : public SectionOwner {
+ public:
+  explicit FakeOwner(std::string header, std::string one = "ONE", std::string two = "TWO")
+      : header_(std::move(header)), one_(std::move(one)), two_(std::move(two)) {}
+  std::string_view HeaderName() const override { return header_; }
+  void WriteSection(std::string& out) const override { out += header_ + "\nONE\n\n"; }
+  int ParseCommands(std::string_view line, std::size_t& pos) override {
+    int result = 0;
+    for (;;) {
+      pos = SkipBlanks(line, pos);
+      const std::string_view rest = line.substr(pos);
+      if (StartsWithNoCase(rest, one_) || StartsWithNoCase(rest, two_)) {
+        seen.emplace_back(rest.substr(0, 3));
+        pos += 3;
+        result = 3;
+      } else if (StartsWithNoCase(rest, "EXIT")) {
+        pos += 4;
+        return 1;
+      } else if (StartsWithNoCase(rest, "BAD")) {
+        Win32Error::Report(0, "bad word");
+        return -2;
+      } else {
+        return result;
+      }
+    }
+  }
+  std::vector<std::string> seen;
+
+ private:
+  std::string header_, one_, two_;
+};
+
+class SettingsFileTest : public test::PendingMessageTest {
+ protected:
+  SettingsFileTest() : options("[OPTIONS]"), datetime("[DATETIME]"), help("[HELP]", "HLP", "TWO") {
+    registry.Register(SectionSlot::Options, &options);
+    registry.Register(SectionSlot::DateTime, &datetime);
+    registry.Register(SectionSlot::Help, &help);
+  }
+  std::string Write(const std::string& text) { return dir.WriteFile("Vellory2.ini", text); }
+
+  test::TempDir dir;
+  FakeOwner options, datetime, help;
+  SectionRegistry registry;
+};
+
+TEST_F(SettingsFileTest, WritesHeaderAndSectionsInOrderReadOnlyWithCrLf) {
+  SettingsFile file(registry, dir.Path() + "/Vellory2.ini");
+  ASSERT_EQ(file.WriteSettings(), 1);
+  const std::string text = test::TempDir::ReadFile(file.Path());
+  EXPECT_EQ(text,
+            "// Vellory2.exe Personal Data Source Files to Backup V2-98 for Linux 4/7/2030 INI file by "
+            "the Vellory2 developers\r\n\r\n"
+            "[OPTIONS]\r\nONE\r\n\r\n[DATETIME]\r\nONE\r\n\r\n[HELP]\r\nONE\r\n\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), 0u);
+
+  // A second write goes through the read-only protection.
+  EXPECT_EQ(file.WriteSettings(), 1);
+  EXPECT_FALSE(Win32Error::Pending());
+}
+
+TEST_F(SettingsFileTest, ReadsEachLineToTheActiveSection) {
+  SettingsFile file(registry, Write("ONE before any header\n"
+                                    "[OPTIONS]\r\n"
+                                    "  one two\n"
+                                    "[DATETIME] TWO\n"
+                                    "ONE\n"
+                                    "[HELP]\n"
+                                    "TWO\n"
+                                    "[options]\n"
+                                    "ONE HLP\n"));
+  EXPECT_GT(file.ReadSettings(), 0);
+  EXPECT_EQ(options.seen, (std::vector<std::string>{"one", "two", "ONE"}));
+  EXPECT_EQ(datetime.seen, (std::vector<std::string>{"TWO", "ONE"}));
+  // [OPTIONS] after [HELP] leaves [HELP] active too.
+  EXPECT_EQ(help.seen, (std::vector<std::string>{"TWO", "HLP"}));
+  EXPECT_FALSE(Win32Error::Pending());
+}
+
+TEST_F(SettingsFileTest, UnknownHeaderAndTextReported) {
+  SettingsFile file(registry, Write("[FOO]\nONE\n[OPTIONS]\nONE xyz\nab\nONE //comment\nONE a/bc\n"));
+  EXPECT_LT(file.ReadSettings(), 0);
+  // The first report wins; later ones do not replace its text.
+  EXPECT_EQ(Win32Error::Text(), "Invalid command for header [FOO]: [FOO]");
+  // The ONE under [FOO] reaches nobody.
+  EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE", "ONE", "ONE"}));
+}
+
+TEST_F(SettingsFileTest, EachUnrecognisedTextReportedWithItsHeader) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"xyz", "Invalid command for header [OPTIONS]: xyz"},
+      {"ONE xyz", "Invalid command for header [OPTIONS]: xyz"},
+      {"ab", ""},
+      {"ONE //x", ""},
+      {"ONE a/b", ""},
+      {"ONE ab/", ""},
+      {"ONE abc/", "Invalid command for header [OPTIONS]: abc/"},
+  };
+  for (const auto& c : cases) {
+    Win32Error::Discard();
+    SettingsFile file(registry, Write(std::string("[OPTIONS]\n") + c.line + "\n"));
+    const int result = file.ReadSettings();
+    EXPECT_EQ(Win32Error::Text(), c.message) << c.line;
+    EXPECT_EQ(result < 0, *c.message != '\0') << c.line;
+  }
+}
+
+TEST_F(SettingsFileTest, ExitUnderOptionsStopsReading) {
+  SettingsFile file(registry, Write("[OPTIONS]\nONE EXIT TWO\n[DATETIME]\nONE\n"));
+  EXPECT_EQ(file.ReadSettings(), 1);
+  EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
+  EXPECT_TRUE(datetime.seen.empty());
+}
+
+TEST_F(SettingsFileTest, ExitUnderAnotherSectionIsNotAnExit) {
+  SettingsFile file(registry, Write("[DATETIME]\nEXIT\nONE\n"));
+  EXPECT_NE(file.ReadSettings(), 1);
+  EXPECT_EQ(datetime.seen, (std::vector<std::string>{"ONE"}));
+}
+
+TEST_F(SettingsFileTest, OwnerErrorMakesResultNegativeAndReadingGoesOn) {
+  SettingsFile file(registry, Write("[OPTIONS]\nBAD\nONE\n"));
+  EXPECT_LT(file.ReadSettings(), 0);
+  EXPECT_EQ(Win32Error::Text(), "bad word");
+  EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
+}
+
+TEST_F(SettingsFileTest, MissingFileReported) {
+  SettingsFile file(registry, dir.Path() + "/none.ini");
+  EXPECT_EQ(file.ReadSettings(), -2);
+  EXPECT_EQ(Win32Error::Text(), "Failed to Open Control File: " + dir.Path() + "/none.ini");
+}
+
+TEST_F(SettingsFileTest, FailedWriteReported) {
+  // A directory in the file's place cannot be replaced, even by root.
+  const std::string path = dir.MakeDir("Vellory2.ini");
+  SettingsFile file(registry, path);
+  EXPECT_EQ(file.WriteSettings(), 0);
+  EXPECT_EQ(Win32Error::Text(), "Failed to Write Control File: " + path);
+}
+
+TEST_F(SettingsFileTest, LongLinesReadInPieces) {
+  // 8195 characters make one piece; the rest of the line is a line of its own.
+  std::string longLine(8195, 'x');
+  SettingsFile file(registry, Write("[OPTIONS]\n" + longLine + "ONE\n"));
+  file.ReadSettings();
+  EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
+  EXPECT_EQ(Win32Error::Text().substr(0, 40), "Invalid command for header [OPTIONS]: xx");
+}
+
+}  // namespace
+}  // namespace v2
