@@ -1,0 +1,20 @@
+#include "engine/engine_options.h"
+
+namespace v2 {
+
+void EngineOptions::ResetForRun(std::string_view sortOrderText) {
+  const bool keepLineTracksOrder = lineTracksOrder;
+  *this = EngineOptions{};
+  lineTracksOrder = keepLineTracksOrder;
+  sortKeys = SortKeyList::FromText(sortOrderText);
+}
+
+bool EngineOptions::AnyFilter() const {
+  const EngineOptions defaults;
+  return sinceDate != defaults.sinceDate || upToDate != defaults.upToDate ||
+         sinceTime != defaults.sinceTime || upToTime != defaults.upToTime ||
+         minSize != defaults.minSize || maxSize != defaults.maxSize || mustHaveAny != 0 ||
+         mustHaveAll != 0 || mustNotHaveAny != 0 || mustNotHaveAll != 0 || !excludes.Empty();
+}
+
+}  // namespace v2

@@ -1,0 +1,71 @@
+#include "engine/run_options.h"
+
+#include <cstdlib>
+
+#include "engine/option_errors.h"
+#include "engine/option_parser.h"
+#include "platform/text.h"
+#include "services/win32_error.h"
+
+namespace v2 {
+
+namespace {
+
+// The option string of an option token; a leading quote (and its partner at
+// the end) is not part of it.
+std::string_view OptionText(std::string_view token) {
+  if (!token.starts_with('"')) return token;
+  token.remove_prefix(1);
+  if (token.ends_with('"')) token.remove_suffix(1);
+  return token;
+}
+
+}  // namespace
+
+RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& args,
+                                 const RunOptionInputs& inputs) {
+  RunOptionsResult result;
+  UnavailableExcludeListReader unavailable;
+  ExcludeListReader& reader = inputs.excludeReader ? *inputs.excludeReader : unavailable;
+  OptionParser parser(options, inputs.now, reader);
+
+  if (inputs.preset && !inputs.preset->empty() && CharCount(*inputs.preset) <= kPresetMaxChars) {
+    if (const int kind = parser.Parse(*inputs.preset)) {
+      Win32Error::Report(Win32Error::kQuillon, "Environment Variable \"%sCMD\" Error - %s",
+                         inputs.programName.c_str(),
+                         OptionErrorMessage(kind, parser.FailingText()).c_str());
+      result.returnCode |= 16;
+    }
+  }
+  parser.Markers() = OptionMarkers{};
+
+  std::string failure;
+  for (std::size_t i = 1; i < args.Count(); ++i) {
+    const std::string& token = args[i];
+    if (!IsOptionToken(token)) {
+      ++result.pathTokens;
+      result.lastPathToken = i;
+    } else if (result.commandLineFailed) {
+      failure += " " + token;
+    } else if (const int kind = parser.Parse(OptionText(token))) {
+      result.commandLineFailed = true;
+      failure = "Command Line Error - " + OptionErrorMessage(kind, parser.FailingText());
+    }
+  }
+  if (result.commandLineFailed) {
+    Win32Error::Report(Win32Error::kQuillon, "%s", failure.c_str());
+    result.returnCode |= 16;
+  }
+
+  parser.Derive();
+  result.returnCode |= parser.ReturnBits();
+  return result;
+}
+
+std::optional<std::string> PresetFromEnvironment(std::string_view programName) {
+  const std::string name = std::string(programName) + "CMD";
+  if (const char* value = std::getenv(name.c_str())) return std::string(value);
+  return std::nullopt;
+}
+
+}  // namespace v2
