@@ -1,0 +1,73 @@
+#include "tagged/tracking_file.h"
+
+#include <cstdio>
+
+#include "platform/text.h"
+#include "services/win32_error.h"
+
+namespace v2 {
+
+TrackingFile::TrackingFile(const Clock& clock) : clock_(clock) {}
+
+std::string TrackingFile::PathIn(std::string_view programDirectory, std::string_view programName) {
+  std::string path(programDirectory);
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  path.append(programName);
+  path.append("TrackingFile.txt");
+  return path;
+}
+
+void TrackingFile::Start(bool fresh) {
+  on_ = true;
+  fresh_ = fresh;
+}
+
+std::string TrackingFile::DateText() const {
+  if (dateText_) return dateText_();
+  // The program's default date/time format: "Fr 7/3/26 1:05:09 PM".
+  static constexpr const char* kDays[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+  const LocalTime t = clock_.Now();
+  const char* day = (t.dayOfWeek >= 1 && t.dayOfWeek <= 7) ? kDays[t.dayOfWeek - 1] : "?";
+  const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+  return Format("%s %d/%d/%02d %d:%02d:%02d %s", day, t.month, t.day, t.year % 100, hour12, t.minute,
+                t.second, t.hour < 12 ? "AM" : "PM");
+}
+
+int TrackingFile::Write(const TaggedFileContext& context, std::string_view text) {
+  if (!on_) {
+    lastTick_.reset();
+    return 0;
+  }
+  std::FILE* file = std::fopen(path_.c_str(), fresh_ ? "wb" : "ab");
+  if (file == nullptr) {
+    Win32Error::Report(Win32Error::kTaggedFile, "Unable to open File Tracking file: \"%s\"", path_.c_str());
+    return 1;
+  }
+  std::string out;
+  if (fresh_) {
+    fresh_ = false;
+    lastTick_.reset();
+    lastSpec_.clear();
+    out += "//File_Tracking_file\r\n";
+  }
+  if (!EqualsNoCase(context.fileName, lastSpec_)) {
+    out += Format("//%s Tagged File Spec: \"%s\": Lines %ld to %ld\r\n", DateText().c_str(),
+                  context.fileName.c_str(), context.startLine, context.endLine);
+    lastSpec_ = context.fileName;
+  }
+  const std::int64_t tick = clock_.TickMs();
+  const long long elapsed = lastTick_ ? tick - *lastTick_ : 0;
+  lastTick_ = tick;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  out += Format("t=%lld.%03llds Line %ld: %.*s\r\n", elapsed / 1000, elapsed % 1000, context.lastLineRead,
+                static_cast<int>(text.size()), text.data());
+
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  if (std::fclose(file) != 0 || !written) {
+    Win32Error::Report(Win32Error::kTaggedFile, "Tracking File Write Failure: %s", path_.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace v2

@@ -1,0 +1,289 @@
+#include "tagged/win32_tagged_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/text.h"
+#include "services/win32_error.h"
+#include "settings/win32_strings.h"
+#include "tagged/text_line_reader.h"
+
+namespace v2 {
+
+namespace {
+
+constexpr int kTagged = Win32Error::kTaggedFile;
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+
+// What may follow a tag's name where a line defines it.
+bool EndsTagName(char c) { return c == '+' || c == '-' || c == ';' || c == ':' || IsWhiteSpace(c); }
+
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view TrimLeft(std::string_view text) { return text.substr(SkipWhiteSpace(text, 0)); }
+
+}  // namespace
+
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;
+  return pos;
+}
+
+std::string_view TrimWhiteSpace(std::string_view text) { return TrimRight(TrimLeft(text)); }
+
+long AddLines(long a, long b) {
+  long sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? LONG_MIN : LONG_MAX;
+  return sum;
+}
+
+long ReadNumber(std::string_view text, std::size_t& used) {
+  const std::string copy(text);
+  const int savedErrno = errno;
+  char* end = nullptr;
+  const long value = std::strtol(copy.c_str(), &end, 0);
+  errno = savedErrno;
+  used = static_cast<std::size_t>(end - copy.c_str());
+  return value;
+}
+
+std::string Win32TaggedFile::ResolveFile(const std::string& fileName) const {
+  const std::string_view name = Unquoted(fileName);
+  if (name.size() >= 2 && IsLetter(name[0]) && name[1] == ':') return files_.ToHost(name).value_or(std::string());
+  std::string host(name);
+  std::replace(host.begin(), host.end(), '\\', '/');
+  return host;
+}
+
+bool Win32TaggedFile::OpenLines(const std::string& fileName, TextLineReader& reader) const {
+  return reader.Open(ResolveFile(fileName));
+}
+
+long Win32TaggedFile::CountLines(const std::string& fileName) const {
+  return TextLineReader::CountLines(ResolveFile(fileName));
+}
+
+int Win32TaggedFile::Open(std::string_view text, TaggedFileContext& context) const {
+  context = TaggedFileContext{};
+  text = TrimWhiteSpace(text);
+  if (text.empty()) return 0;
+
+  std::string reference;
+  if (text.size() >= 2 && text[0] == '"' && text[1] == '<') {
+    if (ParseToken(text, nullptr, reference, kListSeparators, kCommandCapacity, 0) < 0) return -1;
+  } else if (text[0] == '<') {
+    reference = std::string(text);
+  } else {
+    return 0;
+  }
+
+  std::string name = reference.substr(SkipWhiteSpace(reference, 1));
+  CutToChars(name, kCommandCapacity - 1);
+
+  // "@" and "=" count only behind the last "." so that a directory name may hold them.
+  std::string_view file = name;
+  std::string_view atPart;
+  std::string_view toPart;
+  std::string_view repeatPart;
+  bool hasAt = false;
+  bool hasTo = false;
+  bool hasRepeat = false;
+  const std::size_t dot = file.rfind('.');
+  const std::size_t from = dot == std::string_view::npos ? 0 : dot;
+  if (const std::size_t at = file.rfind('@'); at != std::string_view::npos && at >= from) {
+    hasAt = true;
+    atPart = TrimLeft(file.substr(at + 1));
+    file = TrimRight(file.substr(0, at));
+  }
+  std::string_view& beforeRepeat = hasAt ? atPart : file;
+  const std::size_t repeatFrom = hasAt ? 0 : from;
+  if (const std::size_t eq = beforeRepeat.rfind('='); eq != std::string_view::npos && eq >= repeatFrom) {
+    hasRepeat = true;
+    repeatPart = TrimLeft(beforeRepeat.substr(eq + 1));
+    beforeRepeat = TrimWhiteSpace(beforeRepeat.substr(0, eq));
+  }
+  if (hasAt) {
+    if (const std::size_t colon = atPart.rfind(':'); colon != std::string_view::npos) {
+      hasTo = true;
+      toPart = TrimWhiteSpace(atPart.substr(colon + 1));
+      atPart = TrimWhiteSpace(atPart.substr(0, colon));
+    }
+  }
+  context.fileName = std::string(file);
+
+  if (hasAt) {
+    const long start = atPart.empty() ? 1 : LineReference(context, atPart);
+    if (start < 1) {
+      Win32Error::Report(kTagged, "Line Number < 1: %ld", start);
+      return -1;
+    }
+    context.startLine = context.endLine = context.currentLine = start;
+    if (hasTo) {
+      long end = 0;
+      if (!toPart.empty()) {
+        end = LineReference(context, toPart);
+        if (end < 1) {
+          Win32Error::Report(kTagged, "Line Number < 1: %ld", end);
+          return -1;
+        }
+      } else {
+        end = CountLines(context.fileName);
+        if (end < 0) {
+          Win32Error::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
+          return -1;
+        }
+      }
+      context.endLine = end;
+    }
+    if (context.startLine > context.endLine) {
+      Win32Error::Report(kTagged, "File Tag1>Tag2: %ld > %ld", context.startLine, context.endLine);
+      return -1;
+    }
+    context.count = context.endLine - context.startLine + 1;
+  }
+
+  const long lines = CountLines(context.fileName);
+  if (lines < 0) {
+    Win32Error::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
+    return -1;
+  }
+  if (!hasAt) context.count = context.endLine = lines;
+
+  if (hasRepeat) {
+    // The repeat count itself must be at least 1; an empty file then simply
+    // delivers nothing, however often it is repeated.
+    std::size_t used = 0;
+    const long repeat = ReadNumber(repeatPart, used);
+    long total = 0;
+    if (used == 0 || SkipWhiteSpace(repeatPart, used) != repeatPart.size() || repeat < 1 ||
+        __builtin_mul_overflow(context.count, repeat, &total)) {
+      Win32Error::Report(kTagged, "Invalid # in file=# format: \"%s=%s\"", context.fileName.c_str(),
+                         std::string(repeatPart).c_str());
+      return -1;
+    }
+    context.count = total;
+  }
+  return 0;
+}
+
+bool Win32TaggedFile::ReadLine(TaggedFileContext& context, std::string& line) const {
+  if (context.HasFile()) {
+    if (context.currentLine < 1) {
+      Win32Error::Report(kTagged, "Invalid Line #: %ld: ", context.currentLine);
+      return false;
+    }
+    // Opened afresh for every line: a file changed between lines is seen as changed.
+    TextLineReader reader;
+    if (!OpenLines(context.fileName, reader)) {
+      Win32Error::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
+      return false;
+    }
+    for (long n = 1; n <= context.currentLine; ++n) {
+      if (!reader.Next(line)) {
+        Win32Error::Report(kTagged, "Invalid Line #: %ld: ", n);
+        return false;
+      }
+    }
+    context.lastLineRead = context.currentLine;
+  }
+  line.erase(0, CleanLine(line));
+  return true;
+}
+
+void Win32TaggedFile::AdvanceLine(TaggedFileContext& context) {
+  if (++context.currentLine > context.endLine) context.currentLine = context.startLine;
+}
+
+std::size_t Win32TaggedFile::CleanLine(std::string& line) {
+  std::size_t cut = line.find_first_of("\r\n");
+  cut = std::min(cut, line.find("//"));
+  if (cut != std::string::npos) line.resize(cut);
+  line.resize(TrimRight(line).size());
+  return TagPrefixLength(line);
+}
+
+std::size_t Win32TaggedFile::TagPrefixLength(std::string_view line) {
+  std::size_t i = SkipWhiteSpace(line, 0);
+  if (i >= line.size()) return i;
+
+  // ":name", then white space and an optional ";".
+  if (line[i] == ':' && i + 1 < line.size() && (IsLetter(line[i + 1]) || line[i + 1] == '_')) {
+    ++i;
+    while (i < line.size() && IsNameChar(line[i])) ++i;
+    i = SkipWhiteSpace(line, i);
+    if (i < line.size() && line[i] == ';') i = SkipWhiteSpace(line, i + 1);
+    return i;
+  }
+
+  // "name:" followed by white space or the end of the line.
+  std::size_t j = i;
+  while (j < line.size() && IsNameChar(line[j])) ++j;
+  if (j < line.size() && line[j] == ':' && (j + 1 == line.size() || IsWhiteSpace(line[j + 1])))
+    return SkipWhiteSpace(line, j + 1);
+  return i;
+}
+
+long Win32TaggedFile::FindTag(const TaggedFileContext& context, std::string_view text,
+                              std::size_t nameLength) const {
+  TextLineReader reader;
+  if (!OpenLines(context.fileName, reader)) {
+    Win32Error::Report(kTagged, "Unable to Open File: \"%s\"", context.fileName.c_str());
+    return 0;
+  }
+  const std::string_view tag = text.substr(0, nameLength);
+  std::string line;
+  for (long number = 1; reader.Next(line); ++number) {
+    std::string_view rest = TrimLeft(line);
+    if (TagPrefixLength(rest) == 0) continue;
+    if (rest.front() == ':') rest.remove_prefix(1);
+    if (StartsWithNoCase(rest, tag) && (rest.size() == tag.size() || EndsTagName(rest[tag.size()])))
+      return number;
+  }
+  Win32Error::Report(kTagged, "Tag Not Found: %s", std::string(text).c_str());
+  return 0;
+}
+
+long Win32TaggedFile::LineReference(const TaggedFileContext& context, std::string_view text) const {
+  std::size_t i = SkipWhiteSpace(text, 0);
+  std::size_t used = 0;
+  long value = 0;
+  if (i < text.size() && IsLetter(text[i])) {
+    std::size_t j = i + 1;
+    while (j < text.size() && IsNameChar(text[j])) ++j;
+    value = FindTag(context, text.substr(i), j - i);
+    if (value < 1) return -1;
+    i = SkipWhiteSpace(text, j);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      const bool minus = text[i] == '-';
+      i = SkipWhiteSpace(text, i + 1);
+      const long offset = ReadNumber(text.substr(i), used);
+      i += used;
+      value = AddLines(value, !minus ? offset : offset == LONG_MIN ? LONG_MAX : -offset);
+    }
+  } else {
+    value = ReadNumber(text.substr(i), used);
+    i += used;
+  }
+  if (value < 1) {
+    Win32Error::Report(kTagged, "Invalid Line #: %ld: ", value);
+    return -1;
+  }
+  i = SkipWhiteSpace(text, i);
+  if (i < text.size()) {
+    Win32Error::Report(kTagged, "Invalid Tag Format at: %s", std::string(text.substr(i)).c_str());
+    return -1;
+  }
+  return value;
+}
+
+}  // namespace v2
