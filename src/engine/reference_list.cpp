@@ -6,10 +6,26 @@
 
 namespace v2 {
 
+namespace {
+
+// Two-second steps since 1980-01-01, so that neighbouring steps are one
+// apart also across a minute, an hour or midnight.
+std::int64_t Steps(std::uint16_t date, std::uint16_t time) {
+  std::int64_t y = 1980 + (date >> 9);
+  const unsigned m = (date >> 5) & 0x0F, d = date & 0x1F;
+  y -= m <= 2;  // days from the civil date (proleptic Gregorian)
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const std::int64_t days = era * 146097 + static_cast<std::int64_t>(doe);
+  return days * 43200 + (time >> 11) * 1800 + ((time >> 5) & 0x3F) * 30 + (time & 0x1F);
+}
+
+}  // namespace
+
 bool NewerByMoreThanOneStep(std::uint16_t d, std::uint16_t t, std::uint16_t rd, std::uint16_t rt) {
-  const std::uint32_t a = (std::uint32_t(d) << 16) | (t & ~1u);
-  const std::uint32_t b = (std::uint32_t(rd) << 16) | (rt & ~1u);
-  return a > b;
+  return Steps(d, t) - Steps(rd, rt) > 1;
 }
 
 void ReferenceList::Assign(std::vector<EngineEntry> entries) {

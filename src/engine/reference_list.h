@@ -35,7 +35,9 @@ class ReferenceList {
   std::vector<std::pair<std::string, std::uint32_t>> index_;  // folded name, entry; sorted
 };
 
-// Whether (d, t) is later than (rd, rt) with the lowest bit of each time cleared.
+// Whether (d, t) is later than (rd, rt) by more than one two-second step: a
+// copy on a file system that keeps two-second times may differ by one step
+// and is still the same file.
 bool NewerByMoreThanOneStep(std::uint16_t d, std::uint16_t t, std::uint16_t rd, std::uint16_t rt);
 
 }  // namespace v2
