@@ -1,6 +1,8 @@
-#include <cstdio>
+#include <iostream>
 
-int main() {
-  std::puts("vellory2-cli: not built yet");
-  return 0;
+#include "cli/cli_application.h"
+
+int main(int argc, char** argv) {
+  v2::CliApplication app(std::cout, std::cerr);
+  return app.Run(argc, argv);
 }

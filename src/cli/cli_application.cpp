@@ -1,0 +1,127 @@
+#include "cli/cli_application.h"
+
+#include <cstdlib>
+
+#include "platform/drive_table.h"
+#include "services/win32_error.h"
+
+namespace v2 {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vellory2-cli [--home DIR] [--drives MAP] [--help] [COMMAND TEXT ...]\n"
+    "\n"
+    "Applies a command text (the words after the options, joined with single\n"
+    "blanks) as Vellory2 applies its command line at start-up, e.g.\n"
+    "  vellory2-cli 'SD;BUIO ; DT24'\n"
+    "\n"
+    "Options:\n"
+    "  --home DIR     program directory (settings, logs); sets VELLORY2_HOME\n"
+    "  --drives MAP   drive table such as \"C=/srv/data;E=/mnt/backup\"; sets VELLORY2_DRIVES\n"
+    "  --help         show this text\n"
+    "  --             ends the options; what follows is command text\n"
+    "\n"
+    "Exit status: 0 when no message was reported, 1 when one was (printed on\n"
+    "stderr), 2 when the options above were misused.\n";
+
+}  // namespace
+
+CliApplication::CliApplication(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
+  registry_.Register(SectionSlot::Options, &options_);
+  registry_.Register(SectionSlot::DateTime, &dateTime_);
+  registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
+}
+
+int CliApplication::Misuse(const std::string& why) {
+  err_ << "vellory2-cli: " << why << "\nTry 'vellory2-cli --help'.\n";
+  return kExitMisuse;
+}
+
+void CliApplication::PrintUsage() { out_ << kUsage; }
+
+std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const std::vector<std::string>& args) {
+  Arguments parsed;
+  std::size_t i = 0;
+  // Takes the value of an option given as "--name VALUE" or "--name=VALUE".
+  auto value = [&](const std::string& arg, const std::string& name, std::optional<std::string>& into) {
+    if (arg == name) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+      into = args[++i];
+    } else {
+      into = arg.substr(name.size() + 1);
+      if (into->empty()) return false;
+    }
+    return true;
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg.size() < 2 || arg[0] != '-') break;  // command text starts here
+    if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+    } else if (arg == "--home" || arg.starts_with("--home=")) {
+      if (!value(arg, "--home", parsed.home)) {
+        Misuse("--home needs a directory");
+        return std::nullopt;
+      }
+    } else if (arg == "--drives" || arg.starts_with("--drives=")) {
+      if (!value(arg, "--drives", parsed.drives)) {
+        Misuse("--drives needs a drive map such as \"C=/srv/data;E=/mnt/backup\"");
+        return std::nullopt;
+      }
+    } else {
+      Misuse("unknown option: " + arg);
+      return std::nullopt;
+    }
+  }
+  for (; i < args.size(); ++i) {
+    if (!parsed.commandText.empty()) parsed.commandText += ' ';
+    parsed.commandText += args[i];
+  }
+  return parsed;
+}
+
+bool CliApplication::FlushPendingMessage() {
+  if (!Win32Error::Pending()) return false;
+  err_ << Win32Error::Text() << '\n';
+  err_.flush();
+  Win32Error::Discard();
+  return true;
+}
+
+int CliApplication::Run(int argc, const char* const* argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const auto parsed = ParseArguments(args);
+  if (!parsed) return kExitMisuse;
+  if (parsed->help) {
+    PrintUsage();
+    return kExitOk;
+  }
+
+  DriveTable drives = DriveTable::FromEnvironment();
+  if (parsed->drives) {
+    std::string why;
+    auto table = DriveTable::Parse(*parsed->drives, &why);
+    if (!table) return Misuse("bad --drives map: " + why);
+    drives = std::move(*table);
+    ::setenv("VELLORY2_DRIVES", parsed->drives->c_str(), 1);
+  }
+  if (parsed->home) ::setenv("VELLORY2_HOME", parsed->home->c_str(), 1);
+  files_ = std::make_unique<Win32Files>(std::move(drives));
+
+  // A message left from before is not this run's.
+  Win32Error::Discard();
+  const int result = processor_.ProcessCommands(parsed->commandText);
+  if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
+  if (result < 0) {
+    Win32Error::SetContinue();
+    Win32Error::Report(0, " - Command Line Parameter");
+  }
+  return FlushPendingMessage() ? kExitReported : kExitOk;
+}
+
+}  // namespace v2

@@ -1,0 +1,70 @@
+#pragma once
+// vellory2-cli: the command language without a window. Owns what the window
+// program's main window owns (so far: files, clock, settings owners and the
+// command processor), applies the command text of its arguments as start-up
+// applies the command line, and prints the pending message on stderr.
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/win32_files.h"
+#include "services/user_interface.h"
+#include "settings/command_input.h"
+#include "settings/command_processor.h"
+#include "settings/section_owner.h"
+#include "settings/win32_date_time.h"
+#include "settings/win32_display_size.h"
+#include "settings/win32_options.h"
+
+namespace v2 {
+
+class CliApplication {
+ public:
+  static constexpr int kExitOk = 0;
+  static constexpr int kExitReported = 1;  // a message was reported
+  static constexpr int kExitMisuse = 2;    // the CLI's own options were misused
+
+  CliApplication(std::ostream& out, std::ostream& err);
+
+  // argv[0] is the program name. Returns the exit status.
+  int Run(int argc, const char* const* argv);
+
+  const Win32Options& Options() const { return options_; }
+  const Win32DateTime& DateTime() const { return dateTime_; }
+  const Win32DisplaySize& DisplaySize() const { return displaySize_; }
+  const CommandProcessor& Processor() const { return processor_; }
+  // Present once Run has taken the options.
+  const Win32Files* Files() const { return files_.get(); }
+
+ private:
+  struct Arguments {
+    bool help = false;
+    std::optional<std::string> home;
+    std::optional<std::string> drives;
+    std::string commandText;
+  };
+  // Nothing when the arguments are misused (the reason is on stderr).
+  std::optional<Arguments> ParseArguments(const std::vector<std::string>& args);
+  int Misuse(const std::string& why);
+  void PrintUsage();
+  // Prints and discards the pending message; true when there was one.
+  bool FlushPendingMessage();
+
+  std::ostream& out_;
+  std::ostream& err_;
+  SystemClock clock_;
+  HeadlessUserInterface ui_;
+  std::unique_ptr<Win32Files> files_;
+  Win32Options options_;
+  Win32DateTime dateTime_;
+  Win32DisplaySize displaySize_{ui_};
+  SectionRegistry registry_;
+  PlainCommandInput input_;
+  CommandProcessor processor_{registry_, input_};
+};
+
+}  // namespace v2

@@ -1,0 +1,91 @@
+#include "settings/command_processor.h"
+
+#include <string>
+
+#include "platform/text.h"
+#include "services/win32_error.h"
+#include "settings/win32_strings.h"
+
+namespace v2 {
+
+namespace {
+
+// The groups after [OPTIONS], in the order they are asked.
+constexpr SectionSlot kLaterGroups[] = {SectionSlot::Vellory2, SectionSlot::Internet, SectionSlot::DateTime,
+                                        SectionSlot::DisplayPositions};
+
+// Leftovers of one or two characters, or with a slash second or third (a
+// "//" comment among them), are dropped without a word.
+bool WorthReporting(std::string_view rest) {
+  return CharCount(rest) >= 3 && rest[BytesOfChars(rest, 1)] != '/' && rest[BytesOfChars(rest, 2)] != '/';
+}
+
+}  // namespace
+
+int CommandProcessor::ProcessCommands(std::string_view text, std::size_t* end) {
+  executeAtStart_ = false;
+  exitAfterStart_ = false;
+  if (resetRunList_) resetRunList_();
+
+  std::size_t start = SkipBlanks(text, 0);
+  if (end != nullptr) *end = text.size();
+  if (start >= text.size()) return kDone;
+
+  std::string working;
+  if (text[start] == '"') {
+    // A failed token has been reported; what was gathered is still processed.
+    std::size_t tokenEnd = 0;
+    ParseToken(text.substr(start), &tokenEnd, working, kCommandSeparators, kCommandCapacity, kTokenQuoteRequired);
+    if (end != nullptr) *end = start + tokenEnd;
+  } else {
+    working = std::string(text.substr(start));
+    CutToChars(working, kCommandCapacity - 1);
+  }
+
+  if (input_.Open(working) < 0) return kError;
+  std::string line;
+  for (;;) {
+    const int got = input_.NextLine(line);
+    if (got < 0) return kError;
+    if (got == 0) return kDone;
+    CutToChars(line, kCommandCapacity - 1);
+    while (!line.empty() && IsBlank(line.back())) line.pop_back();
+    if (const int result = ProcessLine(line, working); result != kDone) return result;
+  }
+}
+
+int CommandProcessor::ProcessLine(std::string_view line, std::string_view received) {
+  SectionOwner* const options = registry_.Owner(SectionSlot::Options);
+  std::size_t pos = 0;
+  std::size_t before = std::string_view::npos;
+  for (;;) {
+    pos = SkipBlanks(line, pos);
+    if (pos >= line.size()) return kDone;
+    if (pos == before) {
+      const std::string rest(line.substr(pos));
+      if (!WorthReporting(rest)) return kDone;
+      if (input_.FromFile())
+        Win32Error::Report(0, "Invalid command: \"%s\" Line: %ld File: \"%s\"", rest.c_str(), input_.LastLineNumber(),
+                           std::string(received).c_str());
+      else
+        Win32Error::Report(0, "Invalid command: \"%s\"", rest.c_str());
+      return kError;
+    }
+    before = pos;
+
+    if (options != nullptr) {
+      const int result = options->ParseCommands(line, pos);
+      if (result == kExit) return kExit;
+      if (result < 0) return kError;
+    }
+    for (const SectionSlot slot : kLaterGroups) {
+      SectionOwner* const owner = registry_.Owner(slot);
+      if (owner == nullptr) continue;
+      const int result = owner->ParseCommands(line, pos);
+      if (result < 0) return kError;
+      if (result > 0) break;
+    }
+  }
+}
+
+}  // namespace v2

@@ -1,0 +1,126 @@
+#include "cli/cli_application.h"
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/pending_message.h"
+
+namespace v2 {
+namespace {
+
+// Runs the CLI with its arguments; the variables the options set are put
+// back afterwards.
+class CliTest : public test::PendingMessageTest {
+ protected:
+  void SetUp() override {
+    test::PendingMessageTest::SetUp();
+    for (const char* name : {"VELLORY2_HOME", "VELLORY2_DRIVES"}) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+    test::PendingMessageTest::TearDown();
+  }
+
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "vellory2-cli");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    return app.Run(static_cast<int>(argv.size()), argv.data());
+  }
+
+  std::ostringstream out, err;
+  CliApplication app{out, err};
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(CliTest, CommandTextFromWords) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"nothing to do", {}, 0, ""},
+      {"valid commands", {"SD;BUIO ; DT24"}, 0, ""},
+      {"words joined", {"SD;BUIO", ";", "DT24"}, 0, ""},
+      {"invalid command", {"xyz // note"}, 1, "Invalid command: \"xyz // note\" - Command Line Parameter\n"},
+      {"invalid words", {"xyz", "//", "note"}, 1, "Invalid command: \"xyz // note\" - Command Line Parameter\n"},
+      {"group message", {"Pos16"}, 1, "Invalid Display Position Array # (0-15): 16 - Command Line Parameter\n"},
+      {"message without failure", {"\"SD"}, 1, "Missing Ending \" for: \"SD\n"},
+      {"options end at --", {"--", "--help"}, 1, "Invalid command: \"--help\" - Command Line Parameter\n"},
+      {"command text holds later dashes", {"SD", "--home"}, 1, "Invalid command: \"--home\" - Command Line Parameter\n"},
+      {"exit", {"EXIT"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    out.str("");
+    err.str("");
+    EXPECT_EQ(Run(c.args), c.status);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(Win32Error::Pending());  // printed, then discarded
+  }
+}
+
+TEST_F(CliTest, CommandsTakeEffect) {
+  EXPECT_EQ(Run({"SDO;BUI", "DT24", "Pos0=1,2,3,4", "QUIT"}), 0);
+  EXPECT_FALSE(app.Options().StatusBarShown());
+  EXPECT_TRUE(app.Options().BeepOnInput());
+  EXPECT_EQ(app.DateTime().FormatFlags(), Win32DateTime::kDt24);
+  EXPECT_EQ(app.DisplaySize().Position(0), (WindowRect{1, 2, 3, 4}));
+  EXPECT_TRUE(app.Processor().ExitAfterStart());
+}
+
+TEST_F(CliTest, Misuse) {
+  const struct {
+    std::vector<std::string> args;
+    std::string why;
+  } cases[] = {
+      {{"--bogus", "SD"}, "vellory2-cli: unknown option: --bogus\n"},
+      {{"-x"}, "vellory2-cli: unknown option: -x\n"},
+      {{"--home"}, "vellory2-cli: --home needs a directory\n"},
+      {{"--home="}, "vellory2-cli: --home needs a directory\n"},
+      {{"--drives"}, "vellory2-cli: --drives needs a drive map such as \"C=/srv/data;E=/mnt/backup\"\n"},
+      {{"--drives", "Q"}, "vellory2-cli: bad --drives map: Invalid drive map entry: Q\n"},
+      {{"--drives=C=relative"}, "vellory2-cli: bad --drives map: Invalid drive map entry: C=relative\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    err.str("");
+    EXPECT_EQ(Run(c.args), 2);
+    EXPECT_EQ(err.str(), c.why + "Try 'vellory2-cli --help'.\n");
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST_F(CliTest, Help) {
+  EXPECT_EQ(Run({"--help", "xyz"}), 0);
+  EXPECT_TRUE(out.str().starts_with("Usage: vellory2-cli [--home DIR] [--drives MAP] [--help] [COMMAND TEXT ...]\n"));
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CliTest, HomeAndDrives) {
+  EXPECT_EQ(Run({"--home", "/tmp/v2home", "--drives=C=/tmp;E=/mnt/backup", "SD"}), 0);
+  EXPECT_STREQ(std::getenv("VELLORY2_HOME"), "/tmp/v2home");
+  EXPECT_STREQ(std::getenv("VELLORY2_DRIVES"), "C=/tmp;E=/mnt/backup");
+  ASSERT_NE(app.Files(), nullptr);
+  ASSERT_NE(app.Files()->Drives().Root('E'), nullptr);
+  EXPECT_EQ(*app.Files()->Drives().Root('E'), "/mnt/backup");
+  EXPECT_EQ(app.Files()->Drives().Root('D'), nullptr);
+}
+
+}  // namespace
+}  // namespace v2
