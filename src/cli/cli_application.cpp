@@ -111,7 +111,10 @@ int CliApplication::Run(int argc, const char* const* argv) {
     ::setenv("VELLORY2_DRIVES", parsed->drives->c_str(), 1);
   }
   if (parsed->home) ::setenv("VELLORY2_HOME", parsed->home->c_str(), 1);
-  files_ = std::make_unique<Win32Files>(std::move(drives));
+  files_ = Win32Files(std::move(drives));
+  filesSet_ = true;
+  if (const char* home = std::getenv("VELLORY2_HOME"); home != nullptr && *home != '\0')
+    tracking_.SetPath(TrackingFile::PathIn(home));
 
   // A message left from before is not this run's.
   Win32Error::Discard();

@@ -4,7 +4,6 @@
 // command processor), applies the command text of its arguments as start-up
 // applies the command line, and prints the pending message on stderr.
 
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,6 +18,9 @@
 #include "settings/win32_date_time.h"
 #include "settings/win32_display_size.h"
 #include "settings/win32_options.h"
+#include "tagged/tagged_command_input.h"
+#include "tagged/tracking_file.h"
+#include "tagged/win32_tagged_file.h"
 
 namespace v2 {
 
@@ -38,7 +40,7 @@ class CliApplication {
   const Win32DisplaySize& DisplaySize() const { return displaySize_; }
   const CommandProcessor& Processor() const { return processor_; }
   // Present once Run has taken the options.
-  const Win32Files* Files() const { return files_.get(); }
+  const Win32Files* Files() const { return filesSet_ ? &files_ : nullptr; }
 
  private:
   struct Arguments {
@@ -58,12 +60,15 @@ class CliApplication {
   std::ostream& err_;
   SystemClock clock_;
   HeadlessUserInterface ui_;
-  std::unique_ptr<Win32Files> files_;
+  Win32Files files_;
+  bool filesSet_ = false;
   Win32Options options_;
   Win32DateTime dateTime_;
+  TrackingFile tracking_{clock_, dateTime_};
+  Win32TaggedFile tagged_{files_, tracking_};
   Win32DisplaySize displaySize_{ui_};
   SectionRegistry registry_;
-  PlainCommandInput input_;
+  TaggedCommandInput input_{tagged_};
   CommandProcessor processor_{registry_, input_};
 };
 

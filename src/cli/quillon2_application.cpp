@@ -12,6 +12,7 @@
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
 #include "services/win32_error.h"
+#include "settings/win32_date_time.h"
 #include "tagged/tracking_file.h"
 #include "tagged/win32_tagged_file.h"
 
@@ -143,7 +144,8 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   Win32Files files(std::move(drives));
   InterruptibleUserInterface ui;
   SystemClock clock;
-  TrackingFile tracking(clock);
+  Win32DateTime dateTime;
+  TrackingFile tracking(clock, dateTime);
   Win32TaggedFile tagged(files, tracking);
   ExcludeListFileReader listReader(tagged);
 

@@ -1,28 +1,11 @@
 #include "engine/entry_filter.h"
 
+#include "platform/case_lookup.h"
 #include "platform/name_match.h"
 
 namespace v2 {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 bool PassesDateTime(const EngineEntry& e, const EngineOptions& o) {
   const std::uint32_t d = e.date, t = TimeWithoutSeconds(e.time);
@@ -45,21 +28,6 @@ bool PassesDateTime(const EngineEntry& e, const EngineOptions& o) {
 }
 
 }  // namespace
-
-std::string FoldedName(std::string_view name) {
-  std::string out;
-  out.reserve(name.size());
-  for (std::size_t i = 0; i < name.size();) {
-    const unsigned char c = name[i];
-    if (c < 0x80) {
-      out += (c >= 'a' && c <= 'z') ? char(c - 0x20) : char(c);
-      ++i;
-    } else {
-      AppendUtf8(out, FoldCase(NextCodePoint(name, i)));
-    }
-  }
-  return out;
-}
 
 ExcludeMatcher::ExcludeMatcher(const ExcludeList& excludes) {
   for (const std::string& spec : excludes.Specs()) {

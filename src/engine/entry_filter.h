@@ -22,11 +22,9 @@ class ExcludeMatcher {
   bool Matches(std::string_view name) const;
 
  private:
-  std::unordered_set<std::string> plain_;  // folded keys
+  std::unordered_set<std::u32string> plain_;  // folded names
   std::vector<std::string> patterns_;
 };
-// A name folded to upper case, as exclude and reference look-ups key it.
-std::string FoldedName(std::string_view name);
 
 // Date, time, size and attribute tests of one entry (not the excludes).
 bool PassesFilters(const EngineEntry& entry, const EngineOptions& options);

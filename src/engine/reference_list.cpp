@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/entry_filter.h"
+#include "platform/case_lookup.h"
 
 namespace v2 {
 
@@ -43,9 +43,9 @@ void ReferenceList::Clear() {
 
 void ReferenceList::Candidates(std::string_view name, std::vector<std::uint32_t>& out) const {
   out.clear();
-  const std::string key = FoldedName(name);
+  const std::u32string key = FoldedName(name);
   auto it = std::lower_bound(index_.begin(), index_.end(), key,
-                             [](const auto& item, const std::string& k) { return item.first < k; });
+                             [](const auto& item, const std::u32string& k) { return item.first < k; });
   for (; it != index_.end() && it->first == key; ++it) out.push_back(it->second);
   // The same name exactly, when present, is the only counterpart.
   const bool exact = std::any_of(out.begin(), out.end(), [&](std::uint32_t i) { return entries_[i].name == name; });

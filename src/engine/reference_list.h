@@ -32,7 +32,7 @@ class ReferenceList {
   void Candidates(std::string_view name, std::vector<std::uint32_t>& out) const;
 
   std::vector<EngineEntry> entries_;
-  std::vector<std::pair<std::string, std::uint32_t>> index_;  // folded name, entry; sorted
+  std::vector<std::pair<std::u32string, std::uint32_t>> index_;  // folded name, entry; sorted
 };
 
 // Whether (d, t) is later than (rd, rt) by more than one two-second step: a

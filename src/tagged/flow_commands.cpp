@@ -259,7 +259,7 @@ Win32TaggedFile::Flow Win32TaggedFile::ParseJump(const TaggedFileContext& contex
       return Flow::kFail;
     }
     pos += used;
-    target = AddLines(context.currentLine, minus ? -offset : offset);
+    target = minus ? context.currentLine - offset : context.currentLine + offset;
   } else {
     target = ReadNumber(text, used);
     if (used == 0) {

@@ -3,7 +3,7 @@
 namespace v2 {
 
 int TaggedCommandInput::Open(std::string_view text) {
-  text_ = std::string(text);
+  text_ = std::string(TrimWhiteSpace(text));
   open_ = tagged_.Open(text_, context_) == 0;
   return open_ ? 0 : -1;
 }

@@ -7,8 +7,6 @@
 
 namespace v2 {
 
-TrackingFile::TrackingFile(const Clock& clock) : clock_(clock) {}
-
 std::string TrackingFile::PathIn(std::string_view programDirectory, std::string_view programName) {
   std::string path(programDirectory);
   if (!path.empty() && path.back() != '/') path.push_back('/');
@@ -20,17 +18,6 @@ std::string TrackingFile::PathIn(std::string_view programDirectory, std::string_
 void TrackingFile::Start(bool fresh) {
   on_ = true;
   fresh_ = fresh;
-}
-
-std::string TrackingFile::DateText() const {
-  if (dateText_) return dateText_();
-  // The program's default date/time format: "Fr 7/3/26 1:05:09 PM".
-  static constexpr const char* kDays[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
-  const LocalTime t = clock_.Now();
-  const char* day = (t.dayOfWeek >= 1 && t.dayOfWeek <= 7) ? kDays[t.dayOfWeek - 1] : "?";
-  const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-  return Format("%s %d/%d/%02d %d:%02d:%02d %s", day, t.month, t.day, t.year % 100, hour12, t.minute,
-                t.second, t.hour < 12 ? "AM" : "PM");
 }
 
 int TrackingFile::Write(const TaggedFileContext& context, std::string_view text) {
@@ -51,7 +38,9 @@ int TrackingFile::Write(const TaggedFileContext& context, std::string_view text)
     out += "//File_Tracking_file\r\n";
   }
   if (!EqualsNoCase(context.fileName, lastSpec_)) {
-    out += Format("//%s Tagged File Spec: \"%s\": Lines %ld to %ld\r\n", DateText().c_str(),
+    dateTime_.TakeTime(clock_);
+    dateTime_.DateTimeText();
+    out += Format("//%s Tagged File Spec: \"%s\": Lines %ld to %ld\r\n", dateTime_.Text().c_str(),
                   context.fileName.c_str(), context.startLine, context.endLine);
     lastSpec_ = context.fileName;
   }

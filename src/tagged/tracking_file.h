@@ -4,12 +4,12 @@
 // and belongs to the application object.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "settings/win32_date_time.h"
 #include "tagged/tagged_file_context.h"
 
 namespace v2 {
@@ -18,7 +18,8 @@ class TrackingFile {
  public:
   static constexpr const char* kDefaultPath = "DefaultTrackingFile.txt";
 
-  explicit TrackingFile(const Clock& clock);
+  // The spec line is stamped with the date/time text in the program's format.
+  TrackingFile(const Clock& clock, Win32DateTime& dateTime) : clock_(clock), dateTime_(dateTime) {}
 
   // The file "<programName>TrackingFile.txt" in a program directory (host path).
   static std::string PathIn(std::string_view programDirectory, std::string_view programName = "Vellory2");
@@ -26,10 +27,6 @@ class TrackingFile {
   // Host path of the file; relative paths are taken against the current directory.
   void SetPath(std::string hostPath) { path_ = std::move(hostPath); }
   const std::string& Path() const { return path_; }
-
-  // Supplies the date and time text of the spec line (the program's full
-  // date/time format). Until set, a built-in form of the default format is used.
-  void SetDateText(std::function<std::string()> dateText) { dateText_ = std::move(dateText); }
 
   bool On() const { return on_; }
   // Tracking on; `fresh` starts the file afresh with the next write.
@@ -41,10 +38,8 @@ class TrackingFile {
   int Write(const TaggedFileContext& context, std::string_view text);
 
  private:
-  std::string DateText() const;
-
   const Clock& clock_;
-  std::function<std::string()> dateText_;
+  Win32DateTime& dateTime_;
   std::string path_ = kDefaultPath;
   bool on_ = false;
   bool fresh_ = false;

@@ -1,12 +1,11 @@
 #include "tagged/win32_tagged_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdint>
 
 #include "platform/text.h"
 #include "services/win32_error.h"
+#include "settings/c_number.h"
 #include "settings/win32_strings.h"
 #include "tagged/text_line_reader.h"
 
@@ -41,20 +40,11 @@ std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos) {
 
 std::string_view TrimWhiteSpace(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
-long AddLines(long a, long b) {
-  long sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? LONG_MIN : LONG_MAX;
-  return sum;
-}
-
 long ReadNumber(std::string_view text, std::size_t& used) {
-  const std::string copy(text);
-  const int savedErrno = errno;
-  char* end = nullptr;
-  const long value = std::strtol(copy.c_str(), &end, 0);
-  errno = savedErrno;
-  used = static_cast<std::size_t>(end - copy.c_str());
-  return value;
+  std::size_t pos = 0;
+  std::int32_t value = 0;
+  used = ParseCNumber(text, pos, value) ? pos : 0;
+  return used == 0 ? 0 : value;
 }
 
 std::string Win32TaggedFile::ResolveFile(const std::string& fileName) const {
@@ -195,8 +185,8 @@ bool Win32TaggedFile::ReadLine(TaggedFileContext& context, std::string& line) co
       }
     }
     context.lastLineRead = context.currentLine;
+    line.erase(0, CleanLine(line));
   }
-  line.erase(0, CleanLine(line));
   return true;
 }
 
@@ -268,7 +258,7 @@ long Win32TaggedFile::LineReference(const TaggedFileContext& context, std::strin
       i = SkipWhiteSpace(text, i + 1);
       const long offset = ReadNumber(text.substr(i), used);
       i += used;
-      value = AddLines(value, !minus ? offset : offset == LONG_MIN ? LONG_MAX : -offset);
+      value = minus ? value - offset : value + offset;
     }
   } else {
     value = ReadNumber(text.substr(i), used);

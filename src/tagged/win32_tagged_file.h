@@ -36,17 +36,18 @@ class Win32TaggedFile {
   // is) or when it is a valid reference; -1 after reporting an error.
   int Open(std::string_view text, TaggedFileContext& context) const;
 
-  // With a file, replaces `line` with the context's current line and records
-  // it as the last line read; without, keeps the text in `line`. Either way
-  // the line is cleaned and `line` left holding the text behind its tag
-  // prefix. False after reporting an error.
+  // With a file, replaces `line` with the context's current line, records
+  // it as the last line read and cleans it, leaving the text behind its tag
+  // prefix. Without a file the text in `line` stays as it is: a command typed
+  // on the command line may hold "//" (a URL) or a colon. False after
+  // reporting an error.
   bool ReadLine(TaggedFileContext& context, std::string& line) const;
 
   // Executes flow commands starting at the line just read (`line`, as
   // ReadLine left it) and leaves in `line` the data text to hand on: empty
   // after FSTOP or when a command on the range's last line ends the run.
-  // `flowCommand` tells whether the line read first was a flow command.
-  // False after reporting an error.
+  // `flowCommand` is true when that text comes from a flow command rather
+  // than a data line. False after reporting an error.
   bool ProcessLine(TaggedFileContext& context, std::string& line, bool& flowCommand) const;
 
   // The delivery cycle's step to the next line: past the end line it starts
@@ -108,13 +109,9 @@ bool IsWhiteSpace(char c);
 std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos);
 std::string_view TrimWhiteSpace(std::string_view text);
 
-// A number with base detection ("0x" hexadecimal, leading "0" octal) and an
-// optional sign at the front of text, as strtol reads it; `used` receives
-// the bytes consumed (0 when there was no number, the value is then 0).
+// A 32-bit number in C notation at the front of text ("0x" hexadecimal,
+// leading "0" octal, optional sign); `used` receives the bytes consumed,
+// 0 when no number stands there (the value is then 0).
 long ReadNumber(std::string_view text, std::size_t& used);
-
-// Line arithmetic that saturates instead of overflowing; an absurd line
-// number then fails as out of range.
-long AddLines(long a, long b);
 
 }  // namespace v2

@@ -4,6 +4,7 @@
 
 #include "engine/exclude_list_file.h"
 #include "engine_fixture.h"
+#include "settings/win32_date_time.h"
 #include "tagged/tracking_file.h"
 #include "tagged/win32_tagged_file.h"
 
@@ -261,7 +262,8 @@ TEST_F(EngineRunTest, ExcludeListFilesGiveOneSpecPerLine) {
                  "  *.bak   // backups\n"
                  "\n"
                  "C:\\w\\listed.txt 5\n");
-  TrackingFile tracking(clock_);
+  Win32DateTime dateTime;
+  TrackingFile tracking(clock_, dateTime);
   Win32TaggedFile tagged(*files_, tracking);
   ExcludeListFileReader reader(tagged);
   engine_->SetExcludeListReader(&reader);
