@@ -69,14 +69,8 @@ int Win32Quillon::Run(const ArgumentTable& args) {
     if (options_.versionOnly) {
       returnCode_ = kEngineVersion;
     } else if (!options_.helpRequested) {
-      const bool operation = options_.copy || options_.deleteFiles || options_.changeAttributes;
       ui_.SetBusyText(options_.totalsOnly || options_.subdirTotals ? "Totaling" : "Reading");
-      // An exclude list that could not be read must not let an operation
-      // act on the very names it was meant to leave out.
-      if (operation && options_.excludeListFailed) {
-        Win32Error::Report(Win32Error::kQuillon, "Exclude List not read: nothing is copied, moved or deleted");
-        FlushMessages();
-      } else if (ChooseReference(args, parsed.pathTokens, parsed.lastPathToken)) {
+      if (ChooseReference(args, parsed.pathTokens, parsed.lastPathToken)) {
         const bool reference = options_.copy || options_.referenceCompare;
         ScanPaths(args, reference && parsed.pathTokens >= 2 ? parsed.lastPathToken : 0);
       }

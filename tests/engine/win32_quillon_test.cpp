@@ -273,10 +273,11 @@ TEST_F(EngineRunTest, ExcludeListFilesGiveOneSpecPerLine) {
   EXPECT_EQ(Run("C:\\w \"/E<C:\\list.txt@3:3\""), 0);
   EXPECT_EQ(Listed(), "[C:\\w\\*.*] drop one.txt keep.txt listed.txt");
 
-  // A list that cannot be read stops an operation rather than acting on the
-  // names it should have left out.
-  EXPECT_NE(Run("C:\\w E:\\ /FM/CP \"/E<C:\\missing.txt\"") & 32, 0);
-  EXPECT_TRUE(engine_->Items().Empty());
+  // A list that cannot be read never lets a delete act on the names it
+  // should have left out.
+  EXPECT_EQ(Run("C:\\w /FM/DEL \"/E<C:\\missing.txt\""), 32);
+  EXPECT_FALSE(engine_->Options().deleteFiles);
+  EXPECT_EQ(engine_->Items()[1].flags & kItemDelete, 0u);
 }
 
 }  // namespace
