@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/dos_date_time.h"
+#include "match_options.h"
 
 namespace v2 {
 namespace {
@@ -16,18 +17,6 @@ EngineEntry Entry(std::string name, std::uint16_t time, std::uint64_t size = 100
   e.size = size;
   e.attributes = attributes;
   return e;
-}
-
-EngineOptions Match(const char* which) {
-  EngineOptions o;
-  const std::string w = which;
-  o.matchSame = w.find('S') != std::string::npos;
-  o.matchDiffSize = w.find('D') != std::string::npos;
-  o.matchNewer = w.find('N') != std::string::npos;
-  o.matchOlder = w.find('O') != std::string::npos;
-  o.nonMatching = w.find('X') != std::string::npos;
-  o.referenceCompare = true;
-  return o;
 }
 
 TEST(ReferenceTest, MatchOptionsAgainstOneReferenceFile) {
@@ -59,7 +48,7 @@ TEST(ReferenceTest, MatchOptionsAgainstOneReferenceFile) {
       {"NX", Entry("dir", DosTime(23, 0), 0, kAttrDirectory), false},
       {"NX", Entry("NewDir", DosTime(23, 0), 0, kAttrDirectory), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(ref.Selects(c.e, Match(c.match)), c.selected) << c.match << " " << c.e.name;
+  for (const Case& c : cases) EXPECT_EQ(ref.Selects(c.e, test::MatchOptions(c.match)), c.selected) << c.match << " " << c.e.name;
 }
 
 TEST(ReferenceTest, OneTwoSecondStepIsToleratedAcrossMinutesAndMidnight) {
@@ -83,11 +72,11 @@ TEST(ReferenceTest, TheSameNameExactlyIsTheOnlyCounterpartWhenPresent) {
   ReferenceList ref;
   // A newer "README" and an older "readme": both are files of their own here.
   ref.Assign({Entry("README", DosTime(12, 0)), Entry("readme", DosTime(8, 0))});
-  EXPECT_TRUE(ref.Selects(Entry("readme", DosTime(10, 0)), Match("NX")));
-  EXPECT_FALSE(ref.Selects(Entry("README", DosTime(10, 0)), Match("NX")));
+  EXPECT_TRUE(ref.Selects(Entry("readme", DosTime(10, 0)), test::MatchOptions("NX")));
+  EXPECT_FALSE(ref.Selects(Entry("README", DosTime(10, 0)), test::MatchOptions("NX")));
   // Only a case-insensitive counterpart: it still counts.
-  EXPECT_FALSE(ref.Selects(Entry("ReadMe", DosTime(7, 0)), Match("NX")));
-  EXPECT_TRUE(ref.Selects(Entry("ReadMe", DosTime(13, 0)), Match("NX")));
+  EXPECT_FALSE(ref.Selects(Entry("ReadMe", DosTime(7, 0)), test::MatchOptions("NX")));
+  EXPECT_TRUE(ref.Selects(Entry("ReadMe", DosTime(13, 0)), test::MatchOptions("NX")));
 }
 
 }  // namespace

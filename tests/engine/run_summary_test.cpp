@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/file_attributes.h"
+#include "match_options.h"
 
 namespace v2 {
 namespace {
@@ -94,15 +95,7 @@ TEST(SettingsLines, DescribeTheRunInOrder) {
       {"SDNOX", {}},
   };
   for (const MatchCase& c : cases) {
-    EngineOptions m;
-    const std::string w = c.match;
-    m.matchSame = w.find('S') != std::string::npos;
-    m.matchDiffSize = w.find('D') != std::string::npos;
-    m.matchNewer = w.find('N') != std::string::npos;
-    m.matchOlder = w.find('O') != std::string::npos;
-    m.nonMatching = w.find('X') != std::string::npos;
-    m.referenceCompare = true;
-    const std::vector<std::string> lines = SettingsLines(m);
+    const std::vector<std::string> lines = SettingsLines(test::MatchOptions(c.match));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.lines) << c.match;
   }
 }
