@@ -170,8 +170,8 @@ DriveSpace Win32Quillon::SpaceOf(char drive) const {
   return space;
 }
 
-void Win32Quillon::WriteSummary(std::string_view operation) {
-  countsLine_ = v2::CountsLine(counters_, options_, operation);
+void Win32Quillon::WriteSummary(const EngineCounters& done, std::string_view operation) {
+  countsLine_ = v2::CountsLine(done, options_, operation);
   driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
                                  double(clock_.TickMs() - startMs_) / 1000.0);
 }

@@ -79,8 +79,12 @@ class Win32Quillon {
   // "Exclude Directory and File List  (Excludes)".
   std::string ExcludeHeader() const;
 
-  // The counts line and drive/time line after the action step.
-  void WriteSummary(std::string_view operation);
+  // For the action step: its busy state, its result, and the counts line
+  // and drive/time line of what it did (`operation` " Copied @ ...",
+  // " Deleted", " Moved" or " Attributes Changed").
+  void SetBusyState(int state) { busy_ = state; }
+  void SetReturnCode(int code) { returnCode_ = code; }
+  void WriteSummary(const EngineCounters& done, std::string_view operation);
 
   // The engine message of a path error (reported) and its return code bits.
   int ReportPathError(int error, std::string_view role, std::string_view path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/exclude_list_file.h"
 #include "engine_fixture.h"
 #include "settings/win32_date_time.h"
@@ -278,6 +280,30 @@ TEST_F(EngineRunTest, ExcludeListFilesGiveOneSpecPerLine) {
   EXPECT_EQ(Run("C:\\w /FM/DEL \"/E<C:\\missing.txt\""), 32);
   EXPECT_FALSE(engine_->Options().deleteFiles);
   EXPECT_EQ(engine_->Items()[1].flags & kItemDelete, 0u);
+}
+
+}  // namespace
+}  // namespace v2::test
+
+namespace v2::test {
+namespace {
+
+TEST_F(EngineRunTest, PathSearchAndShortNames) {
+  File("c/src/tool.sh");
+  File("c/bin/tool.sh");
+  File("c/bin/other.txt");
+  const char* saved = std::getenv("PATH");
+  const std::string path = saved ? saved : "";
+  ::setenv("PATH", (tmp_.Path() + "/c/src:/nowhere:" + tmp_.Path() + "/c/bin").c_str(), 1);
+  const int code = Run("C:\\src\\*.sh /PS");
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Listed(), "[C:\\src\\*.sh] tool.sh [C:\\bin\\*.sh] tool.sh") << "the source directory is not read twice";
+
+  File("c/names/A Long File Name.text");
+  File("c/names/short.txt");
+  EXPECT_EQ(Run("C:\\names /AN"), 0);
+  EXPECT_EQ(Listed(), "[C:\\names\\*.*] ALONGF~1.TEX short.txt");
 }
 
 }  // namespace
