@@ -168,7 +168,8 @@ int SetHostAttributes(const std::string& hostPath, std::uint32_t attributes) {
       result = errno;
   } else {
     DosAttrib attrib;
-    attrib.bits = wanted | (attributes & kAttrReadOnly) | (derived & kAttrDirectory);
+    attrib.bits = wanted | (derived & kAttrDirectory);
+    if (S_ISREG(st.st_mode)) attrib.bits |= attributes & kAttrReadOnly;
     if (S_ISREG(st.st_mode) && (wanted & kAttrArchive) == 0) attrib.clearedAt = facts.mtime;
     const std::string value = FormatDosAttrib(attrib);
     if (::lsetxattr(hostPath.c_str(), kDosAttribName, value.data(), value.size(), 0) != 0 && !NoXattrSupport(errno))

@@ -92,8 +92,10 @@ bool MatchesSpec(std::string_view pattern, std::string_view name) {
     // "X.*" also takes "X" itself.
     return !nameHasDot && Glob(pattern.substr(0, pattern.size() - 2), name);
   }
-  if (!pattern.empty() && pattern.back() == '.')
-    return !nameHasDot && Glob(pattern.substr(0, pattern.size() - 1), name);
+  if (!pattern.empty() && pattern.back() == '.') {
+    const bool dotEntry = name == "." || name == "..";  // they count as names without an extension
+    return (!nameHasDot || dotEntry) && Glob(pattern.substr(0, pattern.size() - 1), name);
+  }
   return Glob(pattern, name);
 }
 
