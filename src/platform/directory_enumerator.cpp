@@ -34,7 +34,7 @@ FileTime ToFileTime(const struct statx_timestamp& t) { return FileTimeFromUnix(t
 
 // Fills an entry (name already set) from statx relative to the directory.
 // Returns 0 or errno.
-int FillEntry(int dirFd, const std::string& dirHostPath, FindEntry& entry) {
+int FillEntry(int dirFd, DosAttribReader& attribs, FindEntry& entry) {
   struct statx sx {};
   if (::statx(dirFd, entry.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
               STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME,
@@ -47,7 +47,7 @@ int FillEntry(int dirFd, const std::string& dirHostPath, FindEntry& entry) {
   facts.mtime.tv_sec = static_cast<time_t>(sx.stx_mtime.tv_sec);
   facts.mtime.tv_nsec = sx.stx_mtime.tv_nsec;
   std::optional<DosAttrib> stored;
-  if (S_ISREG(sx.stx_mode) || S_ISDIR(sx.stx_mode)) stored = ReadDosAttrib(dirFd, entry.name.c_str(), dirHostPath);
+  if (S_ISREG(sx.stx_mode) || S_ISDIR(sx.stx_mode)) stored = attribs.Read(entry.name.c_str());
   entry.attributes = CombineAttributes(facts, entry.name, stored);
   entry.size = S_ISREG(sx.stx_mode) ? sx.stx_size : 0;
   entry.writeTime = ToFileTime(sx.stx_mtime);
@@ -75,6 +75,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     return result;
   }
   if (pattern.empty()) pattern = "*.*";
+  DosAttribReader attribs(dirFd, hostDir);
   const bool literal = !HasWildcards(pattern);
   std::size_t found = 0;
   bool stopped = false;
@@ -87,7 +88,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
   // A literal name is looked up directly when it exists as given.
   if (literal && pattern != "." && pattern != ".." && pattern.find('\\') == std::string_view::npos) {
     entry.name.assign(pattern);
-    if (FillEntry(dirFd, hostDir, entry) == 0) {
+    if (FillEntry(dirFd, attribs, entry) == 0) {
       if (options.shortNames) {
         std::vector<std::string> names;
         if (DIR* d = ::fdopendir(::dup(dirFd))) {
@@ -107,7 +108,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
       if (stopped || !MatchesSpec(pattern, dot)) continue;
       entry = FindEntry{};
       entry.name = dot;
-      if (FillEntry(dirFd, hostDir, entry) == 0) emit(entry);
+      if (FillEntry(dirFd, attribs, entry) == 0) emit(entry);
     }
   }
 
@@ -144,7 +145,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
       continue;
     }
     entry.name.assign(name);
-    const int err = FillEntry(dirFd, hostDir, entry);
+    const int err = FillEntry(dirFd, attribs, entry);
     if (err == ENOENT) continue;  // gone since it was listed
     if (err != 0) {
       // Listed but not readable (a directory without search permission):

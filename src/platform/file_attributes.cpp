@@ -115,23 +115,23 @@ std::uint32_t CombineAttributes(const FileFacts& facts, std::string_view name, c
   return bits;
 }
 
-std::optional<DosAttrib> ReadDosAttrib(int dirFd, const char* name, const std::string& dirHostPath) {
+std::optional<DosAttrib> DosAttribReader::Read(const char* name) {
 #ifdef SYS_getxattrat
-  // Relative to the open directory, with no path to walk (Linux 6.13 on).
-  struct XattrArgs {
-    std::uint64_t value;
-    std::uint32_t size;
-    std::uint32_t flags;
-  };
-  char value[96];
-  XattrArgs args{reinterpret_cast<std::uintptr_t>(value), sizeof value, 0};
-  const long n = ::syscall(SYS_getxattrat, dirFd, name, AT_SYMLINK_NOFOLLOW, kDosAttribName, &args, sizeof args);
-  if (n >= 0) return ParseDosAttrib(std::string_view(value, static_cast<std::size_t>(n)));
-  if (errno != ENOSYS) return std::nullopt;
-#else
-  (void)dirFd;
+  if (relative_) {
+    struct XattrArgs {
+      std::uint64_t value;
+      std::uint32_t size;
+      std::uint32_t flags;
+    };
+    char value[96];
+    XattrArgs args{reinterpret_cast<std::uintptr_t>(value), sizeof value, 0};
+    const long n = ::syscall(SYS_getxattrat, dirFd_, name, AT_SYMLINK_NOFOLLOW, kDosAttribName, &args, sizeof args);
+    if (n >= 0) return ParseDosAttrib(std::string_view(value, static_cast<std::size_t>(n)));
+    if (errno != ENOSYS) return std::nullopt;
+    relative_ = false;
+  }
 #endif
-  const std::string path = dirHostPath + (dirHostPath == "/" ? "" : "/") + name;
+  const std::string path = dirHostPath_ + (dirHostPath_ == "/" ? "" : "/") + name;
   return ReadDosAttribPath(path.c_str());
 }
 

@@ -71,9 +71,19 @@ std::uint32_t DerivedAttributes(const FileFacts& facts, std::string_view name);
 // Derived bits combined with the stored ones (nothing stored: no value).
 std::uint32_t CombineAttributes(const FileFacts& facts, std::string_view name, const std::optional<DosAttrib>& stored);
 
-// Reads user.DOSATTRIB of name relative to an open directory; nothing when
-// it has none or the file system keeps none.
-std::optional<DosAttrib> ReadDosAttrib(int dirFd, const char* name, const std::string& dirHostPath);
+// Reads user.DOSATTRIB of names in one open directory: relative to it where
+// the kernel can (getxattrat), else by path.
+class DosAttribReader {
+ public:
+  DosAttribReader(int dirFd, const std::string& dirHostPath) : dirFd_(dirFd), dirHostPath_(dirHostPath) {}
+  // Nothing when the file has none or the file system keeps none.
+  std::optional<DosAttrib> Read(const char* name);
+
+ private:
+  int dirFd_;
+  const std::string& dirHostPath_;
+  bool relative_ = true;  // off once the kernel says it has no getxattrat
+};
 
 // Attributes of a host path (the last component not followed). 0 or errno.
 int GetHostAttributes(const std::string& hostPath, std::uint32_t& attributes);

@@ -261,23 +261,51 @@ int OnHost(const Win32Files& files, std::string_view path, Op op) {
 }
 }  // namespace
 
-int FileOperations::CreateDirectory(std::string_view path) const { return OnHost(files_, path, CreateHostDirectory); }
+int FileOperations::CreateDirectory(std::string_view path) const {
+  return OnHost(files_, path, [&](const std::string& host) {
+    const int err = CreateHostDirectory(host);
+    if (err == 0) files_.NoteAdded(host);
+    return err;
+  });
+}
 
-int FileOperations::RemoveDirectory(std::string_view path) const { return OnHost(files_, path, RemoveHostDirectory); }
+int FileOperations::RemoveDirectory(std::string_view path) const {
+  return OnHost(files_, path, [&](const std::string& host) {
+    const int err = RemoveHostDirectory(host);
+    if (err == 0) files_.NoteRemoved(host);
+    return err;
+  });
+}
 
-int FileOperations::DeleteFile(std::string_view path) const { return OnHost(files_, path, DeleteHostFile); }
+int FileOperations::DeleteFile(std::string_view path) const {
+  return OnHost(files_, path, [&](const std::string& host) {
+    const int err = DeleteHostFile(host);
+    if (err == 0) files_.NoteRemoved(host);
+    return err;
+  });
+}
 
 int FileOperations::CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress) const {
   return OnHost(files_, from, [&](const std::string& hostFrom) {
-    return OnHost(files_, to, [&](const std::string& hostTo) { return CopyHostFile(hostFrom, hostTo, progress); });
+    return OnHost(files_, to, [&](const std::string& hostTo) {
+      const int err = CopyHostFile(hostFrom, hostTo, progress);
+      if (err == 0) files_.NoteAdded(hostTo);
+      return err;
+    });
   });
 }
 
 int FileOperations::MoveFile(std::string_view from, std::string_view to, const CopyProgress& progress,
                              bool* movedInPlace) const {
   return OnHost(files_, from, [&](const std::string& hostFrom) {
-    return OnHost(files_, to,
-                  [&](const std::string& hostTo) { return MoveHostFile(hostFrom, hostTo, progress, movedInPlace); });
+    return OnHost(files_, to, [&](const std::string& hostTo) {
+      const int err = MoveHostFile(hostFrom, hostTo, progress, movedInPlace);
+      if (err == 0) {
+        files_.NoteRemoved(hostFrom);
+        files_.NoteAdded(hostTo);
+      }
+      return err;
+    });
   });
 }
 

@@ -1,7 +1,5 @@
 #include "platform/win32_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/name_match.h"
 #include "platform/text.h"
 
 namespace v2 {
@@ -23,26 +20,6 @@ int LetterIndex(char letter) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The name in an open directory equal to `name` without regard to case;
-// empty when none.
-std::string FindNoCase(int dirFd, std::string_view name) {
-  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {};
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return {};
-  }
-  std::string best;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view candidate = e->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (NamesEqualNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
-  }
-  ::closedir(dir);
-  return best;
-}
-
 }  // namespace
 
 std::string_view Unquoted(std::string_view path) {
@@ -51,38 +28,6 @@ std::string_view Unquoted(std::string_view path) {
     if (!path.empty() && path.back() == '"') path.remove_suffix(1);
   }
   return path;
-}
-
-std::string ResolveCase(const std::string& hostPath, std::size_t rootLength) {
-  struct stat st {};
-  if (::lstat(hostPath.c_str(), &st) == 0) return hostPath;  // exact names: the usual case
-  const std::string root = rootLength == 0 ? std::string("/") : hostPath.substr(0, rootLength);
-  int dirFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return hostPath;
-  std::string out = hostPath.substr(0, rootLength);
-  std::size_t pos = rootLength;
-  while (pos < hostPath.size()) {
-    if (hostPath[pos] == '/') {
-      ++pos;
-      continue;
-    }
-    std::size_t end = hostPath.find('/', pos);
-    if (end == std::string::npos) end = hostPath.size();
-    std::string part = hostPath.substr(pos, end - pos);
-    if (dirFd >= 0 && ::fstatat(dirFd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      std::string match = FindNoCase(dirFd, part);
-      if (!match.empty()) part = std::move(match);
-    }
-    out += "/" + part;
-    pos = end;
-    if (dirFd >= 0 && pos < hostPath.size()) {
-      const int next = ::openat(dirFd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      ::close(dirFd);
-      dirFd = next;  // -1: the rest is kept as given
-    }
-  }
-  if (dirFd >= 0) ::close(dirFd);
-  return out;
 }
 
 Win32Files::Win32Files(DriveTable drives) : drives_(std::move(drives)) {
@@ -106,7 +51,7 @@ std::optional<std::string> Win32Files::ToHost(std::string_view windowsPath) cons
   auto literal = drives_.ToHost(path);
   if (!literal) return std::nullopt;
   const std::string& root = *drives_.Root(path[0]);
-  return ResolveCase(*literal, root == "/" ? 0 : root.size());
+  return lookup_.Resolve(*literal, root == "/" ? 0 : root.size());
 }
 
 int Win32Files::FileExists(std::string_view windowsPath) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/case_lookup.h"
 #include "platform/drive_table.h"
 
 namespace v2 {
@@ -48,6 +49,10 @@ class Win32Files {
   // errno (ENOENT, ENOTDIR, EACCES when it cannot be entered).
   int SetCurrentDirectory(std::string_view windowsPath);
 
+  // The program created or removed a host path (keeps the look-up current).
+  void NoteAdded(const std::string& hostPath) const { lookup_.NoteAdded(hostPath); }
+  void NoteRemoved(const std::string& hostPath) const { lookup_.NoteRemoved(hostPath); }
+
   // Program search: directory and name joined with "\" when that is an
   // existing file; else its full path when that is one; else the name
   // (file name and extension only) searched in the PATH directories. The
@@ -58,16 +63,11 @@ class Win32Files {
   DriveTable drives_;
   char currentDrive_ = 'C';
   std::array<std::string, 26> currentDirs_{};  // empty: the root
+  mutable CaseLookup lookup_;
 };
 
 // Removes one pair of surrounding quotes: a trailing quote only when the text
 // also begins with one.
 std::string_view Unquoted(std::string_view path);
-
-// Matches each component of a host path below its first rootLength bytes
-// against its directory: the exact name when it exists, else the first name
-// (in byte order) equal without regard to case; the rest is kept as given
-// once a component is missing.
-std::string ResolveCase(const std::string& hostPath, std::size_t rootLength);
 
 }  // namespace v2

@@ -205,6 +205,24 @@ TEST_F(FileOperationsTest, MoveAcrossFileSystemsCopiesThenDeletes) {
   ::rmdir(other.c_str());
 }
 
+TEST_F(FileOperationsTest, TargetsFoundWithoutRegardToCaseAsTheDirectoryChanges) {
+  Write("src.txt", "new");
+  dir_.WriteFile("e/dst/Report.txt", "old");
+  ASSERT_EQ(ops_.CopyFile("C:\\src.txt", "E:\\dst\\REPORT.TXT"), 0);
+  EXPECT_EQ(test::TempDir::ReadFile(E("dst/Report.txt")), "new");
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ops_.CopyFile("C:\\src.txt", "E:\\dst\\New" + std::to_string(i)), 0);
+  ASSERT_EQ(ops_.CopyFile("C:\\src.txt", "E:\\DST\\new1"), 0);  // one the program made itself
+  // Another program adds a name: the directory changed, so it is read again.
+  dir_.WriteFile("e/dst/Other.txt", "other");
+  const struct timeval past[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimes(E("dst").c_str(), past), 0);
+  ASSERT_EQ(ops_.CopyFile("C:\\src.txt", "E:\\dst\\other.TXT"), 0);
+  // A removed name is not found again.
+  ASSERT_EQ(ops_.DeleteFile("E:\\dst\\report.txt"), 0);
+  ASSERT_EQ(ops_.CopyFile("C:\\src.txt", "E:\\dst\\report.txt"), 0);
+  EXPECT_EQ(Listing(E("dst")), (std::vector<std::string>{"New0", "New1", "New2", "Other.txt", "report.txt"}));
+}
+
 TEST_F(FileOperationsTest, DirectoriesAndDeletes) {
   EXPECT_EQ(ops_.CreateDirectory("E:\\New"), 0);
   EXPECT_EQ(ops_.CreateDirectory("E:\\new"), EEXIST);  // the same name without regard to case
