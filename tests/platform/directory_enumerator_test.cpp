@@ -84,6 +84,22 @@ TEST_F(EnumeratorTest, EntryFields) {
   EXPECT_EQ(find("fifo").attributes & kAttrSystem, kAttrSystem);
 }
 
+TEST_F(EnumeratorTest, StoredAttributesOnRequest) {
+  const std::string file = Write("Data/marked.txt", "x");
+  ASSERT_EQ(SetHostAttributes(file, kAttrSystem), 0);
+  std::uint32_t viaPath = 0;
+  ASSERT_EQ(GetHostAttributes(file, viaPath), 0);
+  if (viaPath != kAttrSystem) GTEST_SKIP() << "no user xattrs here";
+  FindResult r = DirectoryEnumerator(files_).Find("C:\\Data\\marked.txt");
+  ASSERT_EQ(r.entries.size(), 1u);
+  EXPECT_EQ(r.entries[0].attributes, kAttrSystem);
+  FindOptions derivedOnly;
+  derivedOnly.storedAttributes = false;
+  r = DirectoryEnumerator(files_).Find("C:\\Data\\*.txt", derivedOnly);
+  ASSERT_EQ(r.entries.size(), 1u);
+  EXPECT_EQ(r.entries[0].attributes, kAttrArchive);
+}
+
 TEST_F(EnumeratorTest, BackslashNamesAreReportedNotDropped) {
   Write("Data/ok.txt", "1");
   Write("Data/bad\\name.txt", "2");
