@@ -114,7 +114,11 @@ const std::string* DriveTable::Root(char letter) const {
 bool DriveTable::Present(char letter) const {
   const std::string* root = Root(letter);
   struct stat st {};
-  return root != nullptr && ::stat(root->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (root == nullptr || ::stat(root->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  // A removable volume's directory can outlive the volume (an unplugged disk
+  // under /mnt): writing there would fill the system disk instead.
+  const std::string media = MediaMountPoint(*root);
+  return media.empty() || IsMountPoint(media);
 }
 
 unsigned DriveTable::PresentMask() const {

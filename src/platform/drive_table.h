@@ -36,7 +36,9 @@ class DriveTable {
   void Set(char letter, std::string root);
   // The host root of a letter, or nullptr when it has none.
   const std::string* Root(char letter) const;
-  // A letter counts as present when it has a root that exists as a directory.
+  // A letter counts as present when it has a root that exists as a
+  // directory and, for a root below /media/<user>/<name>, /run/media/<user>/<name>
+  // or /mnt/<name>, that volume is mounted.
   bool Present(char letter) const;
   // Bit i set for each present letter A+i (the logical drive mask).
   unsigned PresentMask() const;
