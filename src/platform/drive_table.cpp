@@ -141,6 +141,15 @@ std::optional<VolumeInfo> DriveTable::Volume(char letter, const std::vector<Moun
   return QueryVolume(*root, mounts);
 }
 
+int DriveTable::DriveType(char letter) const {
+  const std::string* root = Root(letter);
+  if (root == nullptr) return kDriveNoRootDir;
+  if (Present(letter)) {
+    if (const auto volume = Volume(letter)) return volume->driveType;
+  }
+  return MediaMountPoint(*root).empty() ? kDriveNoRootDir : kDriveRemovable;
+}
+
 std::optional<DiskSpace> DriveTable::Space(char letter, int* error) const {
   const std::string* root = Root(letter);
   if (root == nullptr) {

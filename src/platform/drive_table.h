@@ -50,6 +50,11 @@ class DriveTable {
   // when the volume cannot be read (the drive is then not listed).
   std::optional<VolumeInfo> Volume(char letter) const;
   std::optional<VolumeInfo> Volume(char letter, const std::vector<MountEntry>& mounts) const;
+  // The drive type code of a letter, also when its volume cannot be read:
+  // no root, or a missing root outside the removable-media directories,
+  // gives kDriveNoRootDir; a root there whose volume is not mounted,
+  // kDriveRemovable (an unplugged disk is "not ready", not "invalid").
+  int DriveType(char letter) const;
   // Free and total space and allocation unit of a letter's volume.
   std::optional<DiskSpace> Space(char letter, int* error = nullptr) const;
 

@@ -125,6 +125,10 @@ TEST(Volume, QueryOfARealDirectory) {
   EXPECT_FALSE(table->Volume('D'));  // root missing: not listed
   EXPECT_FALSE(table->Volume('Q'));
   EXPECT_TRUE(table->Space('C'));
+  EXPECT_GE(table->DriveType('C'), kDriveFixed);
+  EXPECT_EQ(table->DriveType('D'), kDriveNoRootDir);
+  EXPECT_EQ(table->DriveType('Q'), kDriveNoRootDir);
+  EXPECT_EQ(DriveTable::Parse("E=/mnt/vellory2-unplugged-test")->DriveType('E'), kDriveRemovable);
   EXPECT_EQ(table->PresentMask(), 1u << 2);
 }
 
