@@ -34,7 +34,7 @@ FileTime ToFileTime(const struct statx_timestamp& t) { return FileTimeFromUnix(t
 
 // Fills an entry (name already set) from statx relative to the directory.
 // Returns 0 or errno.
-int FillEntry(int dirFd, DosAttribReader& attribs, FindEntry& entry) {
+int FillEntry(int dirFd, DosAttribReader* attribs, FindEntry& entry) {
   struct statx sx {};
   if (::statx(dirFd, entry.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
               STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME,
@@ -47,7 +47,7 @@ int FillEntry(int dirFd, DosAttribReader& attribs, FindEntry& entry) {
   facts.mtime.tv_sec = static_cast<time_t>(sx.stx_mtime.tv_sec);
   facts.mtime.tv_nsec = sx.stx_mtime.tv_nsec;
   std::optional<DosAttrib> stored;
-  if (S_ISREG(sx.stx_mode) || S_ISDIR(sx.stx_mode)) stored = attribs.Read(entry.name.c_str());
+  if (attribs != nullptr && (S_ISREG(sx.stx_mode) || S_ISDIR(sx.stx_mode))) stored = attribs->Read(entry.name.c_str());
   entry.attributes = CombineAttributes(facts, entry.name, stored);
   entry.size = S_ISREG(sx.stx_mode) ? sx.stx_size : 0;
   entry.writeTime = ToFileTime(sx.stx_mtime);
@@ -75,7 +75,8 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     return result;
   }
   if (pattern.empty()) pattern = "*.*";
-  DosAttribReader attribs(dirFd, hostDir);
+  DosAttribReader reader(dirFd, hostDir);
+  DosAttribReader* attribs = options.storedAttributes ? &reader : nullptr;
   const bool literal = !HasWildcards(pattern);
   std::size_t found = 0;
   bool stopped = false;

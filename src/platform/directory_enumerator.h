@@ -33,6 +33,10 @@ enum class FindStatus {
 
 struct FindOptions {
   bool shortNames = false;  // generate 8.3 names (costs a pass over all names)
+  // Read the stored bits (user.DOSATTRIB, one call per file). Without them
+  // attributes are the derived ones, a regular file counting as archive:
+  // enough where only names, types, dates and sizes matter (a reference list).
+  bool storedAttributes = true;
   bool dotEntries = true;   // "." and ".." first, outside a drive root, as Windows lists them
 };
 

@@ -85,6 +85,17 @@ class DosAttribReader {
   bool relative_ = true;  // off once the kernel says it has no getxattrat
 };
 
+// How a regular file or directory keeps the given attributes: its mode, and
+// the user.DOSATTRIB value (nothing when none is needed: a plain archive
+// file, a plain directory).
+struct AttributePlan {
+  mode_t mode = 0;
+  std::optional<std::string> value;
+};
+AttributePlan PlanAttributes(const FileFacts& facts, std::string_view name, std::uint32_t attributes);
+// True for the errors of a file system that keeps no user attributes.
+bool IgnorableXattrError(int err);
+
 // Attributes of a host path (the last component not followed). 0 or errno.
 int GetHostAttributes(const std::string& hostPath, std::uint32_t& attributes);
 // Sets R, H, S, A, T, O, I of a host path; D, L and P are ignored. 0 or errno.

@@ -174,20 +174,39 @@ int CopySymlink(const std::string& from, const std::string& to, const struct sta
   return EEXIST;
 }
 
-// Mode, owner, stored attributes and times of the source onto the copy.
-int CopyMetadata(int in, int out, const struct stat& st) {
-  char value[96];
-  const ssize_t n = ::fgetxattr(in, kDosAttribName, value, sizeof value);
-  if (n > 0) ::fsetxattr(out, kDosAttribName, value, static_cast<std::size_t>(n), 0);  // best effort, as documented
-  if (::geteuid() == 0) ::fchown(out, st.st_uid, st.st_gid);
-  if (::fchmod(out, st.st_mode & 07777) != 0) return errno;
+// Owner, mode, attributes and times onto the copy: the source's own, or the
+// attributes asked for.
+int CopyMetadata(int in, int out, const struct stat& st, const std::string& target,
+                 std::optional<std::uint32_t> attributes) {
+  mode_t mode = st.st_mode & 07777;
+  if (attributes) {
+    FileFacts facts;
+    facts.mode = st.st_mode;
+    facts.size = static_cast<std::uint64_t>(st.st_size);
+    facts.blocks = static_cast<std::uint64_t>(st.st_blocks);
+    facts.mtime = st.st_mtim;
+    const auto slash = target.rfind('/');
+    const AttributePlan plan = PlanAttributes(facts, target.substr(slash + 1), *attributes);
+    if (plan.value && ::fsetxattr(out, kDosAttribName, plan.value->data(), plan.value->size(), 0) != 0 &&
+        !IgnorableXattrError(errno))
+      return errno;
+    mode = plan.mode;
+  } else {
+    char value[96];
+    const ssize_t n = ::fgetxattr(in, kDosAttribName, value, sizeof value);
+    if (n > 0) ::fsetxattr(out, kDosAttribName, value, static_cast<std::size_t>(n), 0);  // as documented: best effort
+  }
+  const uid_t me = ::geteuid();
+  if (me == 0 && (st.st_uid != me || st.st_gid != ::getegid())) ::fchown(out, st.st_uid, st.st_gid);
+  if (::fchmod(out, mode) != 0) return errno;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   return ::futimens(out, times) == 0 ? 0 : errno;
 }
 
 }  // namespace
 
-int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress) {
+int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress,
+                 std::optional<std::uint32_t> attributes) {
   struct stat st {};
   if (::lstat(from.c_str(), &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -210,7 +229,7 @@ int CopyHostFile(const std::string& from, const std::string& to, const CopyProgr
   Fd out(outFd);
   RangeCopier copier(in.get(), out.get(), total, progress);
   int err = IsSparse(st) ? CopySparse(in.get(), out.get(), st.st_size, copier) : copier.Copy(0, 0);
-  if (err == 0) err = CopyMetadata(in.get(), out.get(), st);
+  if (err == 0) err = CopyMetadata(in.get(), out.get(), st, to, attributes);
   if (const int closeErr = out.Close(); err == 0) err = closeErr;
   if (err == 0 && ::rename(tempPath.c_str(), to.c_str()) != 0) err = errno;
   if (err != 0) ::unlink(tempPath.c_str());
@@ -285,10 +304,11 @@ int FileOperations::DeleteFile(std::string_view path) const {
   });
 }
 
-int FileOperations::CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress) const {
+int FileOperations::CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress,
+                             std::optional<std::uint32_t> attributes) const {
   return OnHost(files_, from, [&](const std::string& hostFrom) {
     return OnHost(files_, to, [&](const std::string& hostTo) {
-      const int err = CopyHostFile(hostFrom, hostTo, progress);
+      const int err = CopyHostFile(hostFrom, hostTo, progress, attributes);
       if (err == 0) files_.NoteAdded(hostTo);
       return err;
     });

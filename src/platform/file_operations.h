@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,11 @@ namespace v2 {
 using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // Host-level operations (host paths).
-int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {});
+// With attributes given the copy gets those (R, H, S, A, T, O, I) instead of
+// the source's, in the same pass: the engine's "source's attributes plus
+// archive" costs nothing extra then.
+int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
+                 std::optional<std::uint32_t> attributes = std::nullopt);
 // rename(2) when the target does not exist (EEXIST when it does); across file
 // systems a copy and then the source's deletion. movedInPlace says which.
 int MoveHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
@@ -43,7 +48,8 @@ class FileOperations {
   int CreateDirectory(std::string_view path) const;
   int RemoveDirectory(std::string_view path) const;
   int DeleteFile(std::string_view path) const;
-  int CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress = {}) const;
+  int CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress = {},
+               std::optional<std::uint32_t> attributes = std::nullopt) const;
   int MoveFile(std::string_view from, std::string_view to, const CopyProgress& progress = {},
                bool* movedInPlace = nullptr) const;
   int GetAttributes(std::string_view path, std::uint32_t& attributes) const;
