@@ -139,10 +139,11 @@ void DirectoryScan::ReadReference(const std::string& directory) {
     });
     ReportFindFailure(result, directory);
   }
-  SortEntries(entries, options_.sortKeys);
   if (options_.displayReference && !entries.empty()) {
+    std::vector<EngineEntry> listed = entries;
+    SortEntries(listed, options_.sortKeys);
     out_.referenceItems.AddDirectory({directory + "*.*", directory, {}});
-    for (const EngineEntry& e : entries) out_.referenceItems.AddEntry(e, 0);
+    for (EngineEntry& e : listed) out_.referenceItems.AddEntry(std::move(e), 0);
   }
   reference_.Assign(std::move(entries));
 }
