@@ -77,6 +77,10 @@ bool DirectoryScan::Excluded(const EngineEntry& e, std::string_view longName, En
   return true;
 }
 
+bool DirectoryScan::AttributeFilter() const {
+  return (options_.mustHaveAny | options_.mustHaveAll | options_.mustNotHaveAny | options_.mustNotHaveAll) != 0;
+}
+
 bool DirectoryScan::WalkExcluded(std::string_view name) const {
   return options_.excludeDirectories && !excludes_.Empty() && excludes_.Matches(name);
 }
@@ -106,6 +110,7 @@ std::uint64_t DirectoryScan::SubtreeTotal(const std::string& host, char drive) {
   std::vector<std::string> pending{host};
   FindOptions find;
   find.dotEntries = false;
+  find.storedAttributes = AttributeFilter();
   while (!pending.empty() && !cancelled_) {
     const std::string dir = std::move(pending.back());
     pending.pop_back();
@@ -133,6 +138,9 @@ void DirectoryScan::ReadReference(const std::string& directory) {
     FindOptions find;
     find.shortNames = options_.alternateNames;
     find.dotEntries = options_.includeDotDirs;
+    // The reference test needs names, types, dates and sizes; the stored
+    // attribute bits only show in the reference listing.
+    find.storedAttributes = options_.displayReference;
     const FindResult result = FindInHostDirectory(*host, "*.*", directory.size() == 3, find, [&](FindEntry& found) {
       entries.push_back(MakeEntry(found));
       return !PollCancel();
@@ -244,6 +252,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReferenceChildren(const Node& no
   std::vector<std::string> names;
   FindOptions find;
   find.dotEntries = false;
+  find.storedAttributes = false;
   FindInHostDirectory(node.host, "*.*", node.directory.size() == 3, find, [&](FindEntry& found) {
     if ((found.attributes & kAttrDirectory) && !WalkExcluded(found.name)) names.push_back(found.name);
     return !PollCancel();

@@ -62,6 +62,8 @@ class DirectoryScan {
   EngineEntry MakeEntry(FindEntry& found) const;
   bool Excluded(const EngineEntry& entry, std::string_view longName, EngineCounters& counters) const;
   bool WalkExcluded(std::string_view name) const;
+  // Whether the filter test looks at attributes.
+  bool AttributeFilter() const;
   std::uint64_t SubtreeTotal(const std::string& host, char drive);
   std::uint64_t Rounded(std::uint64_t size, std::uint64_t unit) const;
   void ReportFindFailure(const FindResult& result, const std::string& directory);
