@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/background_reader.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/entry_filter.h"
@@ -50,10 +52,21 @@ class DirectoryScan {
     std::string relative;   // below the source root: "SUB\"
   };
 
-  // Reads one source directory into the item list; returns the names of the
+  struct FoundDirectory {
+    FindResult result;
+    std::vector<FindEntry> entries;
+  };
+  using Future = std::future<FoundDirectory>;
+
+  // Reads one source directory into the item list, taking the reference
+  // directory `target` from `reference` when that is under way; returns the
   // subdirectories to walk when `walk`.
-  std::vector<Node> ReadSource(const Node& node, const std::string& target, bool walk, EngineCounters& counters);
-  void ReadReference(const std::string& directory);
+  std::vector<Node> ReadSource(const Node& node, const std::string& target, bool walk, EngineCounters& counters,
+                               Future reference);
+  static FoundDirectory Enumerate(const std::optional<std::string>& host, bool driveRoot, const FindOptions& find);
+  // Starts reading a reference directory unless the list already holds it.
+  Future StartReference(const std::string& directory);
+  void TakeReference(const std::string& directory, FoundDirectory found);
   // Subdirectories of a reference directory for the walk over the reference tree.
   std::vector<Node> ReferenceChildren(const Node& node);
   void WalkSourceTree(Node start, EngineCounters& counters);
@@ -79,6 +92,7 @@ class DirectoryScan {
   std::string referenceLoaded_;  // the directory the reference list holds
   std::array<std::uint64_t, 26> units_{};
   std::uint32_t baseFlags_ = 0;
+  BackgroundReader<FoundDirectory> reader_;
   bool cancelled_ = false;
   unsigned pollCount_ = 0;
 };
