@@ -87,7 +87,7 @@ int Win32Quillon::Run(const ArgumentTable& args) {
     FlushMessages();
   }
   driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
-                                 double(clock_.TickMs() - startMs_) / 1000.0);
+                                     double(clock_.TickMs() - startMs_) / 1000.0);
   if ((options_.copy || options_.referenceCompare) && referenceItems_.Empty() && referenceRoot_)
     referenceItems_.AddDirectory({referenceRoot_->Spec(), referenceRoot_->directory, {}});
   if (options_.confirm == 2 && returnCode_ == 1) options_.confirm = 0;
@@ -173,7 +173,7 @@ DriveSpace Win32Quillon::SpaceOf(char drive) const {
 void Win32Quillon::WriteSummary(const EngineCounters& done, std::string_view operation) {
   countsLine_ = v2::CountsLine(done, options_, operation);
   driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
-                                 double(clock_.TickMs() - startMs_) / 1000.0);
+                                     double(clock_.TickMs() - startMs_) / 1000.0);
 }
 
 std::string Win32Quillon::ListingLine(const EngineItem& item) const {
