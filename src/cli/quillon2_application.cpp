@@ -5,6 +5,7 @@
 
 #include "engine/argument_table.h"
 #include "engine/exclude_list_file.h"
+#include "engine/option_help.h"
 #include "engine/run_options.h"
 #include "engine/win32_quillon.h"
 #include "platform/clock.h"
@@ -45,35 +46,20 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-const char* Quillon2Application::HelpText() {
-  return "quillon2 - list, total and compare directory trees\n"
-         "\n"
-         "usage: quillon2 [--home DIR] [--drives MAP] TOKEN ...\n"
-         "\n"
-         "Each TOKEN is a path (a Windows path on the drive table, such as C:\\Data\\*.txt,\n"
-         "or relative to the current directory) or a group of options (/s/rs/nf).\n"
-         "With two or more paths and a comparison or copy option, the last path is the\n"
-         "Reference/Copy To directory.\n"
-         "\n"
-         "  --drives MAP   drive table, e.g. \"C=/srv/data;E=/mnt/backup\" (else VELLORY2_DRIVES)\n"
-         "  --home DIR     program directory (drive map file, tracking file)\n"
-         "\n"
-         "Common options:\n"
-         "  /S     include subdirectories          /RS   walk the reference tree too\n"
-         "  /NF    new and newer files only         /NM   names missing in the reference\n"
-         "  /M     names found in the reference     /DF   files that differ\n"
-         "  /A-S   leave out system files           /E<spec> or /E<file  exclude names\n"
-         "  /O<keys>  sort: G groups, H special attributes, N name, E extension,\n"
-         "         D date, S size; a \"-\" before a key reverses it (/OG-D)\n"
-         "  /D<mm-dd-yy> /T<hh:mm>  since a date or time; /-D /-T up to it\n"
-         "  /S<n>  at least n bytes; /-S<n> at most n bytes (K M G T multipliers)\n"
-         "  /B /BA bare listing     /F short dates     /FS scaled sizes\n"
-         "  /TO    totals only      /TS  subdirectory totals   /AU allocation units\n"
-         "  /VER   version only (exit status 170)\n"
-         "\n"
-         "Exit status: the engine return code's low 8 bits: 0 found, 1 nothing found,\n"
-         "2 drive not ready, 16 invalid command line, 32 invalid path, 64 invalid drive,\n"
-         "255 cancelled.\n";
+std::string Quillon2Application::HelpText() {
+  std::string text(EngineOptionsHelp());
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text +=
+      "\n"
+      "usage: quillon2 [--home DIR] [--drives MAP] TOKEN ...\n"
+      "  Each TOKEN is one path or option group. Paths are Windows paths on the\n"
+      "  drive table, or relative to the current directory.\n"
+      "  --drives MAP   drive table, e.g. \"C=/srv/data;E=/mnt/backup\" (else VELLORY2_DRIVES)\n"
+      "  --home DIR     program directory (drive map file, tracking file)\n"
+      "Exit status: the engine return code's low 8 bits: 0 found, 1 nothing found,\n"
+      "2 drive not ready, 16 invalid command line, 32 invalid path, 64 invalid drive,\n"
+      "170 /VER, 255 cancelled.\n";
+  return text;
 }
 
 void Quillon2Application::Line(const std::string& text) {
@@ -114,7 +100,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
       home = argv[++i];
       haveHome = true;
     } else if (argv[i] == "--help" || argv[i] == "-h") {
-      std::fputs(HelpText(), out_);
+      std::fputs(HelpText().c_str(), out_);
       return 0;
     } else {
       break;
@@ -165,7 +151,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
     Win32Error::Discard();
   }
   if (engine.Options().helpRequested) {
-    std::fputs(HelpText(), out_);
+    std::fputs(HelpText().c_str(), out_);
     return 0;
   }
   WriteListing(engine);
