@@ -77,6 +77,10 @@ bool DirectoryScan::Excluded(const EngineEntry& e, std::string_view longName, En
   return true;
 }
 
+void DirectoryScan::Reported() {
+  if (reportHook_) reportHook_();
+}
+
 bool DirectoryScan::AttributeFilter() const {
   return (options_.mustHaveAny | options_.mustHaveAll | options_.mustNotHaveAny | options_.mustNotHaveAll) != 0;
 }
@@ -85,23 +89,32 @@ bool DirectoryScan::WalkExcluded(std::string_view name) const {
   return options_.excludeDirectories && !excludes_.Empty() && excludes_.Matches(name);
 }
 
-void DirectoryScan::ReportFindFailure(const FindResult& result, const std::string& directory) {
+bool DirectoryScan::ReportFindFailure(const FindResult& result, const std::string& directory) {
+  bool failed = false;
   switch (result.status) {
     case FindStatus::kOk:
     case FindStatus::kFileNotFound:
     case FindStatus::kPathNotFound: break;
     case FindStatus::kAccessDenied:
-      if (options_.totalsOnly || options_.subdirTotals || options_.subdirectories) break;
+      failed = true;
+      // A lister walking a tree passes over what it may not read; a copy
+      // that leaves a directory out says so, or a backup would look whole.
+      if ((options_.totalsOnly || options_.subdirTotals || options_.subdirectories) && !options_.copy) break;
       [[fallthrough]];
     case FindStatus::kOther:
+      failed = true;
       errno = result.error;
       Win32Error::Report(Win32Error::kSystem, "\"%s\"", directory.c_str());
+      Reported();
       break;
   }
   // A name that cannot be written as a Windows path is never silently left out.
-  for (const std::string& name : result.unrepresentable)
+  for (const std::string& name : result.unrepresentable) {
     Win32Error::Report(Win32Error::kQuillon, "Name holds a backslash, not listed: \"%s%s\"", directory.c_str(),
                        name.c_str());
+    Reported();
+  }
+  return failed;
 }
 
 std::uint64_t DirectoryScan::SubtreeTotal(const std::string& host, char drive) {
@@ -159,7 +172,7 @@ std::future<DirectoryScan::FoundDirectory> DirectoryScan::StartReference(const s
 
 void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory found) {
   referenceLoaded_ = directory;
-  ReportFindFailure(found.result, directory);
+  referenceUnreadable_ = ReportFindFailure(found.result, directory);
   std::vector<EngineEntry> entries;
   entries.reserve(found.entries.size());
   for (FindEntry& f : found.entries) entries.push_back(MakeEntry(f));
@@ -192,8 +205,15 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
                                                   found.push_back(std::move(entry));
                                                   return !PollCancel();
                                                 });
-  ReportFindFailure(result, node.directory);
+  if (ReportFindFailure(result, node.directory) && options_.copy) returnBits_ |= 8;
   if (reference.valid()) TakeReference(target, reference.get());
+  // A reference that could not be read looks empty: every entry would go
+  // for deletion as having no counterpart.
+  const bool keepAll = !target.empty() && referenceUnreadable_ && options_.deleteFiles;
+  if (keepAll) {
+    Win32Error::Report(Win32Error::kQuillon, "Reference Directory not read, nothing deleted: \"%s\"", target.c_str());
+    Reported();
+  }
 
   std::vector<EngineEntry> listed;
   for (FindEntry& f : found) {
@@ -206,7 +226,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
       if (f.name == BaseNameOf(node.pattern) && HasWildcards(node.pattern)) child.pattern = "*.*";
       children.push_back(std::move(child));
     }
-    if (readAll && !MatchesSpec(node.pattern, f.name)) continue;
+    if (keepAll || (readAll && !MatchesSpec(node.pattern, f.name))) continue;
     if (dot && !options_.includeDotDirs) continue;
     EngineEntry e = MakeEntry(f);
     if (compare && !reference_.Selects(e, options_)) continue;

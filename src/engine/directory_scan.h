@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ class DirectoryScan {
  public:
   DirectoryScan(const EngineOptions& options, const Win32Files& files, UserInterface& ui, ScanOutput output);
 
+  // Called after each message the scan reports.
+  void SetReportHook(std::function<void()> hook) { reportHook_ = std::move(hook); }
   // The Reference/Copy To directory, when copying or comparing.
   void SetReferenceRoot(const ScanSpec& root) { referenceRoot_ = root; }
 
@@ -41,6 +44,9 @@ class DirectoryScan {
   void ScanSource(const ScanSpec& source);
 
   bool Cancelled() const { return cancelled_; }
+  // Engine return code bits of the scan: 8 when a copy could not read a
+  // source directory.
+  int ReturnBits() const { return returnBits_; }
   // The allocation unit of a drive (read once per drive, at least 1).
   std::uint64_t AllocationUnit(char drive);
 
@@ -79,7 +85,10 @@ class DirectoryScan {
   bool AttributeFilter() const;
   std::uint64_t SubtreeTotal(const std::string& host, char drive);
   std::uint64_t Rounded(std::uint64_t size, std::uint64_t unit) const;
-  void ReportFindFailure(const FindResult& result, const std::string& directory);
+  // Reports what the user must know of a failed read; true when the
+  // directory could not be read (wholly or in part).
+  bool ReportFindFailure(const FindResult& result, const std::string& directory);
+  void Reported();
   bool PollCancel();
 
   const EngineOptions& options_;
@@ -93,6 +102,9 @@ class DirectoryScan {
   std::array<std::uint64_t, 26> units_{};
   std::uint32_t baseFlags_ = 0;
   BackgroundReader<FoundDirectory> reader_;
+  std::function<void()> reportHook_;
+  bool referenceUnreadable_ = false;
+  int returnBits_ = 0;
   bool cancelled_ = false;
   unsigned pollCount_ = 0;
 };

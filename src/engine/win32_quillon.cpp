@@ -138,6 +138,7 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
 void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceToken) {
   DirectoryScan scan(options_, files_, ui_, {items_, referenceItems_, counters_});
   if (referenceRoot_) scan.SetReferenceRoot(*referenceRoot_);
+  scan.SetReportHook([this] { FlushMessages(); });
   const auto scanOne = [&](std::string_view token) {
     ScanSpec spec;
     if (const int error = ResolvePathToken(files_, token, spec); error != kPathOk) {
@@ -157,6 +158,7 @@ void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceTok
   }
   if (!anyPath && !scan.Cancelled()) scanOne({});
   cancelled_ = scan.Cancelled();
+  returnCode_ |= scan.ReturnBits();
 }
 
 DriveSpace Win32Quillon::SpaceOf(char drive) const {

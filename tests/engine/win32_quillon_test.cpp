@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 
 #include "engine/exclude_list_file.h"
 #include "engine_fixture.h"
@@ -304,6 +309,52 @@ TEST_F(EngineRunTest, PathSearchAndShortNames) {
   File("c/names/short.txt");
   EXPECT_EQ(Run("C:\\names /AN"), 0);
   EXPECT_EQ(Listed(), "[C:\\names\\*.*] ALONGF~1.TEX short.txt");
+}
+
+}  // namespace
+}  // namespace v2::test
+
+namespace v2::test {
+namespace {
+
+// Runs `check` as an ordinary user (root reads every directory); its result
+// is the child's exit status, 0 for success.
+int AsOrdinaryUser(const std::function<int()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    ::_exit(check());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(EngineRunTest, UnreadableDirectoriesAreNeverTakenAsEmpty) {
+  File("c/src/a.txt");
+  File("c/src/locked/x.txt");
+  File("e/bak/a.txt");
+  File("e/bak/locked/x.txt");
+  ASSERT_EQ(::chmod(tmp_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((tmp_.Path() + "/c/src/locked").c_str(), 0), 0);
+  const int result = AsOrdinaryUser([&] {
+    int failures = 0;
+    // Listing a tree passes over what it may not read.
+    if (Run("C:\\src /S") != 0 || !messages_.empty()) failures |= 1;
+    // A copy says that it left a directory out.
+    const int copy = Run("C:\\src E:\\bak /FM/CP/S/RS/NF");
+    if ((copy & 8) == 0 || messages_.empty() || messages_[0] != "\"C:\\src\\locked\\\": Permission denied") failures |= 2;
+    // A delete never takes an unreadable reference for an empty one.
+    Run("E:\\bak C:\\src /FM/DEL/S/RS/NM");
+    if (Listed().find("x.txt") != std::string::npos) failures |= 4;
+    if (messages_.size() != 1 || messages_[0] != "Reference Directory not read, nothing deleted: \"C:\\src\\locked\\\"")
+      failures |= 8;
+    return failures;
+  });
+  ::chmod((tmp_.Path() + "/c/src/locked").c_str(), 0755);
+  EXPECT_EQ(result, 0);
 }
 
 }  // namespace
