@@ -151,7 +151,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     if (err != 0) {
       // Listed but not readable (a directory without search permission):
       // keep the name with what the listing says.
-      entry.attributes = e->d_type == DT_DIR ? std::uint32_t{kAttrDirectory} : 0u;
+      entry.attributes = e->d_type == DT_DIR ? kAttrDirectory : 0u;
       entry.size = 0;
       entry.creationTime = entry.accessTime = entry.writeTime = 0;
     }
