@@ -40,7 +40,7 @@ std::string MediaMountPoint(std::string_view path);
 bool IsMountPoint(const std::string& path);
 
 // Drive type codes, the values Windows gives.
-enum DriveType : int {
+enum DriveTypeCode : int {
   kDriveUnknown = 0,
   kDriveNoRootDir = 1,
   kDriveRemovable = 2,
