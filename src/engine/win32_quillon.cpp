@@ -44,6 +44,9 @@ int Win32Quillon::ReportPathError(int error, std::string_view role, std::string_
 }
 
 int Win32Quillon::Run(const ArgumentTable& args) {
+  // One run at a time: a run started while the user interface breathes
+  // inside another would pull the lists from under it.
+  if (busy_ != kEngineIdle) return 16;
   Reset();
   command_.clear();
   for (std::size_t i = 1; i < args.Count(); ++i) command_ += (i > 1 ? " " : "") + args[i];

@@ -51,7 +51,8 @@ class Win32Quillon {
   void SetMessageSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
 
   // One engine command line, split (entry 0 the program path). Returns the
-  // engine return code.
+  // engine return code; 16, touching nothing, while a run or action step
+  // is under way.
   int Run(const ArgumentTable& args);
 
   // What the run left.

@@ -237,6 +237,11 @@ TEST_F(EngineRunTest, ConfirmOnlyWhenFoundAndCancel) {
   Run("C:\\src /KF");
   EXPECT_EQ(engine_->Options().confirm, 2);
 
+  engine_->SetBusyState(kEngineAction);
+  EXPECT_EQ(Run("C:\\ /S"), 16) << "one run at a time";
+  EXPECT_EQ(engine_->Options().confirm, 2);
+  engine_->SetBusyState(kEngineIdle);
+
   ui_.after = 0;
   EXPECT_EQ(Run("C:\\ /S"), -1);
   ASSERT_FALSE(messages_.empty());
