@@ -58,6 +58,31 @@ int FillEntry(int dirFd, DosAttribReader* attribs, FindEntry& entry) {
 
 }  // namespace
 
+DIR* OpenListing(int dirFd) {
+  // A fresh open, not dup: a dup would share the reading position.
+  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+  }
+  return dir;
+}
+
+std::vector<std::string> DirectoryNames(int dirFd) {
+  std::vector<std::string> names;
+  if (DIR* dir = OpenListing(dirFd)) {
+    while (const dirent* e = ::readdir(dir)) {
+      const char* n = e->d_name;
+      if (!(n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))) names.emplace_back(n);
+    }
+    ::closedir(dir);
+  }
+  return names;
+}
+
 std::string SystemErrorText(int error) {
   char buffer[256];
   // GNU strerror_r returns the text, which may or may not be the buffer.
@@ -90,14 +115,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
   if (literal && pattern != "." && pattern != ".." && pattern.find('\\') == std::string_view::npos) {
     entry.name.assign(pattern);
     if (FillEntry(dirFd, attribs, entry) == 0) {
-      if (options.shortNames) {
-        std::vector<std::string> names;
-        if (DIR* d = ::fdopendir(::dup(dirFd))) {
-          while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
-          ::closedir(d);
-        }
-        entry.shortName = ShortNameTable(names).ShortName(entry.name);
-      }
+      if (options.shortNames) entry.shortName = ShortNameTable(DirectoryNames(dirFd)).ShortName(entry.name);
       emit(entry);
       ::close(dirFd);
       return result;
@@ -113,12 +131,10 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     }
   }
 
-  const int listFd = ::dup(dirFd);
-  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  DIR* dir = OpenListing(dirFd);
   if (dir == nullptr) {
     result.error = errno;
     result.status = StatusOf(result.error);
-    if (listFd >= 0) ::close(listFd);
     ::close(dirFd);
     return result;
   }
@@ -151,7 +167,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     if (err != 0) {
       // Listed but not readable (a directory without search permission):
       // keep the name with what the listing says.
-      entry.attributes = e->d_type == DT_DIR ? std::uint32_t{kAttrDirectory} : 0u;
+      entry.attributes = e->d_type == DT_DIR ? kAttrDirectory : 0u;
       entry.size = 0;
       entry.creationTime = entry.accessTime = entry.writeTime = 0;
     }

@@ -2,6 +2,8 @@
 // Enumeration of a file spec ("C:\Data\*.DOC"): what Windows' find-first /
 // find-next give, read with one open directory and statx relative to it.
 
+#include <dirent.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -72,6 +74,12 @@ class DirectoryEnumerator {
 // and whether the directory is a drive root (no "." and "..").
 FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
                                const FindOptions& options, const FindVisitor& visit);
+
+// A listing of an open directory from its start, on a descriptor of its own
+// (the caller's stays open); nullptr with errno on failure.
+DIR* OpenListing(int dirFd);
+// Every name of an open directory but "." and "..", in listing order.
+std::vector<std::string> DirectoryNames(int dirFd);
 
 // The system's text for an errno value.
 std::string SystemErrorText(int error);

@@ -158,7 +158,7 @@ AttributePlan PlanAttributes(const FileFacts& facts, std::string_view name, std:
   const std::uint32_t derived = DerivedAttributes(facts, name);
   // Only what the file's nature does not already say needs storing.
   const std::uint32_t wanted = attributes & kStoredAttributes & ~(derived & (kAttrHidden | kAttrSystem));
-  const std::uint32_t byDefault = S_ISREG(facts.mode) ? std::uint32_t{kAttrArchive} : 0u;
+  const std::uint32_t byDefault = S_ISREG(facts.mode) ? kAttrArchive : 0u;
   if (wanted != byDefault) {
     DosAttrib attrib;
     attrib.bits = wanted | (derived & kAttrDirectory);

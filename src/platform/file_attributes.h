@@ -30,21 +30,20 @@
 
 namespace v2 {
 
-enum FileAttribute : std::uint32_t {
-  kAttrReadOnly = 0x1,
-  kAttrHidden = 0x2,
-  kAttrSystem = 0x4,
-  kAttrDirectory = 0x10,
-  kAttrArchive = 0x20,
-  kAttrNormal = 0x80,
-  kAttrTemporary = 0x100,
-  kAttrSparse = 0x200,
-  kAttrReparsePoint = 0x400,
-  kAttrCompressed = 0x800,
-  kAttrOffline = 0x1000,
-  kAttrNotIndexed = 0x2000,
-  kAttrEncrypted = 0x4000,
-};
+// The Windows attribute values.
+inline constexpr std::uint32_t kAttrReadOnly = 0x1;
+inline constexpr std::uint32_t kAttrHidden = 0x2;
+inline constexpr std::uint32_t kAttrSystem = 0x4;
+inline constexpr std::uint32_t kAttrDirectory = 0x10;
+inline constexpr std::uint32_t kAttrArchive = 0x20;
+inline constexpr std::uint32_t kAttrNormal = 0x80;
+inline constexpr std::uint32_t kAttrTemporary = 0x100;
+inline constexpr std::uint32_t kAttrSparse = 0x200;
+inline constexpr std::uint32_t kAttrReparsePoint = 0x400;
+inline constexpr std::uint32_t kAttrCompressed = 0x800;
+inline constexpr std::uint32_t kAttrOffline = 0x1000;
+inline constexpr std::uint32_t kAttrNotIndexed = 0x2000;
+inline constexpr std::uint32_t kAttrEncrypted = 0x4000;
 
 inline constexpr const char* kDosAttribName = "user.DOSATTRIB";
 // The bits kept in user.DOSATTRIB.

@@ -4,10 +4,11 @@
 // (ECANCELED when the progress callback asked to stop) and reports nothing
 // itself: its callers report through the error reporter.
 //
-// A copy is written to a temporary name beside the target ("." + name +
-// ".v2~XXXXXX") and renamed over the target only when complete, so an
-// interrupted copy never leaves a half file and the old copy survives until
-// the new one is whole; on failure or cancel the temporary file is removed.
+// A copy is written to an unnamed file in the target's directory (O_TMPFILE;
+// where the file system has none, a temporary name beside the target, "." +
+// name + ".v2~XXXXXX") and given the target's name only when complete, so
+// an interrupted copy never leaves a half file and the old copy survives
+// until the new one is whole; on failure or cancel nothing is left behind.
 // Mode, times, owner (as root) and the stored attributes follow the data.
 // Symlinks are copied as links. Sparse files keep their holes.
 // Delete unlinks: a file is never truncated first (a hard link elsewhere
