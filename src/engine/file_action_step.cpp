@@ -8,7 +8,6 @@
 #include "engine/progress_text.h"
 #include "platform/copy_support.h"
 #include "platform/text.h"
-#include "platform/volume.h"
 
 namespace v2 {
 
@@ -84,24 +83,32 @@ bool FileActionStep::Poll() {
   return cancelled_;
 }
 
-bool FileActionStep::OnProgress(std::uint64_t done, std::uint64_t total, bool force) {
+bool FileActionStep::OnProgress(std::uint64_t done, std::uint64_t total) {
+  fileDone_ = done;
   fileTotal_ = total;
   if (Poll()) return false;
-  const std::int64_t now = clock_.TickMs();
-  if (!force && shownOnce_ && now - lastShownMs_ < kProgressIntervalMs) return true;
-  lastShownMs_ = now;
-  shownOnce_ = true;
-  ui_.SetProgressLine(0, FileProgressText(fileNumber_, done, total, double(now - fileStartMs_) / 1000.0, move_));
-  ui_.SetProgressLine(1, OverallProgressText(overallDone_ + done, overallTotal_, double(now - startMs_) / 1000.0, move_));
+  if (DueForDisplay(false)) ShowCopyLines(done, total, overallDone_ + done);
   return true;
 }
 
-void FileActionStep::ShowCountProgress(const char* perFile, const char* overall, bool force) {
+bool FileActionStep::DueForDisplay(bool force) {
   const std::int64_t now = clock_.TickMs();
-  if (!force && shownOnce_ && now - lastShownMs_ < kProgressIntervalMs) return;
+  if (!force && shownOnce_ && now - lastShownMs_ < kProgressIntervalMs) return false;
   lastShownMs_ = now;
   shownOnce_ = true;
-  if (perFile != nullptr) ui_.SetProgressLine(0, Format("File %u: %s", fileNumber_, perFile));
+  return true;
+}
+
+void FileActionStep::ShowCopyLines(std::uint64_t fileDone, std::uint64_t fileTotal, std::uint64_t overallDone) {
+  const std::int64_t now = clock_.TickMs();
+  ui_.SetProgressLine(0, FileProgressText(fileNumber_, fileDone, fileTotal, double(now - fileStartMs_) / 1000.0, move_));
+  ui_.SetProgressLine(1, OverallProgressText(overallDone, overallTotal_, double(now - startMs_) / 1000.0, move_));
+}
+
+void FileActionStep::ShowCountProgress(const char* perFile, const char* overall, bool force) {
+  if (perFile != nullptr) perFile_ = perFile;
+  if (!DueForDisplay(force)) return;
+  if (fileNumber_ > 0) ui_.SetProgressLine(0, Format("File %u: %s", fileNumber_, perFile_));
   ui_.SetProgressLine(1, Format("File %u of %u %s", itemsDone_, itemsTotal_, overall));
 }
 
@@ -126,7 +133,8 @@ FileActionStep::FreeSpace& FileActionStep::SpaceOf(const std::string& targetDire
   if (!space.known) {
     space.known = true;
     const auto host = files_.ToHost(targetDirectory);
-    const auto disk = host ? QueryDiskSpace(*host) : std::nullopt;
+    std::optional<DiskSpace> disk;
+    if (host) disk = spaceQuery_ ? spaceQuery_(*host) : QueryDiskSpace(*host);
     // Unknown space refuses nothing: the copy itself reports a full disk.
     space.unit = disk ? std::max<std::uint64_t>(disk->allocationUnit, 1) : 1;
     space.bytes = disk ? disk->freeBytes : std::numeric_limits<std::uint64_t>::max();
@@ -163,14 +171,14 @@ void FileActionStep::CopyAll(bool move) {
   for (const EngineItem& item : items_.Items())
     if (TakesPart(item, kItemCopy) && !item.entry.IsDirectory()) overallTotal_ += item.entry.size;
   fileNumber_ = 0;
-  OnProgress(0, 0, true);
+  ShowCopyLines(0, 0, 0);
   // A move goes from the end, so a directory's contents leave before it does.
   const std::size_t count = items_.Size();
   for (std::size_t n = 0; n < count && !Poll(); ++n) {
     const std::size_t i = move ? count - 1 - n : n;
     if (TakesPart(items_[i], kItemCopy)) CopyItem(i, move);
   }
-  if (!cancelled_) OnProgress(fileTotal_, fileTotal_, true);
+  if (fileNumber_ > 0) ShowCopyLines(fileDone_, fileTotal_, overallDone_);
   if (counts_.failedCopyDirectories + counts_.failedCopyFiles > 0)
     messages_.push_back(Format("DIR/File Copy Error: %d DIRs and %d Files", int(counts_.failedCopyDirectories),
                                int(counts_.failedCopyFiles)));
@@ -209,7 +217,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   }
   ++fileNumber_;
   fileStartMs_ = clock_.TickMs();
-  fileTotal_ = 0;
+  fileDone_ = fileTotal_ = 0;
   const auto sourceHost = files_.ToHost(source), targetHost = files_.ToHost(target);
   if (sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) {
     Refuse(source, kReasonOntoItself);

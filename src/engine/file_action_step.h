@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/run_summary.h"
 #include "platform/clock.h"
 #include "platform/file_operations.h"
+#include "platform/volume.h"
 #include "platform/win32_files.h"
 #include "services/failure_box.h"
 #include "services/user_interface.h"
@@ -53,9 +55,9 @@ class FileActionStep {
   FileActionStep(const EngineOptions& options, EngineItemList& items, const Win32Files& files, UserInterface& ui,
                  const Clock& clock);
 
-  // The Reference/Copy To directory ("E:\BAK\"): missing target
-  // directories are created from here down.
-  void SetReferenceRoot(std::string directory) { referenceRoot_ = std::move(directory); }
+  // How free space is read (host path of a target directory); statvfs by default.
+  using SpaceQuery = std::function<std::optional<DiskSpace>(const std::string& hostPath)>;
+  void SetSpaceQuery(SpaceQuery query) { spaceQuery_ = std::move(query); }
 
   // Works through the items; returns the return code bits to add (8 copy
   // or directory-create failures, 4 delete or directory-remove failures).
@@ -112,7 +114,10 @@ class FileActionStep {
 
   // Progress: cancel poll, message pump, and the two lines at most ten
   // times a second (always when `force`).
-  bool OnProgress(std::uint64_t done, std::uint64_t total, bool force = false);
+  bool OnProgress(std::uint64_t done, std::uint64_t total);
+  bool DueForDisplay(bool force);
+  void ShowCopyLines(std::uint64_t fileDone, std::uint64_t fileTotal, std::uint64_t overallDone);
+  // A null per-file text keeps the last one.
   void ShowCountProgress(const char* perFile, const char* overall, bool force);
   bool Poll();
 
@@ -122,7 +127,7 @@ class FileActionStep {
   FileOperations operations_;
   UserInterface& ui_;
   const Clock& clock_;
-  std::string referenceRoot_;
+  SpaceQuery spaceQuery_;
 
   ActionCounts counts_;
   std::vector<std::string> messages_;
@@ -142,7 +147,9 @@ class FileActionStep {
   unsigned itemsTotal_ = 0;
   std::uint64_t overallDone_ = 0;   // bytes of the files finished
   std::uint64_t overallTotal_ = 0;
-  std::uint64_t fileTotal_ = 0;     // of the file under way
+  std::uint64_t fileDone_ = 0;      // of the file under way
+  std::uint64_t fileTotal_ = 0;
+  const char* perFile_ = "";
   std::int64_t startMs_ = 0;
   std::int64_t fileStartMs_ = 0;
   std::int64_t lastShownMs_ = 0;

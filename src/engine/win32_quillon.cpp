@@ -180,7 +180,6 @@ int Win32Quillon::ActionStep() {
     static constexpr const char* kStatus[] = {"", "Copying", "Moving", "Deleting", "Changing Attr"};
     ui_.SetBusyText(kStatus[static_cast<int>(action)]);
     FileActionStep step(options_, items_, files_, ui_, clock_);
-    if (referenceRoot_) step.SetReferenceRoot(referenceRoot_->directory);
     returnCode_ |= step.Run(action);
     for (const std::string& message : step.Messages()) {
       Win32Error::Report(Win32Error::kQuillon, "%s", message.c_str());
