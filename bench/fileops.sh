@@ -78,6 +78,7 @@ mkdir "$work/ours"
 bash -c "$backup" >/dev/null
 same_tree "$tree" "$work/ours" "full backup"
 mean[first]=${mean[$backup]}
+mean[first_rsync]=${mean[$b_rsync]}
 [ -d "$work/rsync" ] || bash -c "$b_rsync"
 
 echo "== no-change backup =="
@@ -102,7 +103,7 @@ mean[nochange]=${mean[$backup]}
 echo
 echo "== ratios (quillon2 / peer) =="
 show "first backup / cp -a" first "$b_cp" "<= 1.1"
-show "first backup / rsync -a" first "$b_rsync" "report"
+show "first backup / rsync -a" first first_rsync "report"
 show "no-change backup / rsync -a" nochange "$n_rsync" "<= 0.7"
 show "1 file copy / cp -a" "$f_ours" "$f_cp" "<= 1.1"
 rm -rf "$work"

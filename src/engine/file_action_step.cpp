@@ -218,7 +218,14 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   ++fileNumber_;
   fileStartMs_ = clock_.TickMs();
   fileDone_ = fileTotal_ = 0;
-  const auto sourceHost = files_.ToHost(source), targetHost = files_.ToHost(target);
+  if (item.directory != hostDirectoryIndex_) {
+    hostDirectoryIndex_ = item.directory;
+    targetDirectoryHost_ = files_.ToHost(directory.target);
+  }
+  const auto sourceHost = files_.ToHost(source);
+  const auto targetHost = targetDirectoryHost_ ? std::optional<std::string>(files_.HostBelow(
+                                                     *targetDirectoryHost_, item.entry.name))
+                                               : std::nullopt;
   if (sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) {
     Refuse(source, kReasonOntoItself);
     ++counts_.failedCopyFiles;

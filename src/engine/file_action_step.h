@@ -138,6 +138,9 @@ class FileActionStep {
   bool cancelled_ = false;
   std::optional<std::size_t> cancelledItem_;
   std::string lastEnsured_;  // the target directory known to exist
+  // The host path of the last listed directory's target.
+  std::optional<std::uint32_t> hostDirectoryIndex_;
+  std::optional<std::string> targetDirectoryHost_;
   unsigned polls_ = 0;
 
   // Progress state.

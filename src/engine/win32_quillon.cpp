@@ -83,13 +83,7 @@ int Win32Quillon::Run(const ArgumentTable& args) {
     if (!counters_.AnythingListed() && returnCode_ == 0) returnCode_ = 1;
     if (!(returnCode_ == 16 && !counters_.AnythingListed())) countsLine_ = v2::CountsLine(counters_, options_);
   }
-  if (cancelled_) {
-    returnCode_ = kEngineCancelled;
-    Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", command_.c_str());
-    FlushMessages();
-  }
-  driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
-                                 double(clock_.TickMs() - startMs_) / 1000.0);
+  EndCancelledAndTimed();
   if ((options_.copy || options_.referenceCompare) && referenceItems_.Empty() && referenceRoot_)
     referenceItems_.AddDirectory({referenceRoot_->Spec(), referenceRoot_->directory, {}});
   if (options_.confirm == 2 && returnCode_ == 1) options_.confirm = 0;
@@ -172,6 +166,16 @@ DriveSpace Win32Quillon::SpaceOf(char drive) const {
   return space;
 }
 
+void Win32Quillon::EndCancelledAndTimed() {
+  if (cancelled_) {
+    returnCode_ = kEngineCancelled;
+    Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", command_.c_str());
+    FlushMessages();
+  }
+  driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
+                                     double(clock_.TickMs() - startMs_) / 1000.0);
+}
+
 int Win32Quillon::ActionStep() {
   busy_ = kEngineAction;
   startMs_ = clock_.TickMs();
@@ -201,13 +205,7 @@ int Win32Quillon::ActionStep() {
     ui_.SetProgressLine(0, "");
     ui_.SetProgressLine(1, "");
   }
-  if (cancelled_) {
-    returnCode_ = kEngineCancelled;
-    Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", command_.c_str());
-    FlushMessages();
-  }
-  driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
-                                     double(clock_.TickMs() - startMs_) / 1000.0);
+  EndCancelledAndTimed();
   // A second action step finds nothing to do.
   options_.copy = options_.deleteFiles = options_.changeAttributes = false;
   ui_.SetBusyText("");

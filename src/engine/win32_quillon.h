@@ -100,6 +100,8 @@ class Win32Quillon {
   bool ChooseReference(const ArgumentTable& args, int pathTokens, std::size_t lastPathToken);
   void ScanPaths(const ArgumentTable& args, std::size_t referenceToken);
   DriveSpace SpaceOf(char drive) const;
+  // Return code -1 and "CANCELLED: ..." after a cancel; the drive/time line.
+  void EndCancelledAndTimed();
 
   Win32Files& files_;
   UserInterface& ui_;

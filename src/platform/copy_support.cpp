@@ -9,7 +9,8 @@ namespace v2 {
 
 bool SameHostFile(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
-  if (::lstat(a.c_str(), &sa) != 0 || ::lstat(b.c_str(), &sb) != 0) return false;
+  // b first: a copy's target is usually still missing.
+  if (::lstat(b.c_str(), &sb) != 0 || ::lstat(a.c_str(), &sa) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 

@@ -1,21 +1,10 @@
 #include "services/failure_box.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "services/win32_error.h"
 
 namespace v2 {
-
-namespace {
-
-const char* SystemText(int code) {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
-  return strerrordesc_np(code);
-#else
-  return code == 0 ? nullptr : std::strerror(code);
-#endif
-}
-
-}  // namespace
 
 const char* FailureCaption(FailedOperation operation) {
   switch (operation) {
