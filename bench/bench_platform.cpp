@@ -1,6 +1,8 @@
 // Runs the platform layer on a host tree, for the benchmarks.
 //
-//   bench_platform enum <dir> [--short-names]   every entry with all fields
+//   bench_platform enum <dir> [--short-names | --derived-attributes]
+//                                               every entry with all fields (8.3 names too,
+//                                               or without the stored attributes)
 //   bench_platform bare <dir>                   the floor: readdir + fstatat only
 //   bench_platform copy <src> <dst>             a tree copy as the engine does it
 //   bench_platform copyfile <src> <dst>         one file
@@ -76,8 +78,7 @@ void CopyTree(const std::string& from, const std::string& to, Totals& totals) {
       return true;
     }
     const std::string target = to + "/" + e.name;
-    if (v2::CopyHostFile(from + "/" + e.name, target) != 0 ||
-        v2::SetHostAttributes(target, e.attributes | v2::kAttrArchive) != 0) {
+    if (v2::CopyHostFile(from + "/" + e.name, target, {}, e.attributes | v2::kAttrArchive) != 0) {
       ++totals.failures;
     } else {
       ++totals.entries;
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
   if (mode == "enum" && argc >= 3) {
     v2::FindOptions options;
     options.shortNames = argc > 3 && std::strcmp(argv[3], "--short-names") == 0;
+    options.storedAttributes = !(argc > 3 && std::strcmp(argv[3], "--derived-attributes") == 0);
     Enumerate(argv[2], options, totals);
     return Report(totals);
   }
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
     return err == 0 ? 0 : 1;
   }
   std::fprintf(stderr,
-               "usage: bench_platform enum <dir> [--short-names] | bare <dir> | copy <src> <dst> | "
+               "usage: bench_platform enum <dir> [--short-names | --derived-attributes] | bare <dir> | copy <src> <dst> | "
                "copyfile <src> <dst>\n");
   return 2;
 }

@@ -67,7 +67,9 @@ list_find="find '$tree' -printf '%s %T@ %p\n'"
 cmp_q="$q --drives '$drives' 'C:\\$(basename "$tree")' 'E:\\$(basename "$copy")' /s/rs/nf"
 cmp_rsync="rsync -a --dry-run '$tree/' '$copy/'"
 
-declare -A mean
+# Mean wall time and mean CPU time (user + system) of each command. The CPU
+# ratio is the steadier one on a busy machine.
+declare -A mean cpu
 measure() {
   if [ $smoke = 1 ]; then
     local cmd start end
@@ -76,20 +78,24 @@ measure() {
       bash -c "$cmd" >/dev/null || true
       end=$(date +%s%N)
       mean[$cmd]=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.6f", ns / 1e9 }')
+      cpu[$cmd]=${mean[$cmd]}
     done
   else
     local csv=$out/engine-hyperfine.csv
-    hyperfine --style basic --warmup 1 --runs "${runs:-5}" -i --export-csv "$csv" "$@" >&2
-    while IFS=, read -r command m _; do
-      [ "$command" = command ] && continue
+    hyperfine --style basic -N --warmup 1 --runs "${runs:-10}" -i --export-csv "$csv" "$@" >&2
+    while IFS=$'\t' read -r command m c; do
       mean[$command]=$m
+      cpu[$command]=$c
     done < <(python3 -c 'import csv,sys
-for r in csv.reader(open(sys.argv[1])): print(",".join([r[0], r[1]]))' "$csv")
+rows = csv.DictReader(open(sys.argv[1]))
+for r in rows: print("%s\t%s\t%.6f" % (r["command"], r["mean"], float(r["user"]) + float(r["system"])))' "$csv")
   fi
 }
-ratio() { awk -v a="${mean[$1]}" -v b="${mean[$2]}" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
 show() {  # label ours peer goal
-  printf '%-40s %8.3fs vs %8.3fs  ratio %s  (goal %s)\n' "$1" "${mean[$2]}" "${mean[$3]}" "$(ratio "$2" "$3")" "$4"
+  printf '%-40s wall %7.3fs vs %7.3fs ratio %s, cpu %7.3fs vs %7.3fs ratio %s  (goal %s)\n' "$1" \
+    "${mean[$2]}" "${mean[$3]}" "$(ratio "${mean[$2]}" "${mean[$3]}")" \
+    "${cpu[$2]}" "${cpu[$3]}" "$(ratio "${cpu[$2]}" "${cpu[$3]}")" "$4"
 }
 
 measure "$list_q" "$list_find" "$cmp_q" "$cmp_rsync"

@@ -65,8 +65,9 @@ show() {  # label ours peer goal
 echo "== enumeration: $files files in $dirs directories =="
 e_ours="$drv enum $tree"
 e_short="$drv enum $tree --short-names"
+e_derived="$drv enum $tree --derived-attributes"
 e_bare="$drv bare $tree"
-runs=10 measure true "$e_bare" "$e_ours" "$e_short"
+runs=10 measure true "$e_bare" "$e_ours" "$e_short" "$e_derived"
 "$drv" enum "$tree" | tee "$work/enum.txt"
 "$drv" bare "$tree" | tee "$work/bare.txt"
 [ "$(cut -d, -f1 "$work/enum.txt")" = "$(cut -d, -f1 "$work/bare.txt")" ] || { echo "entry counts differ" >&2; exit 1; }
@@ -92,6 +93,7 @@ echo
 echo "== ratios (ours / peer) =="
 show "enumeration, all fields / readdir+fstatat" "$e_ours" "$e_bare" 1.15
 show "enumeration, with 8.3 names / readdir+fstatat" "$e_short" "$e_bare" -
+show "enumeration, no stored attr. / readdir+fstatat" "$e_derived" "$e_bare" -
 show "tree copy / cp -a" "$c_ours" "$c_cp" 1.10
 show "tree copy / rsync -a" "$c_ours" "$c_rsync" -
 show "1 file copy / cp -a" "$f_ours" "$f_cp" 1.10

@@ -34,11 +34,19 @@ class Lcg {
   std::uint64_t state_;
 };
 
-bool WriteContent(const std::string& path, std::uint64_t size, Lcg& rng) {
+// Pseudo-random bytes, so no file system can compress or dedupe the trees.
+std::vector<char> RandomBlock(Lcg& rng) {
+  std::vector<char> block(1 << 20);
+  for (std::size_t i = 0; i < block.size(); i += 4) {
+    const std::uint32_t v = rng.Next();
+    std::memcpy(&block[i], &v, 4);
+  }
+  return block;
+}
+
+bool WriteContent(const std::string& path, std::uint64_t size, std::vector<char>& block) {
   const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  std::vector<char> block(1 << 20);
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(rng.Next());
   std::uint64_t left = size;
   while (left > 0) {
     const std::size_t n = left < block.size() ? static_cast<std::size_t>(left) : block.size();
@@ -75,6 +83,7 @@ std::string FileName(Lcg& rng, int index) {
 
 int MakeTree(const std::string& root, int directories, int files) {
   Lcg rng(0x5eed);
+  std::vector<char> block = RandomBlock(rng);
   std::vector<std::string> dirs = {root};
   if (::mkdir(root.c_str(), 0755) != 0) {
     std::fprintf(stderr, "cannot create %s: %s\n", root.c_str(), std::strerror(errno));
@@ -90,7 +99,8 @@ int MakeTree(const std::string& root, int directories, int files) {
   for (int i = 0; i < files; ++i) {
     const std::string path = dirs[rng.Below(static_cast<std::uint32_t>(dirs.size()))] + "/" + FileName(rng, i);
     const std::uint64_t size = FileSize(rng);
-    if (!WriteContent(path, size, rng)) {
+    block[static_cast<std::size_t>(i) % block.size()] ^= 0x33;  // each file its own bytes
+    if (!WriteContent(path, size, block)) {
       std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
       return 1;
     }
@@ -108,7 +118,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "tree") == 0) return MakeTree(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc == 4 && std::strcmp(argv[1], "file") == 0) {
     Lcg rng(0xb16);
-    return WriteContent(argv[2], std::strtoull(argv[3], nullptr, 10), rng) ? 0 : 1;
+    std::vector<char> block = RandomBlock(rng);
+    return WriteContent(argv[2], std::strtoull(argv[3], nullptr, 10), block) ? 0 : 1;
   }
   std::fprintf(stderr, "usage: bench_treegen tree <dir> <directories> <files>\n"
                        "       bench_treegen file <path> <bytes>\n");

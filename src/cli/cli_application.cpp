@@ -10,7 +10,7 @@ namespace v2 {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vellory2-cli [--home DIR] [--drives MAP] [--help] [COMMAND TEXT ...]\n"
+    "Usage: vellory2-cli [--home DIR] [--drives MAP] [--list-drives] [--help] [COMMAND TEXT ...]\n"
     "\n"
     "Applies a command text (the words after the options, joined with single\n"
     "blanks) as Vellory2 applies its command line at start-up, e.g.\n"
@@ -19,6 +19,7 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --home DIR     program directory (settings, logs); sets VELLORY2_HOME\n"
     "  --drives MAP   drive table such as \"C=/srv/data;E=/mnt/backup\"; sets VELLORY2_DRIVES\n"
+    "  --list-drives  print the drive letters with their labels and types, then exit\n"
     "  --help         show this text\n"
     "  --             ends the options; what follows is command text\n"
     "\n"
@@ -31,6 +32,12 @@ CliApplication::CliApplication(std::ostream& out, std::ostream& err) : out_(out)
   registry_.Register(SectionSlot::Options, &options_);
   registry_.Register(SectionSlot::DateTime, &dateTime_);
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
+  registry_.Register(SectionSlot::Vellory2, &backup_.commands);
+  backup_.control.SetDateTimeText([this] {
+    dateTime_.TakeTime(clock_);
+    dateTime_.DateTimeText();
+    return dateTime_.Text();
+  });
 }
 
 int CliApplication::Misuse(const std::string& why) {
@@ -63,6 +70,8 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
     if (arg.size() < 2 || arg[0] != '-') break;  // command text starts here
     if (arg == "--help" || arg == "-h") {
       parsed.help = true;
+    } else if (arg == "--list-drives") {
+      parsed.listDrives = true;
     } else if (arg == "--home" || arg.starts_with("--home=")) {
       if (!value(arg, "--home", parsed.home)) {
         Misuse("--home needs a directory");
@@ -101,6 +110,7 @@ int CliApplication::Run(int argc, const char* const* argv) {
     PrintUsage();
     return kExitOk;
   }
+  if (parsed->listDrives && !parsed->commandText.empty()) return Misuse("--list-drives takes no command text");
 
   DriveTable drives = DriveTable::FromEnvironment();
   if (parsed->drives) {
@@ -113,8 +123,16 @@ int CliApplication::Run(int argc, const char* const* argv) {
   if (parsed->home) ::setenv("VELLORY2_HOME", parsed->home->c_str(), 1);
   files_ = Win32Files(std::move(drives));
   filesSet_ = true;
-  if (const char* home = std::getenv("VELLORY2_HOME"); home != nullptr && *home != '\0')
+  if (const char* home = std::getenv("VELLORY2_HOME"); home != nullptr && *home != '\0') {
     tracking_.SetPath(TrackingFile::PathIn(home));
+    // Control files are taken from the program directory's drive.
+    if (const auto windowsHome = files_.Drives().ToWindows(home)) backup_.control.SetProgramDirectory(*windowsHome);
+  }
+
+  if (parsed->listDrives) {
+    for (const std::string& line : backup_.drives.DriveListLines()) out_ << line << '\n';
+    return kExitOk;
+  }
 
   // A message left from before is not this run's.
   Win32Error::Discard();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/backup_control.h"
 #include "platform/clock.h"
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
@@ -39,12 +40,14 @@ class CliApplication {
   const Win32DateTime& DateTime() const { return dateTime_; }
   const Win32DisplaySize& DisplaySize() const { return displaySize_; }
   const CommandProcessor& Processor() const { return processor_; }
+  const BackupControl& Backup() const { return backup_; }
   // Present once Run has taken the options.
   const Win32Files* Files() const { return filesSet_ ? &files_ : nullptr; }
 
  private:
   struct Arguments {
     bool help = false;
+    bool listDrives = false;
     std::optional<std::string> home;
     std::optional<std::string> drives;
     std::string commandText;
@@ -70,6 +73,7 @@ class CliApplication {
   SectionRegistry registry_;
   TaggedCommandInput input_{tagged_};
   CommandProcessor processor_{registry_, input_};
+  BackupControl backup_{files_, processor_};
 };
 
 }  // namespace v2

@@ -7,6 +7,7 @@
 #include "engine/file_action_step.h"
 #include "engine/listing_format.h"
 #include "engine/exclude_list_file.h"
+#include "engine/option_help.h"
 #include "engine/run_options.h"
 #include "engine/win32_quillon.h"
 #include "platform/clock.h"
@@ -30,42 +31,23 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-const char* Quillon2Application::HelpText() {
-  return "quillon2 - list, total, compare, copy and delete directory trees\n"
-         "\n"
-         "usage: quillon2 [--home DIR] [--drives MAP] TOKEN ...\n"
-         "\n"
-         "Each TOKEN is a path (a Windows path on the drive table, such as C:\\Data\\*.txt,\n"
-         "or relative to the current directory) or a group of options (/s/rs/nf).\n"
-         "With two or more paths and a comparison or copy option, the last path is the\n"
-         "Reference/Copy To directory.\n"
-         "\n"
-         "  --drives MAP   drive table, e.g. \"C=/srv/data;E=/mnt/backup\" (else VELLORY2_DRIVES)\n"
-         "  --home DIR     program directory (drive map file, tracking file)\n"
-         "\n"
-         "Common options:\n"
-         "  /S     include subdirectories          /RS   walk the reference tree too\n"
-         "  /NF    new and newer files only         /NM   names missing in the reference\n"
-         "  /M     names found in the reference     /DF   files that differ\n"
-         "  /A-S   leave out system files           /E<spec> or /E<file  exclude names\n"
-         "  /O<keys>  sort: G groups, H special attributes, N name, E extension,\n"
-         "         D date, S size; a \"-\" before a key reverses it (/OG-D)\n"
-         "  /D<mm-dd-yy> /T<hh:mm>  since a date or time; /-D /-T up to it\n"
-         "  /S<n>  at least n bytes; /-S<n> at most n bytes (K M G T multipliers)\n"
-         "  /B /BA bare listing     /F short dates     /FS scaled sizes\n"
-         "  /TO    totals only      /TS  subdirectory totals   /AU allocation units\n"
-         "  /VER   version only (exit status 170)\n"
-         "\n"
-         "File operations (with /FM), on the listed files after a y/N question on the\n"
-         "terminal; /-K does them without asking, and with no terminal they are not done:\n"
-         "  /FM/CP  copy to the Reference/Copy To directory   /FM/MV  move there\n"
-         "  /FM/DEL delete the listed files and directories   /RA  clear the source's\n"
-         "  /FM/CA+R-H  change attributes                          archive bits after copying\n"
-         "  /-K     no confirmation                           Ctrl+C cancels\n"
-         "\n"
-         "Exit status: the engine return code's low 8 bits: 0 found, 1 nothing found,\n"
-         "2 drive not ready, 4 delete failures, 8 copy failures, 16 invalid command line,\n"
-         "32 invalid path, 64 invalid drive, 255 cancelled.\n";
+std::string Quillon2Application::HelpText() {
+  std::string text(EngineOptionsHelp());
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text +=
+      "\n"
+      "usage: quillon2 [--home DIR] [--drives MAP] TOKEN ...\n"
+      "  Each TOKEN is one path or option group. Paths are Windows paths on the\n"
+      "  drive table, or relative to the current directory.\n"
+      "  --drives MAP   drive table, e.g. \"C=/srv/data;E=/mnt/backup\" (else VELLORY2_DRIVES)\n"
+      "  --home DIR     program directory (drive map file, tracking file)\n"
+      "  File operations (/FM/CP, /FM/MV, /FM/DEL, /FM/CA) are done after a y/N\n"
+      "  question on the terminal, at once with /-K; with no terminal to ask they\n"
+      "  are not done. Ctrl+C cancels; a second Ctrl+C ends the program.\n"
+      "Exit status: the engine return code's low 8 bits: 0 found, 1 nothing found,\n"
+      "2 drive not ready, 4 delete failures, 8 copy failures, 16 invalid command line,\n"
+      "32 invalid path, 64 invalid drive, 170 /VER, 255 cancelled.\n";
+  return text;
 }
 
 void Quillon2Application::Line(const std::string& text) {
@@ -106,7 +88,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
       home = argv[++i];
       haveHome = true;
     } else if (argv[i] == "--help" || argv[i] == "-h") {
-      std::fputs(HelpText(), out_);
+      std::fputs(HelpText().c_str(), out_);
       return 0;
     } else {
       break;
@@ -158,7 +140,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
     Win32Error::Discard();
   }
   if (engine.Options().helpRequested) {
-    std::fputs(HelpText(), out_);
+    std::fputs(HelpText().c_str(), out_);
     return 0;
   }
   WriteListing(engine);

@@ -23,7 +23,7 @@ class Quillon2Application {
   // argv[0] is the program's path. Returns the exit status.
   int Run(const std::vector<std::string>& argv);
 
-  static const char* HelpText();
+  static std::string HelpText();
 
  private:
   void WriteListing(const Win32Quillon& engine);

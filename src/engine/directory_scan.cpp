@@ -77,27 +77,44 @@ bool DirectoryScan::Excluded(const EngineEntry& e, std::string_view longName, En
   return true;
 }
 
+void DirectoryScan::Reported() {
+  if (reportHook_) reportHook_();
+}
+
+bool DirectoryScan::AttributeFilter() const {
+  return (options_.mustHaveAny | options_.mustHaveAll | options_.mustNotHaveAny | options_.mustNotHaveAll) != 0;
+}
+
 bool DirectoryScan::WalkExcluded(std::string_view name) const {
   return options_.excludeDirectories && !excludes_.Empty() && excludes_.Matches(name);
 }
 
-void DirectoryScan::ReportFindFailure(const FindResult& result, const std::string& directory) {
+bool DirectoryScan::ReportFindFailure(const FindResult& result, const std::string& directory) {
+  bool failed = false;
   switch (result.status) {
     case FindStatus::kOk:
     case FindStatus::kFileNotFound:
     case FindStatus::kPathNotFound: break;
     case FindStatus::kAccessDenied:
-      if (options_.totalsOnly || options_.subdirTotals || options_.subdirectories) break;
+      failed = true;
+      // A lister walking a tree passes over what it may not read; a copy
+      // that leaves a directory out says so, or a backup would look whole.
+      if ((options_.totalsOnly || options_.subdirTotals || options_.subdirectories) && !options_.copy) break;
       [[fallthrough]];
     case FindStatus::kOther:
+      failed = true;
       errno = result.error;
       Win32Error::Report(Win32Error::kSystem, "\"%s\"", directory.c_str());
+      Reported();
       break;
   }
   // A name that cannot be written as a Windows path is never silently left out.
-  for (const std::string& name : result.unrepresentable)
+  for (const std::string& name : result.unrepresentable) {
     Win32Error::Report(Win32Error::kQuillon, "Name holds a backslash, not listed: \"%s%s\"", directory.c_str(),
                        name.c_str());
+    Reported();
+  }
+  return failed;
 }
 
 std::uint64_t DirectoryScan::SubtreeTotal(const std::string& host, char drive) {
@@ -106,6 +123,7 @@ std::uint64_t DirectoryScan::SubtreeTotal(const std::string& host, char drive) {
   std::vector<std::string> pending{host};
   FindOptions find;
   find.dotEntries = false;
+  find.storedAttributes = AttributeFilter();
   while (!pending.empty() && !cancelled_) {
     const std::string dir = std::move(pending.back());
     pending.pop_back();
@@ -125,30 +143,51 @@ std::uint64_t DirectoryScan::SubtreeTotal(const std::string& host, char drive) {
   return total;
 }
 
-void DirectoryScan::ReadReference(const std::string& directory) {
-  if (referenceLoaded_ == directory) return;
+DirectoryScan::FoundDirectory DirectoryScan::Enumerate(const std::optional<std::string>& host, bool driveRoot,
+                                                      const FindOptions& find) {
+  FoundDirectory found;
+  if (!host) return found;
+  found.result = FindInHostDirectory(*host, "*.*", driveRoot, find, [&found](FindEntry& entry) {
+    found.entries.push_back(std::move(entry));
+    return true;
+  });
+  return found;
+}
+
+std::future<DirectoryScan::FoundDirectory> DirectoryScan::StartReference(const std::string& directory) {
+  if (referenceLoaded_ == directory) return {};
+  FindOptions find;
+  find.shortNames = options_.alternateNames;
+  find.dotEntries = options_.includeDotDirs;
+  // The reference test needs names, types, dates and sizes; the stored
+  // attribute bits only show in the reference listing.
+  find.storedAttributes = options_.displayReference;
+  // Read beside the source directory: source and backup usually sit on
+  // different drives, and neither waits for the other. The path is looked
+  // up here, as Win32Files belongs to this thread.
+  return reader_.Submit([host = HostDirectory(files_, directory), root = directory.size() == 3, find] {
+    return Enumerate(host, root, find);
+  });
+}
+
+void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory found) {
   referenceLoaded_ = directory;
+  referenceUnreadable_ = ReportFindFailure(found.result, directory);
   std::vector<EngineEntry> entries;
-  if (auto host = HostDirectory(files_, directory)) {
-    FindOptions find;
-    find.shortNames = options_.alternateNames;
-    find.dotEntries = options_.includeDotDirs;
-    const FindResult result = FindInHostDirectory(*host, "*.*", directory.size() == 3, find, [&](FindEntry& found) {
-      entries.push_back(MakeEntry(found));
-      return !PollCancel();
-    });
-    ReportFindFailure(result, directory);
-  }
-  SortEntries(entries, options_.sortKeys);
+  entries.reserve(found.entries.size());
+  for (FindEntry& f : found.entries) entries.push_back(MakeEntry(f));
   if (options_.displayReference && !entries.empty()) {
+    std::vector<EngineEntry> listed = entries;
+    SortEntries(listed, options_.sortKeys);
     out_.referenceItems.AddDirectory({directory + "*.*", directory, {}});
-    for (const EngineEntry& e : entries) out_.referenceItems.AddEntry(e, 0);
+    for (EngineEntry& e : listed) out_.referenceItems.AddEntry(std::move(e), 0);
   }
   reference_.Assign(std::move(entries));
 }
 
 std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, const std::string& target, bool walk,
-                                                           EngineCounters& counters) {
+                                                           EngineCounters& counters,
+                                                           std::future<FoundDirectory> reference) {
   std::vector<Node> children;
   ++counters.directoriesRead;
   ui_.StepDots();
@@ -160,38 +199,51 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   const bool readAll = walk && node.pattern != "*.*";
   FindOptions find;
   find.shortNames = options_.alternateNames;
+  std::vector<FindEntry> found;
+  const FindResult result = FindInHostDirectory(node.host, readAll ? "*.*" : node.pattern,
+                                                node.directory.size() == 3, find, [&](FindEntry& entry) {
+                                                  found.push_back(std::move(entry));
+                                                  return !PollCancel();
+                                                });
+  if (ReportFindFailure(result, node.directory) && options_.copy) returnBits_ |= 8;
+  if (reference.valid()) TakeReference(target, reference.get());
+  // A reference that could not be read looks empty: every entry would go
+  // for deletion as having no counterpart.
+  const bool keepAll = !target.empty() && referenceUnreadable_ && options_.deleteFiles;
+  if (keepAll) {
+    Win32Error::Report(Win32Error::kQuillon, "Reference Directory not read, nothing deleted: \"%s\"", target.c_str());
+    Reported();
+  }
+
   std::vector<EngineEntry> listed;
-  const FindResult result = FindInHostDirectory(
-      node.host, readAll ? "*.*" : node.pattern, node.directory.size() == 3, find, [&](FindEntry& found) {
-        if (PollCancel()) return false;
-        const bool dot = found.name == "." || found.name == "..";
-        const bool isDir = (found.attributes & kAttrDirectory) != 0;
-        if (walk && isDir && !dot && !WalkExcluded(found.name)) {
-          Node child{node.directory + found.name + "\\", JoinHost(node.host, found.name), node.pattern,
-                     node.relative + found.name + "\\"};
-          // A directory named as the spec's name part is listed whole.
-          if (found.name == BaseNameOf(node.pattern) && HasWildcards(node.pattern)) child.pattern = "*.*";
-          children.push_back(std::move(child));
-        }
-        if (readAll && !MatchesSpec(node.pattern, found.name)) return true;
-        if (dot && !options_.includeDotDirs) return true;
-        EngineEntry e = MakeEntry(found);
-        if (compare && !reference_.Selects(e, options_)) return true;
-        if (!PassesFilters(e, options_) || Excluded(e, found.name, counters)) return true;
-        if (isDir) {
-          ++counters.directoriesListed;
-          if (options_.subdirTotals && !dot) e.size = SubtreeTotal(JoinHost(node.host, found.name), node.directory[0]);
-        } else {
-          if (options_.allocationUnits) e.size = Rounded(e.size, unit);
-          ++counters.filesListed;
-          counters.bytesListed += e.size;
-          counters.allocatedBytes += Rounded(e.size, unit);
-          if (options_.copy) counters.bytesNeeded += Rounded(e.size, targetUnit);
-        }
-        listed.push_back(std::move(e));
-        return true;
-      });
-  ReportFindFailure(result, node.directory);
+  for (FindEntry& f : found) {
+    const bool dot = f.name == "." || f.name == "..";
+    const bool isDir = (f.attributes & kAttrDirectory) != 0;
+    if (walk && isDir && !dot && !WalkExcluded(f.name)) {
+      Node child{node.directory + f.name + "\\", JoinHost(node.host, f.name), node.pattern,
+                 node.relative + f.name + "\\"};
+      // A directory named as the spec's name part is listed whole.
+      if (f.name == BaseNameOf(node.pattern) && HasWildcards(node.pattern)) child.pattern = "*.*";
+      children.push_back(std::move(child));
+    }
+    if (keepAll || (readAll && !MatchesSpec(node.pattern, f.name))) continue;
+    if (dot && !options_.includeDotDirs) continue;
+    EngineEntry e = MakeEntry(f);
+    if (compare && !reference_.Selects(e, options_)) continue;
+    if (!PassesFilters(e, options_) || Excluded(e, f.name, counters)) continue;
+    if (isDir) {
+      ++counters.directoriesListed;
+      if (options_.subdirTotals && !dot) e.size = SubtreeTotal(JoinHost(node.host, f.name), node.directory[0]);
+    } else {
+      if (options_.allocationUnits) e.size = Rounded(e.size, unit);
+      ++counters.filesListed;
+      counters.bytesListed += e.size;
+      counters.allocatedBytes += Rounded(e.size, unit);
+      if (options_.copy) counters.bytesNeeded += Rounded(e.size, targetUnit);
+    }
+    listed.push_back(std::move(e));
+  }
+  std::vector<FindEntry>().swap(found);
 
   SortEntries(listed, options_.sortKeys);
   if (options_.deleteFiles && options_.subdirectories && options_.referenceSubdirectories) {
@@ -205,13 +257,13 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   }
 
   if (walk) {
-    std::vector<std::string> names;
-    names.reserve(children.size());
-    for (const Node& c : children) names.push_back(c.directory.substr(node.directory.size()));
     std::vector<std::size_t> order(children.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return WalksBefore(names[a], names[b], options_.sortKeys); });
+    const std::size_t cut = node.directory.size();
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return WalksBefore(std::string_view(children[a].directory).substr(cut),
+                         std::string_view(children[b].directory).substr(cut), options_.sortKeys);
+    });
     std::vector<Node> sorted;
     sorted.reserve(children.size());
     for (std::size_t i : order) sorted.push_back(std::move(children[i]));
@@ -231,9 +283,9 @@ void DirectoryScan::WalkSourceTree(Node start, EngineCounters& counters) {
     std::string target;
     if (reference) {
       target = perDirectory ? referenceRoot_->directory + node.relative : referenceRoot_->directory;
-      ReadReference(target);
     }
-    std::vector<Node> children = ReadSource(node, target, options_.subdirectories, counters);
+    std::vector<Node> children =
+        ReadSource(node, target, options_.subdirectories, counters, reference ? StartReference(target) : Future());
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(std::move(*it));
   }
 }
@@ -243,6 +295,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReferenceChildren(const Node& no
   std::vector<std::string> names;
   FindOptions find;
   find.dotEntries = false;
+  find.storedAttributes = false;
   FindInHostDirectory(node.host, "*.*", node.directory.size() == 3, find, [&](FindEntry& found) {
     if ((found.attributes & kAttrDirectory) && !WalkExcluded(found.name)) names.push_back(found.name);
     return !PollCancel();
@@ -259,8 +312,7 @@ void DirectoryScan::WalkReferenceTree(const Node& source, EngineCounters& counte
   while (!pending.empty() && !cancelled_) {
     Node node = std::move(pending.back());
     pending.pop_back();
-    ReadReference(node.directory);
-    ReadSource(source, node.directory, false, counters);
+    ReadSource(source, node.directory, false, counters, StartReference(node.directory));
     std::vector<Node> children = ReferenceChildren(node);
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(std::move(*it));
   }

@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/background_reader.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/entry_filter.h"
@@ -32,6 +35,8 @@ class DirectoryScan {
  public:
   DirectoryScan(const EngineOptions& options, const Win32Files& files, UserInterface& ui, ScanOutput output);
 
+  // Called after each message the scan reports.
+  void SetReportHook(std::function<void()> hook) { reportHook_ = std::move(hook); }
   // The Reference/Copy To directory, when copying or comparing.
   void SetReferenceRoot(const ScanSpec& root) { referenceRoot_ = root; }
 
@@ -39,6 +44,9 @@ class DirectoryScan {
   void ScanSource(const ScanSpec& source);
 
   bool Cancelled() const { return cancelled_; }
+  // Engine return code bits of the scan: 8 when a copy could not read a
+  // source directory.
+  int ReturnBits() const { return returnBits_; }
   // The allocation unit of a drive (read once per drive, at least 1).
   std::uint64_t AllocationUnit(char drive);
 
@@ -50,10 +58,21 @@ class DirectoryScan {
     std::string relative;   // below the source root: "SUB\"
   };
 
-  // Reads one source directory into the item list; returns the names of the
+  struct FoundDirectory {
+    FindResult result;
+    std::vector<FindEntry> entries;
+  };
+  using Future = std::future<FoundDirectory>;
+
+  // Reads one source directory into the item list, taking the reference
+  // directory `target` from `reference` when that is under way; returns the
   // subdirectories to walk when `walk`.
-  std::vector<Node> ReadSource(const Node& node, const std::string& target, bool walk, EngineCounters& counters);
-  void ReadReference(const std::string& directory);
+  std::vector<Node> ReadSource(const Node& node, const std::string& target, bool walk, EngineCounters& counters,
+                               Future reference);
+  static FoundDirectory Enumerate(const std::optional<std::string>& host, bool driveRoot, const FindOptions& find);
+  // Starts reading a reference directory unless the list already holds it.
+  Future StartReference(const std::string& directory);
+  void TakeReference(const std::string& directory, FoundDirectory found);
   // Subdirectories of a reference directory for the walk over the reference tree.
   std::vector<Node> ReferenceChildren(const Node& node);
   void WalkSourceTree(Node start, EngineCounters& counters);
@@ -62,9 +81,14 @@ class DirectoryScan {
   EngineEntry MakeEntry(FindEntry& found) const;
   bool Excluded(const EngineEntry& entry, std::string_view longName, EngineCounters& counters) const;
   bool WalkExcluded(std::string_view name) const;
+  // Whether the filter test looks at attributes.
+  bool AttributeFilter() const;
   std::uint64_t SubtreeTotal(const std::string& host, char drive);
   std::uint64_t Rounded(std::uint64_t size, std::uint64_t unit) const;
-  void ReportFindFailure(const FindResult& result, const std::string& directory);
+  // Reports what the user must know of a failed read; true when the
+  // directory could not be read (wholly or in part).
+  bool ReportFindFailure(const FindResult& result, const std::string& directory);
+  void Reported();
   bool PollCancel();
 
   const EngineOptions& options_;
@@ -77,6 +101,10 @@ class DirectoryScan {
   std::string referenceLoaded_;  // the directory the reference list holds
   std::array<std::uint64_t, 26> units_{};
   std::uint32_t baseFlags_ = 0;
+  BackgroundReader<FoundDirectory> reader_;
+  std::function<void()> reportHook_;
+  bool referenceUnreadable_ = false;
+  int returnBits_ = 0;
   bool cancelled_ = false;
   unsigned pollCount_ = 0;
 };

@@ -287,12 +287,10 @@ int FileActionStep::CopyOnce(const Path& source, const Path& target, std::uint32
     }
     return error;
   }
-  if (const int error = CopyHostFile(source.host, target.host, progress); error != 0) return error;
+  // The copy takes the source's attributes plus archive as it is written.
+  if (const int error = CopyHostFile(source.host, target.host, progress, attributes | kAttrArchive); error != 0)
+    return error;
   files_.NoteAdded(target.host);
-  // The copy carries the source's own bits; a source without archive needs
-  // it added on the copy.
-  if ((attributes & kAttrArchive) == 0)
-    if (const int error = SetAttributesTried(target.windows, attributes | kAttrArchive); error != 0) return error;
   if (options_.resetArchive) {
     std::uint32_t now = 0;
     if (const int error = operations_.GetAttributes(source.windows, now); error != 0) return error;

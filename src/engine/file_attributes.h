@@ -4,20 +4,9 @@
 
 #include <cstdint>
 
-namespace v2 {
+#include "platform/file_attributes.h"  // the values themselves
 
-inline constexpr std::uint32_t kAttrReadOnly = 1;
-inline constexpr std::uint32_t kAttrHidden = 2;
-inline constexpr std::uint32_t kAttrSystem = 4;
-inline constexpr std::uint32_t kAttrDirectory = 16;
-inline constexpr std::uint32_t kAttrArchive = 32;
-inline constexpr std::uint32_t kAttrTemporary = 256;
-inline constexpr std::uint32_t kAttrSparse = 512;
-inline constexpr std::uint32_t kAttrReparsePoint = 1024;
-inline constexpr std::uint32_t kAttrCompressed = 2048;
-inline constexpr std::uint32_t kAttrOffline = 4096;
-inline constexpr std::uint32_t kAttrNotIndexed = 8192;
-inline constexpr std::uint32_t kAttrEncrypted = 16384;
+namespace v2 {
 
 // The bit an upper-case attribute letter (R H S D A T P L C O I E) names; 0 for any other.
 constexpr std::uint32_t AttributeOfLetter(char letter) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/entry_order.h"
 #include "platform/case_lookup.h"
 
 namespace v2 {
@@ -29,27 +30,39 @@ bool NewerByMoreThanOneStep(std::uint16_t d, std::uint16_t t, std::uint16_t rd, 
 }
 
 void ReferenceList::Assign(std::vector<EngineEntry> entries) {
+  Clear();
   entries_ = std::move(entries);
-  index_.clear();
-  index_.reserve(entries_.size());
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) index_.emplace_back(FoldedName(entries_[i].name), i);
-  std::sort(index_.begin(), index_.end());
+  exact_.reserve(entries_.size());
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) exact_.emplace(entries_[i].name, i);
 }
 
 void ReferenceList::Clear() {
+  exact_.clear();
   entries_.clear();
-  index_.clear();
+  folded_.clear();
+  foldedBuilt_ = false;
 }
 
-void ReferenceList::Candidates(std::string_view name, std::vector<std::uint32_t>& out) const {
+void ReferenceList::Candidates(std::string_view name, const SortKeyList& keys, std::vector<std::uint32_t>& out) const {
   out.clear();
-  const std::u32string key = FoldedName(name);
-  auto it = std::lower_bound(index_.begin(), index_.end(), key,
-                             [](const auto& item, const std::u32string& k) { return item.first < k; });
-  for (; it != index_.end() && it->first == key; ++it) out.push_back(it->second);
   // The same name exactly, when present, is the only counterpart.
-  const bool exact = std::any_of(out.begin(), out.end(), [&](std::uint32_t i) { return entries_[i].name == name; });
-  if (exact) std::erase_if(out, [&](std::uint32_t i) { return entries_[i].name != name; });
+  if (const auto it = exact_.find(name); it != exact_.end()) {
+    out.push_back(it->second);
+    return;
+  }
+  if (!foldedBuilt_) {
+    folded_.reserve(entries_.size());
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) folded_.emplace_back(FoldedName(entries_[i].name), i);
+    std::sort(folded_.begin(), folded_.end());
+    foldedBuilt_ = true;
+  }
+  const std::u32string key = FoldedName(name);
+  auto it = std::lower_bound(folded_.begin(), folded_.end(), key,
+                             [](const auto& item, const std::u32string& k) { return item.first < k; });
+  for (; it != folded_.end() && it->first == key; ++it) out.push_back(it->second);
+  // Enumeration order among ties, as the stable listing order keeps it.
+  std::stable_sort(out.begin(), out.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return SortsBefore(entries_[a], entries_[b], keys); });
 }
 
 bool ReferenceList::Selects(const EngineEntry& e, const EngineOptions& o) const {
@@ -57,7 +70,7 @@ bool ReferenceList::Selects(const EngineEntry& e, const EngineOptions& o) const 
   const bool allMatch = o.matchSame && o.matchDiffSize && o.matchNewer && o.matchOlder;
   if (allMatch && o.nonMatching) return true;
   std::vector<std::uint32_t> candidates;
-  Candidates(e.name, candidates);
+  Candidates(e.name, o.sortKeys, candidates);
   for (std::uint32_t i : candidates) {
     const EngineEntry& r = entries_[i];
     if (r.IsDirectory()) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace v2 {
 
 class ReferenceList {
  public:
-  // Takes the entries of a reference directory (in listing order).
+  // Takes the entries of a reference directory in enumeration order; they
+  // are searched in the order the sort keys give them, as listed.
   void Assign(std::vector<EngineEntry> entries);
   void Clear();
   const std::vector<EngineEntry>& Entries() const { return entries_; }
@@ -28,11 +30,14 @@ class ReferenceList {
   bool Selects(const EngineEntry& e, const EngineOptions& options) const;
 
  private:
-  // The indices of the entries named like `name`, in list order.
-  void Candidates(std::string_view name, std::vector<std::uint32_t>& out) const;
+  // The indices of the entries named like `name`, in listing order.
+  void Candidates(std::string_view name, const SortKeyList& keys, std::vector<std::uint32_t>& out) const;
 
   std::vector<EngineEntry> entries_;
-  std::vector<std::pair<std::u32string, std::uint32_t>> index_;  // folded name, entry; sorted
+  std::unordered_map<std::string_view, std::uint32_t> exact_;  // names point into entries_
+  // Folded names, built on the first name that has no exact counterpart.
+  mutable std::vector<std::pair<std::u32string, std::uint32_t>> folded_;
+  mutable bool foldedBuilt_ = false;
 };
 
 // Whether (d, t) is later than (rd, rt) by more than one two-second step: a

@@ -46,6 +46,9 @@ int Win32Quillon::ReportPathError(int error, std::string_view role, std::string_
 }
 
 int Win32Quillon::Run(const ArgumentTable& args) {
+  // One run at a time: a run started while the user interface breathes
+  // inside another would pull the lists from under it.
+  if (busy_ != kEngineIdle) return 16;
   Reset();
   command_.clear();
   for (std::size_t i = 1; i < args.Count(); ++i) command_ += (i > 1 ? " " : "") + args[i];
@@ -134,6 +137,7 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
 void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceToken) {
   DirectoryScan scan(options_, files_, ui_, {items_, referenceItems_, counters_});
   if (referenceRoot_) scan.SetReferenceRoot(*referenceRoot_);
+  scan.SetReportHook([this] { FlushMessages(); });
   const auto scanOne = [&](std::string_view token) {
     ScanSpec spec;
     if (const int error = ResolvePathToken(files_, token, spec); error != kPathOk) {
@@ -153,6 +157,7 @@ void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceTok
   }
   if (!anyPath && !scan.Cancelled()) scanOne({});
   cancelled_ = scan.Cancelled();
+  returnCode_ |= scan.ReturnBits();
 }
 
 DriveSpace Win32Quillon::SpaceOf(char drive) const {
@@ -177,6 +182,7 @@ void Win32Quillon::EndCancelledAndTimed() {
 }
 
 int Win32Quillon::ActionStep() {
+  if (busy_ != kEngineIdle) return 16;
   busy_ = kEngineAction;
   startMs_ = clock_.TickMs();
   const FileAction action = PendingAction(options_, counters_, cancelled_);
@@ -213,10 +219,10 @@ int Win32Quillon::ActionStep() {
   return returnCode_;
 }
 
-void Win32Quillon::WriteSummary(std::string_view operation) {
-  countsLine_ = v2::CountsLine(counters_, options_, operation);
+void Win32Quillon::WriteSummary(const EngineCounters& done, std::string_view operation) {
+  countsLine_ = v2::CountsLine(done, options_, operation);
   driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
-                                 double(clock_.TickMs() - startMs_) / 1000.0);
+                                     double(clock_.TickMs() - startMs_) / 1000.0);
 }
 
 std::string Win32Quillon::ListingLine(const EngineItem& item) const {

@@ -51,7 +51,8 @@ class Win32Quillon {
   void SetMessageSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
 
   // One engine command line, split (entry 0 the program path). Returns the
-  // engine return code.
+  // engine return code; 16, touching nothing, while a run or action step
+  // is under way.
   int Run(const ArgumentTable& args);
 
   // What the run left.
@@ -82,13 +83,18 @@ class Win32Quillon {
   // The action step: the copy, move, delete or attribute change the
   // options ask for, on the selected items of the last run. Returns the
   // return code with 8 added for copy failures, 4 for delete failures, or -1
-  // when cancelled. The operation flags are off afterwards.
+  // when cancelled; 16, touching nothing, while a run or action step is
+  // under way. The operation flags are off afterwards.
   int ActionStep();
   // The item being worked on when the action step was cancelled.
   std::optional<std::size_t> CancelledItem() const { return cancelledItem_; }
 
-  // The counts line and drive/time line after the action step.
-  void WriteSummary(std::string_view operation);
+  // For the action step: its busy state, its result, and the counts line
+  // and drive/time line of what it did (`operation` " Copied @ ...",
+  // " Deleted", " Moved" or " Attributes Changed").
+  void SetBusyState(int state) { busy_ = state; }
+  void SetReturnCode(int code) { returnCode_ = code; }
+  void WriteSummary(const EngineCounters& done, std::string_view operation);
 
   // The engine message of a path error (reported) and its return code bits.
   int ReportPathError(int error, std::string_view role, std::string_view path);

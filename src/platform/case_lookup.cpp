@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/directory_enumerator.h"
 #include "platform/name_match.h"
 
 namespace v2 {
@@ -36,19 +37,10 @@ std::string CaseLookup::Find(int dirFd, std::string_view name) {
   if (!valid_ || st.st_dev != dev_ || st.st_ino != ino_ || !SameTime(st.st_mtim, mtime_)) {
     valid_ = false;
     names_.clear();
-    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (dir == nullptr) {
-      if (fd >= 0) ::close(fd);
-      return {};
-    }
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string_view real = e->d_name;
-      if (real == "." || real == "..") continue;
+    for (const std::string& real : DirectoryNames(dirFd)) {
       auto [it, added] = names_.try_emplace(FoldedName(real), real);
       if (!added && real < it->second) it->second = real;
     }
-    ::closedir(dir);
     valid_ = true;
     dev_ = st.st_dev;
     ino_ = st.st_ino;

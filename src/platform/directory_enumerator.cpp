@@ -34,7 +34,7 @@ FileTime ToFileTime(const struct statx_timestamp& t) { return FileTimeFromUnix(t
 
 // Fills an entry (name already set) from statx relative to the directory.
 // Returns 0 or errno.
-int FillEntry(int dirFd, DosAttribReader& attribs, FindEntry& entry) {
+int FillEntry(int dirFd, DosAttribReader* attribs, FindEntry& entry) {
   struct statx sx {};
   if (::statx(dirFd, entry.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
               STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME,
@@ -47,7 +47,7 @@ int FillEntry(int dirFd, DosAttribReader& attribs, FindEntry& entry) {
   facts.mtime.tv_sec = static_cast<time_t>(sx.stx_mtime.tv_sec);
   facts.mtime.tv_nsec = sx.stx_mtime.tv_nsec;
   std::optional<DosAttrib> stored;
-  if (S_ISREG(sx.stx_mode) || S_ISDIR(sx.stx_mode)) stored = attribs.Read(entry.name.c_str());
+  if (attribs != nullptr && (S_ISREG(sx.stx_mode) || S_ISDIR(sx.stx_mode))) stored = attribs->Read(entry.name.c_str());
   entry.attributes = CombineAttributes(facts, entry.name, stored);
   entry.size = S_ISREG(sx.stx_mode) ? sx.stx_size : 0;
   entry.writeTime = ToFileTime(sx.stx_mtime);
@@ -57,6 +57,31 @@ int FillEntry(int dirFd, DosAttribReader& attribs, FindEntry& entry) {
 }
 
 }  // namespace
+
+DIR* OpenListing(int dirFd) {
+  // A fresh open, not dup: a dup would share the reading position.
+  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+  }
+  return dir;
+}
+
+std::vector<std::string> DirectoryNames(int dirFd) {
+  std::vector<std::string> names;
+  if (DIR* dir = OpenListing(dirFd)) {
+    while (const dirent* e = ::readdir(dir)) {
+      const char* n = e->d_name;
+      if (!(n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))) names.emplace_back(n);
+    }
+    ::closedir(dir);
+  }
+  return names;
+}
 
 std::string SystemErrorText(int error) {
   char buffer[256];
@@ -75,7 +100,8 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     return result;
   }
   if (pattern.empty()) pattern = "*.*";
-  DosAttribReader attribs(dirFd, hostDir);
+  DosAttribReader reader(dirFd, hostDir);
+  DosAttribReader* attribs = options.storedAttributes ? &reader : nullptr;
   const bool literal = !HasWildcards(pattern);
   std::size_t found = 0;
   bool stopped = false;
@@ -89,14 +115,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
   if (literal && pattern != "." && pattern != ".." && pattern.find('\\') == std::string_view::npos) {
     entry.name.assign(pattern);
     if (FillEntry(dirFd, attribs, entry) == 0) {
-      if (options.shortNames) {
-        std::vector<std::string> names;
-        if (DIR* d = ::fdopendir(::dup(dirFd))) {
-          while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
-          ::closedir(d);
-        }
-        entry.shortName = ShortNameTable(names).ShortName(entry.name);
-      }
+      if (options.shortNames) entry.shortName = ShortNameTable(DirectoryNames(dirFd)).ShortName(entry.name);
       emit(entry);
       ::close(dirFd);
       return result;
@@ -112,12 +131,10 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     }
   }
 
-  const int listFd = ::dup(dirFd);
-  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  DIR* dir = OpenListing(dirFd);
   if (dir == nullptr) {
     result.error = errno;
     result.status = StatusOf(result.error);
-    if (listFd >= 0) ::close(listFd);
     ::close(dirFd);
     return result;
   }
@@ -150,7 +167,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     if (err != 0) {
       // Listed but not readable (a directory without search permission):
       // keep the name with what the listing says.
-      entry.attributes = e->d_type == DT_DIR ? std::uint32_t{kAttrDirectory} : 0u;
+      entry.attributes = e->d_type == DT_DIR ? kAttrDirectory : 0u;
       entry.size = 0;
       entry.creationTime = entry.accessTime = entry.writeTime = 0;
     }

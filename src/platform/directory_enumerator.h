@@ -2,6 +2,8 @@
 // Enumeration of a file spec ("C:\Data\*.DOC"): what Windows' find-first /
 // find-next give, read with one open directory and statx relative to it.
 
+#include <dirent.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +35,10 @@ enum class FindStatus {
 
 struct FindOptions {
   bool shortNames = false;  // generate 8.3 names (costs a pass over all names)
+  // Read the stored bits (user.DOSATTRIB, one call per file). Without them
+  // attributes are the derived ones, a regular file counting as archive:
+  // enough where only names, types, dates and sizes matter (a reference list).
+  bool storedAttributes = true;
   bool dotEntries = true;   // "." and ".." first, outside a drive root, as Windows lists them
 };
 
@@ -68,6 +74,12 @@ class DirectoryEnumerator {
 // and whether the directory is a drive root (no "." and "..").
 FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
                                const FindOptions& options, const FindVisitor& visit);
+
+// A listing of an open directory from its start, on a descriptor of its own
+// (the caller's stays open); nullptr with errno on failure.
+DIR* OpenListing(int dirFd);
+// Every name of an open directory but "." and "..", in listing order.
+std::vector<std::string> DirectoryNames(int dirFd);
 
 // The system's text for an errno value.
 std::string SystemErrorText(int error);

@@ -114,7 +114,11 @@ const std::string* DriveTable::Root(char letter) const {
 bool DriveTable::Present(char letter) const {
   const std::string* root = Root(letter);
   struct stat st {};
-  return root != nullptr && ::stat(root->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (root == nullptr || ::stat(root->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  // A removable volume's directory can outlive the volume (an unplugged disk
+  // under /mnt): writing there would fill the system disk instead.
+  const std::string media = MediaMountPoint(*root);
+  return media.empty() || IsMountPoint(media);
 }
 
 unsigned DriveTable::PresentMask() const {
@@ -135,6 +139,15 @@ std::optional<VolumeInfo> DriveTable::Volume(char letter, const std::vector<Moun
   const std::string* root = Root(letter);
   if (root == nullptr) return std::nullopt;
   return QueryVolume(*root, mounts);
+}
+
+int DriveTable::DriveType(char letter) const {
+  const std::string* root = Root(letter);
+  if (root == nullptr) return kDriveNoRootDir;
+  if (Present(letter)) {
+    if (const auto volume = Volume(letter)) return volume->driveType;
+  }
+  return MediaMountPoint(*root).empty() ? kDriveNoRootDir : kDriveRemovable;
 }
 
 std::optional<DiskSpace> DriveTable::Space(char letter, int* error) const {

@@ -36,7 +36,9 @@ class DriveTable {
   void Set(char letter, std::string root);
   // The host root of a letter, or nullptr when it has none.
   const std::string* Root(char letter) const;
-  // A letter counts as present when it has a root that exists as a directory.
+  // A letter counts as present when it has a root that exists as a
+  // directory and, for a root below /media/<user>/<name>, /run/media/<user>/<name>
+  // or /mnt/<name>, that volume is mounted.
   bool Present(char letter) const;
   // Bit i set for each present letter A+i (the logical drive mask).
   unsigned PresentMask() const;
@@ -48,6 +50,11 @@ class DriveTable {
   // when the volume cannot be read (the drive is then not listed).
   std::optional<VolumeInfo> Volume(char letter) const;
   std::optional<VolumeInfo> Volume(char letter, const std::vector<MountEntry>& mounts) const;
+  // The drive type code of a letter, also when its volume cannot be read:
+  // no root, or a missing root outside the removable-media directories,
+  // gives kDriveNoRootDir; a root there whose volume is not mounted,
+  // kDriveRemovable (an unplugged disk is "not ready", not "invalid").
+  int DriveType(char letter) const;
   // Free and total space and allocation unit of a letter's volume.
   std::optional<DiskSpace> Space(char letter, int* error = nullptr) const;
 

@@ -11,6 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 
+// Linux 6.13 added getxattrat; C libraries older than that lack its number
+// (the same on every architecture with the unified system call table).
+#if !defined(SYS_getxattrat) && (defined(__x86_64__) || defined(__aarch64__))
+#define SYS_getxattrat 464
+#endif
+
 namespace v2 {
 
 namespace {
@@ -144,38 +150,45 @@ int GetHostAttributes(const std::string& hostPath, std::uint32_t& attributes) {
   return 0;
 }
 
+AttributePlan PlanAttributes(const FileFacts& facts, std::string_view name, std::uint32_t attributes) {
+  AttributePlan plan;
+  plan.mode = facts.mode & 07777;
+  if (S_ISREG(facts.mode))
+    plan.mode = (attributes & kAttrReadOnly) ? (plan.mode & ~mode_t{0222}) : (plan.mode | S_IWUSR);
+  const std::uint32_t derived = DerivedAttributes(facts, name);
+  // Only what the file's nature does not already say needs storing.
+  const std::uint32_t wanted = attributes & kStoredAttributes & ~(derived & (kAttrHidden | kAttrSystem));
+  const std::uint32_t byDefault = S_ISREG(facts.mode) ? kAttrArchive : 0u;
+  if (wanted != byDefault) {
+    DosAttrib attrib;
+    attrib.bits = wanted | (derived & kAttrDirectory);
+    if (S_ISREG(facts.mode)) attrib.bits |= attributes & kAttrReadOnly;
+    if (S_ISREG(facts.mode) && (wanted & kAttrArchive) == 0) attrib.clearedAt = facts.mtime;
+    plan.value = FormatDosAttrib(attrib);
+  }
+  return plan;
+}
+
+bool IgnorableXattrError(int err) { return NoXattrSupport(err); }
+
 int SetHostAttributes(const std::string& hostPath, std::uint32_t attributes) {
   struct stat st {};
   if (::lstat(hostPath.c_str(), &st) != 0) return errno;
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return 0;  // nothing can be kept on these
-  const FileFacts facts = FactsOf(st);
-  const std::uint32_t derived = DerivedAttributes(facts, BaseName(hostPath));
-
-  // Only what the file's nature does not already say needs storing.
-  const std::uint32_t always = derived & (kAttrHidden | kAttrSystem);
-  const std::uint32_t wanted = attributes & kStoredAttributes & ~always;
-  const std::uint32_t byDefault = S_ISREG(st.st_mode) ? std::uint32_t{kAttrArchive} : 0u;
-
-  mode_t mode = st.st_mode & 07777;
-  if (S_ISREG(st.st_mode)) mode = (attributes & kAttrReadOnly) ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
+  const AttributePlan plan = PlanAttributes(FactsOf(st), BaseName(hostPath), attributes);
 
   // Writing a user attribute needs write access to the file.
-  const bool openedForXattr = (st.st_mode & S_IWUSR) == 0;
-  if (openedForXattr && ::chmod(hostPath.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return errno;
+  const bool madeWritable = (st.st_mode & S_IWUSR) == 0;
+  if (madeWritable && ::chmod(hostPath.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return errno;
   int result = 0;
-  if (wanted == byDefault) {
+  if (!plan.value) {
     if (::lremovexattr(hostPath.c_str(), kDosAttribName) != 0 && errno != ENODATA && !NoXattrSupport(errno))
       result = errno;
-  } else {
-    DosAttrib attrib;
-    attrib.bits = wanted | (derived & kAttrDirectory);
-    if (S_ISREG(st.st_mode)) attrib.bits |= attributes & kAttrReadOnly;
-    if (S_ISREG(st.st_mode) && (wanted & kAttrArchive) == 0) attrib.clearedAt = facts.mtime;
-    const std::string value = FormatDosAttrib(attrib);
-    if (::lsetxattr(hostPath.c_str(), kDosAttribName, value.data(), value.size(), 0) != 0 && !NoXattrSupport(errno))
-      result = errno;
+  } else if (::lsetxattr(hostPath.c_str(), kDosAttribName, plan.value->data(), plan.value->size(), 0) != 0 &&
+             !NoXattrSupport(errno)) {
+    result = errno;
   }
-  if ((openedForXattr || mode != (st.st_mode & 07777)) && ::chmod(hostPath.c_str(), mode) != 0 && result == 0)
+  if ((madeWritable || plan.mode != (st.st_mode & 07777)) && ::chmod(hostPath.c_str(), plan.mode) != 0 && result == 0)
     result = errno;
   return result;
 }

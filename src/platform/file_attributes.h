@@ -30,21 +30,20 @@
 
 namespace v2 {
 
-enum FileAttribute : std::uint32_t {
-  kAttrReadOnly = 0x1,
-  kAttrHidden = 0x2,
-  kAttrSystem = 0x4,
-  kAttrDirectory = 0x10,
-  kAttrArchive = 0x20,
-  kAttrNormal = 0x80,
-  kAttrTemporary = 0x100,
-  kAttrSparse = 0x200,
-  kAttrReparsePoint = 0x400,
-  kAttrCompressed = 0x800,
-  kAttrOffline = 0x1000,
-  kAttrNotIndexed = 0x2000,
-  kAttrEncrypted = 0x4000,
-};
+// The Windows attribute values.
+inline constexpr std::uint32_t kAttrReadOnly = 0x1;
+inline constexpr std::uint32_t kAttrHidden = 0x2;
+inline constexpr std::uint32_t kAttrSystem = 0x4;
+inline constexpr std::uint32_t kAttrDirectory = 0x10;
+inline constexpr std::uint32_t kAttrArchive = 0x20;
+inline constexpr std::uint32_t kAttrNormal = 0x80;
+inline constexpr std::uint32_t kAttrTemporary = 0x100;
+inline constexpr std::uint32_t kAttrSparse = 0x200;
+inline constexpr std::uint32_t kAttrReparsePoint = 0x400;
+inline constexpr std::uint32_t kAttrCompressed = 0x800;
+inline constexpr std::uint32_t kAttrOffline = 0x1000;
+inline constexpr std::uint32_t kAttrNotIndexed = 0x2000;
+inline constexpr std::uint32_t kAttrEncrypted = 0x4000;
 
 inline constexpr const char* kDosAttribName = "user.DOSATTRIB";
 // The bits kept in user.DOSATTRIB.
@@ -84,6 +83,17 @@ class DosAttribReader {
   const std::string& dirHostPath_;
   bool relative_ = true;  // off once the kernel says it has no getxattrat
 };
+
+// How a regular file or directory keeps the given attributes: its mode, and
+// the user.DOSATTRIB value (nothing when none is needed: a plain archive
+// file, a plain directory).
+struct AttributePlan {
+  mode_t mode = 0;
+  std::optional<std::string> value;
+};
+AttributePlan PlanAttributes(const FileFacts& facts, std::string_view name, std::uint32_t attributes);
+// True for the errors of a file system that keeps no user attributes.
+bool IgnorableXattrError(int err);
 
 // Attributes of a host path (the last component not followed). 0 or errno.
 int GetHostAttributes(const std::string& hostPath, std::uint32_t& attributes);

@@ -32,12 +32,6 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  // Closes now; returns 0 or errno (a late write error shows here on NFS).
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
 
  private:
   int fd_;
@@ -65,8 +59,8 @@ bool CopyRangeUnsupported(int err) {
   return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EBADF;
 }
 
-// Copies one byte range (to the end of the file when end is 0) at the same
-// offsets, reporting progress. Returns 0 or errno.
+// Copies one byte range at the same offsets, reporting progress; a file that
+// shrank meanwhile ends the range early. Returns 0 or errno.
 class RangeCopier {
  public:
   RangeCopier(int in, int out, std::uint64_t total, const CopyProgress& progress)
@@ -74,8 +68,8 @@ class RangeCopier {
 
   int Copy(off_t start, off_t end) {
     off_t offset = start;
-    while (end == 0 || offset < end) {
-      const std::size_t want = end == 0 ? kChunk : static_cast<std::size_t>(std::min<off_t>(end - offset, kChunk));
+    while (offset < end) {
+      const std::size_t want = static_cast<std::size_t>(std::min<off_t>(end - offset, kChunk));
       ssize_t n = -1;
       if (useCopyRange_) {
         off_t inOffset = offset, outOffset = offset;
@@ -141,53 +135,132 @@ int CopySparse(int in, int out, off_t size, RangeCopier& copier) {
   return ::ftruncate(out, size) == 0 ? 0 : errno;
 }
 
-// Creates the temporary file; 0 or errno.
-int OpenTemp(const std::string& target, std::string& tempPath, int& fd) {
-  tempPath = TempPrefix(target) + "XXXXXX";
-  fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-  return fd >= 0 ? 0 : errno;
+// A free temporary name beside the target, for a link or a symlink made
+// there by `make` (which returns 0 or errno, EEXIST to try another name).
+template <typename Make>
+int WithTempName(const std::string& target, std::string& tempPath, Make make) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", random());
+    tempPath = TempPrefix(target) + suffix;
+    const int err = make(tempPath);
+    if (err != EEXIST) return err;
+  }
+  return EEXIST;
 }
+
+// The copy's file until it is whole: unnamed (O_TMPFILE) where the file
+// system allows, so a crash leaves nothing behind, else a temporary name
+// beside the target. Publish gives it the target's name, replacing an old
+// file only then; a file never published is removed.
+class PendingFile {
+ public:
+  ~PendingFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  }
+
+  int Open(const std::string& target) {
+    fd_ = ::open(DirectoryPart(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ >= 0) return 0;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    tempPath_ = TempPrefix(target) + "XXXXXX";
+    fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
+    if (fd_ >= 0) return 0;
+    tempPath_.clear();
+    return errno;
+  }
+
+  int fd() const { return fd_; }
+
+  int Publish(const std::string& target) {
+    if (tempPath_.empty()) {
+      int err = Link(target);
+      if (err == EEXIST) {
+        err = WithTempName(target, tempPath_, [this](const std::string& temp) { return Link(temp); });
+        if (err != 0) tempPath_.clear();
+      }
+      if (err != 0) return err;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return errno;  // a late write error (network file systems)
+    if (!tempPath_.empty()) {
+      if (::rename(tempPath_.c_str(), target.c_str()) != 0) return errno;
+      tempPath_.clear();
+    }
+    return 0;
+  }
+
+ private:
+  // Names the unnamed file.
+  int Link(const std::string& path) const {
+    if (::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  }
+
+  int fd_ = -1;
+  std::string tempPath_;
+};
 
 int CopySymlink(const std::string& from, const std::string& to, const struct stat& st) {
   std::string linkTarget(static_cast<std::size_t>(st.st_size) + 1, '\0');
   const ssize_t n = ::readlink(from.c_str(), linkTarget.data(), linkTarget.size());
   if (n < 0) return errno;
   linkTarget.resize(static_cast<std::size_t>(n));
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", random());
-    const std::string temp = TempPrefix(to) + suffix;
-    if (::symlink(linkTarget.c_str(), temp.c_str()) != 0) {
-      if (errno == EEXIST) continue;
-      return errno;
-    }
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    if (::rename(temp.c_str(), to.c_str()) != 0) {
-      const int err = errno;
-      ::unlink(temp.c_str());
-      return err;
-    }
-    return 0;
+  std::string temp;
+  if (const int err = WithTempName(to, temp,
+                                   [&](const std::string& path) {
+                                     return ::symlink(linkTarget.c_str(), path.c_str()) == 0 ? 0 : errno;
+                                   });
+      err != 0)
+    return err;
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ::utimensat(AT_FDCWD, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  if (::rename(temp.c_str(), to.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return err;
   }
-  return EEXIST;
+  return 0;
 }
 
-// Mode, owner, stored attributes and times of the source onto the copy.
-int CopyMetadata(int in, int out, const struct stat& st) {
-  char value[96];
-  const ssize_t n = ::fgetxattr(in, kDosAttribName, value, sizeof value);
-  if (n > 0) ::fsetxattr(out, kDosAttribName, value, static_cast<std::size_t>(n), 0);  // best effort, as documented
-  if (::geteuid() == 0) ::fchown(out, st.st_uid, st.st_gid);
-  if (::fchmod(out, st.st_mode & 07777) != 0) return errno;
+// Owner, mode, attributes and times onto the copy: the source's own, or the
+// attributes asked for.
+int CopyMetadata(int in, int out, const struct stat& st, const std::string& target,
+                 std::optional<std::uint32_t> attributes) {
+  mode_t mode = st.st_mode & 07777;
+  if (attributes) {
+    FileFacts facts;
+    facts.mode = st.st_mode;
+    facts.size = static_cast<std::uint64_t>(st.st_size);
+    facts.blocks = static_cast<std::uint64_t>(st.st_blocks);
+    facts.mtime = st.st_mtim;
+    const auto slash = target.rfind('/');
+    const AttributePlan plan = PlanAttributes(facts, target.substr(slash + 1), *attributes);
+    if (plan.value && ::fsetxattr(out, kDosAttribName, plan.value->data(), plan.value->size(), 0) != 0 &&
+        !IgnorableXattrError(errno))
+      return errno;
+    mode = plan.mode;
+  } else {
+    char value[96];
+    const ssize_t n = ::fgetxattr(in, kDosAttribName, value, sizeof value);
+    if (n > 0) ::fsetxattr(out, kDosAttribName, value, static_cast<std::size_t>(n), 0);  // as documented: best effort
+  }
+  const uid_t me = ::geteuid();
+  if (me == 0 && (st.st_uid != me || st.st_gid != ::getegid())) ::fchown(out, st.st_uid, st.st_gid);
+  if (::fchmod(out, mode) != 0) return errno;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   return ::futimens(out, times) == 0 ? 0 : errno;
 }
 
 }  // namespace
 
-int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress) {
+int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress,
+                 std::optional<std::uint32_t> attributes) {
   struct stat st {};
   if (::lstat(from.c_str(), &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -204,16 +277,13 @@ int CopyHostFile(const std::string& from, const std::string& to, const CopyProgr
   const std::uint64_t total = static_cast<std::uint64_t>(st.st_size);
   if (progress && !progress(0, total)) return ECANCELED;
 
-  std::string tempPath;
-  int outFd = -1;
-  if (const int err = OpenTemp(to, tempPath, outFd); err != 0) return err;
-  Fd out(outFd);
-  RangeCopier copier(in.get(), out.get(), total, progress);
-  int err = IsSparse(st) ? CopySparse(in.get(), out.get(), st.st_size, copier) : copier.Copy(0, 0);
-  if (err == 0) err = CopyMetadata(in.get(), out.get(), st);
-  if (const int closeErr = out.Close(); err == 0) err = closeErr;
-  if (err == 0 && ::rename(tempPath.c_str(), to.c_str()) != 0) err = errno;
-  if (err != 0) ::unlink(tempPath.c_str());
+  PendingFile out;
+  if (const int err = out.Open(to); err != 0) return err;
+  RangeCopier copier(in.get(), out.fd(), total, progress);
+  // A file still growing is copied up to the size it had at the start.
+  int err = IsSparse(st) ? CopySparse(in.get(), out.fd(), st.st_size, copier) : copier.Copy(0, st.st_size);
+  if (err == 0) err = CopyMetadata(in.get(), out.fd(), st, to, attributes);
+  if (err == 0) err = out.Publish(to);
   return err;
 }
 
@@ -285,10 +355,11 @@ int FileOperations::DeleteFile(std::string_view path) const {
   });
 }
 
-int FileOperations::CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress) const {
+int FileOperations::CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress,
+                             std::optional<std::uint32_t> attributes) const {
   return OnHost(files_, from, [&](const std::string& hostFrom) {
     return OnHost(files_, to, [&](const std::string& hostTo) {
-      const int err = CopyHostFile(hostFrom, hostTo, progress);
+      const int err = CopyHostFile(hostFrom, hostTo, progress, attributes);
       if (err == 0) files_.NoteAdded(hostTo);
       return err;
     });

@@ -4,10 +4,11 @@
 // (ECANCELED when the progress callback asked to stop) and reports nothing
 // itself: its callers report through the error reporter.
 //
-// A copy is written to a temporary name beside the target ("." + name +
-// ".v2~XXXXXX") and renamed over the target only when complete, so an
-// interrupted copy never leaves a half file and the old copy survives until
-// the new one is whole; on failure or cancel the temporary file is removed.
+// A copy is written to an unnamed file in the target's directory (O_TMPFILE;
+// where the file system has none, a temporary name beside the target, "." +
+// name + ".v2~XXXXXX") and given the target's name only when complete, so
+// an interrupted copy never leaves a half file and the old copy survives
+// until the new one is whole; on failure or cancel nothing is left behind.
 // Mode, times, owner (as root) and the stored attributes follow the data.
 // Symlinks are copied as links. Sparse files keep their holes.
 // Delete unlinks: a file is never truncated first (a hard link elsewhere
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,11 @@ namespace v2 {
 using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // Host-level operations (host paths).
-int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {});
+// With attributes given the copy gets those (R, H, S, A, T, O, I) instead of
+// the source's, in the same pass: the engine's "source's attributes plus
+// archive" costs nothing extra then.
+int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
+                 std::optional<std::uint32_t> attributes = std::nullopt);
 // rename(2) when the target does not exist (EEXIST when it does); across file
 // systems a copy and then the source's deletion. movedInPlace says which.
 int MoveHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
@@ -43,7 +49,8 @@ class FileOperations {
   int CreateDirectory(std::string_view path) const;
   int RemoveDirectory(std::string_view path) const;
   int DeleteFile(std::string_view path) const;
-  int CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress = {}) const;
+  int CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress = {},
+               std::optional<std::uint32_t> attributes = std::nullopt) const;
   int MoveFile(std::string_view from, std::string_view to, const CopyProgress& progress = {},
                bool* movedInPlace = nullptr) const;
   int GetAttributes(std::string_view path, std::uint32_t& attributes) const;

@@ -86,6 +86,7 @@ bool Glob(std::string_view pattern, std::string_view name) {
 
 bool MatchesSpec(std::string_view pattern, std::string_view name) {
   if (pattern == "*" || pattern == "*.*") return true;
+  if (!HasWildcards(pattern)) return NamesEqualNoCase(pattern, name);
   const bool nameHasDot = name.find('.') != std::string_view::npos;
   if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*") {
     if (Glob(pattern, name)) return true;

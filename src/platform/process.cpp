@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <stdlib.h>
 
 extern char** environ;
 
@@ -16,7 +17,7 @@ namespace v2 {
 namespace {
 
 int Spawn(bool searchPath, const std::string& program, const std::vector<std::string>& args,
-          const std::string& workingDirectory, pid_t* pidOut) {
+          const std::string& workingDirectory, pid_t* pidOut, const char* terminal = nullptr) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -27,6 +28,12 @@ int Spawn(bool searchPath, const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  if (terminal != nullptr) {
+    // Opened by the new session leader, the terminal becomes its controlling one.
+    posix_spawn_file_actions_addopen(&actions, 0, terminal, O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, 0, 1);
+    posix_spawn_file_actions_adddup2(&actions, 0, 2);
+  }
   if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
   pid_t pid = 0;
   const int err = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
@@ -42,6 +49,22 @@ int Spawn(bool searchPath, const std::string& program, const std::vector<std::st
 int StartProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::string& workingDirectory, pid_t* pid) {
   return Spawn(false, program, args, workingDirectory, pid);
+}
+
+int StartOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& workingDirectory, int& masterFd, pid_t* pid) {
+  masterFd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (masterFd < 0) return errno;
+  char name[64];
+  int err = 0;
+  if (::grantpt(masterFd) != 0 || ::unlockpt(masterFd) != 0 || ::ptsname_r(masterFd, name, sizeof name) != 0)
+    err = errno;
+  if (err == 0) err = Spawn(false, program, args, workingDirectory, pid, name);
+  if (err != 0) {
+    ::close(masterFd);
+    masterFd = -1;
+  }
+  return err;
 }
 
 int ShellOpen(const std::string& target, const std::string& workingDirectory, pid_t* pid) {

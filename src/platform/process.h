@@ -16,6 +16,13 @@ namespace v2 {
 int StartProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::string& workingDirectory, pid_t* pid = nullptr);
 
+// Starts a program as StartProcess does, on a new pseudo-terminal as its
+// standard input, output and error (and controlling terminal); masterFd is
+// the other end, where keystrokes for it are written and its output read.
+// The caller closes masterFd.
+int StartOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& workingDirectory, int& masterFd, pid_t* pid = nullptr);
+
 // The shell's "open": a file or address handed to xdg-open.
 int ShellOpen(const std::string& target, const std::string& workingDirectory, pid_t* pid = nullptr);
 

@@ -62,11 +62,8 @@ bool Covers(std::string_view mountPoint, std::string_view path) {
 
 // The mount directory's own name for volumes under /media, /run/media, /mnt.
 std::string MountDirectoryLabel(const std::string& mountPoint) {
-  const auto parts = Components(mountPoint);
-  const bool media = (parts.size() == 3 && parts[0] == "media") ||
-                     (parts.size() == 4 && parts[0] == "run" && parts[1] == "media") ||
-                     (parts.size() == 2 && parts[0] == "mnt");
-  return media ? std::string(parts.back()) : std::string();
+  if (MediaMountPoint(mountPoint) != mountPoint) return {};
+  return mountPoint.substr(mountPoint.rfind('/') + 1);
 }
 
 // udev writes blanks and other bytes of a label as \xHH.
@@ -114,6 +111,27 @@ bool ReadFlag(const std::string& path) {
 }
 
 }  // namespace
+
+std::string MediaMountPoint(std::string_view path) {
+  const auto parts = Components(path);
+  std::size_t depth = 0;
+  if (parts.size() >= 3 && parts[0] == "media")
+    depth = 3;
+  else if (parts.size() >= 4 && parts[0] == "run" && parts[1] == "media")
+    depth = 4;
+  else if (parts.size() >= 2 && parts[0] == "mnt")
+    depth = 2;
+  std::string prefix;
+  for (std::size_t i = 0; i < depth; ++i) prefix += "/" + std::string(parts[i]);
+  return prefix;
+}
+
+bool IsMountPoint(const std::string& path) {
+  struct stat here {}, parent {};
+  if (::stat(path.c_str(), &here) != 0 || !S_ISDIR(here.st_mode)) return false;
+  if (::stat((path + "/..").c_str(), &parent) != 0) return false;
+  return here.st_dev != parent.st_dev || here.st_ino == parent.st_ino;
+}
 
 std::vector<MountEntry> ParseMountInfo(std::string_view text) {
   std::vector<MountEntry> mounts;

@@ -33,8 +33,14 @@ const MountEntry* MountOf(const std::vector<MountEntry>& mounts, std::string_vie
 // /run/media/*/* and /mnt/*, in order of mount path.
 std::vector<std::string> RemovableVolumeMounts(const std::vector<MountEntry>& mounts);
 
+// The /media/<user>/<name>, /run/media/<user>/<name> or /mnt/<name> part of
+// a host path; empty for paths outside them.
+std::string MediaMountPoint(std::string_view path);
+// True when a directory is the root of a mounted file system.
+bool IsMountPoint(const std::string& path);
+
 // Drive type codes, the values Windows gives.
-enum DriveType : int {
+enum DriveTypeCode : int {
   kDriveUnknown = 0,
   kDriveNoRootDir = 1,
   kDriveRemovable = 2,

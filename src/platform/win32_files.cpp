@@ -109,16 +109,19 @@ std::optional<std::string> Win32Files::FullPath(std::string_view path) const {
   return full;
 }
 
-int Win32Files::SetCurrentDirectory(std::string_view windowsPath) {
+int Win32Files::CanEnterDirectory(std::string_view windowsPath) const {
   const auto full = FullPath(Unquoted(windowsPath));
-  if (!full) return ENOENT;
-  const auto host = ToHost(*full);
+  const auto host = full ? ToHost(*full) : std::nullopt;
   if (!host) return ENOENT;
   struct stat st {};
   if (::stat(host->c_str(), &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  if (::access(host->c_str(), X_OK) != 0) return errno;
-  std::string dir = *full;
+  return ::access(host->c_str(), X_OK) == 0 ? 0 : errno;
+}
+
+int Win32Files::SetCurrentDirectory(std::string_view windowsPath) {
+  if (const int err = CanEnterDirectory(windowsPath); err != 0) return err;
+  std::string dir = *FullPath(Unquoted(windowsPath));
   if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
   currentDrive_ = dir[0];
   currentDirs_[currentDrive_ - 'A'] = dir;

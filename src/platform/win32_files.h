@@ -53,6 +53,8 @@ class Win32Files {
   // Makes a directory current (and its drive the current drive): 0, or
   // errno (ENOENT, ENOTDIR, EACCES when it cannot be entered).
   int SetCurrentDirectory(std::string_view windowsPath);
+  // Whether SetCurrentDirectory would succeed, without changing anything.
+  int CanEnterDirectory(std::string_view windowsPath) const;
 
   // The program created or removed a host path (keeps the look-up current).
   void NoteAdded(const std::string& hostPath) const { lookup_.NoteAdded(hostPath); }

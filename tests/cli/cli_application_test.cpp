@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/pending_message.h"
+#include "support/temp_dir.h"
 
 namespace v2 {
 namespace {
@@ -108,7 +109,8 @@ TEST_F(CliTest, Misuse) {
 
 TEST_F(CliTest, Help) {
   EXPECT_EQ(Run({"--help", "xyz"}), 0);
-  EXPECT_TRUE(out.str().starts_with("Usage: vellory2-cli [--home DIR] [--drives MAP] [--help] [COMMAND TEXT ...]\n"));
+  EXPECT_TRUE(out.str().starts_with(
+      "Usage: vellory2-cli [--home DIR] [--drives MAP] [--list-drives] [--help] [COMMAND TEXT ...]\n"));
   EXPECT_EQ(err.str(), "");
 }
 
@@ -120,6 +122,40 @@ TEST_F(CliTest, HomeAndDrives) {
   ASSERT_NE(app.Files()->Drives().Root('E'), nullptr);
   EXPECT_EQ(*app.Files()->Drives().Root('E'), "/mnt/backup");
   EXPECT_EQ(app.Files()->Drives().Root('D'), nullptr);
+}
+
+TEST_F(CliTest, ListDrives) {
+  test::TempDir dir;
+  dir.MakeDir("c");
+  dir.MakeDir("e");
+  const std::string map = "C=" + dir.Path() + "/c;E=" + dir.Path() + "/e;F=" + dir.Path() + "/missing";
+  EXPECT_EQ(Run({"--drives", map, "--list-drives"}), 0);
+  EXPECT_EQ(out.str(), "C:  (Fixed)\nE:  (Fixed)\n");
+  EXPECT_EQ(err.str(), "");
+
+  err.str("");
+  EXPECT_EQ(Run({"--list-drives", "SD"}), 2);
+  EXPECT_EQ(err.str(), "vellory2-cli: --list-drives takes no command text\nTry 'vellory2-cli --help'.\n");
+}
+
+TEST_F(CliTest, BackupWords) {
+  test::TempDir dir;
+  dir.MakeDir("c");
+  dir.MakeDir("e");
+  dir.MakeDir("home");
+  const std::string map = "C=" + dir.Path() + "/c;E=" + dir.Path() + "/e;H=" + dir.Path() + "/home";
+  dir.WriteFile("home/mine.ini", "[D.EXE]\n\n[Copy]\n?:\\Data\n");
+  EXPECT_EQ(Run({"--home", dir.Path() + "/home", "--drives", map, "SOURCE=E BACKUP=c COPY=YN FILE=C:\\mine.ini"}), 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(app.Backup().settings.source, 'E');
+  EXPECT_EQ(app.Backup().settings.backup, 'C');
+  EXPECT_EQ(app.Backup().settings.State(kCopy), 2);
+  // The control file comes from the program directory's drive.
+  EXPECT_EQ(app.Backup().control.Path(), "H:\\mine.ini");
+  EXPECT_TRUE(app.Backup().control.Valid());
+
+  EXPECT_EQ(Run({"--drives", map, "SOURCE=Q"}), 1);
+  EXPECT_EQ(err.str(), "Invalid Source Drive Letter: Q - Command Line Parameter\n");
 }
 
 }  // namespace

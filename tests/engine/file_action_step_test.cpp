@@ -280,8 +280,13 @@ TEST_F(ActionStepTest, CancelHalfWayLeavesThePreviousCopyWholeAndNoHalfFile) {
   File("c/src/c.txt", "c");
   File("e/bak/b.bin", "previous backup");
   ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
-  // The user cancels while b.bin is being written.
-  ui_.cancelWhen = [&] { return Exists("e/bak/a.txt") && !TempFiles("e").empty(); };
+  // The user cancels once part of b.bin is written (time passes at every poll,
+  // so every progress call shows).
+  ui_.cancelWhen = [&] {
+    clock_.Advance(200);
+    const std::string line = ui_.LastLine(0);
+    return line.rfind("File 2: ", 0) == 0 && line.rfind("File 2: 0.00%", 0) != 0;
+  };
   EXPECT_EQ(engine_->ActionStep(), -1);
   EXPECT_EQ(Read("e/bak/a.txt"), "a");
   EXPECT_EQ(Read("e/bak/b.bin"), "previous backup");

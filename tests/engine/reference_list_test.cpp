@@ -77,6 +77,13 @@ TEST(ReferenceTest, TheSameNameExactlyIsTheOnlyCounterpartWhenPresent) {
   // Only a case-insensitive counterpart: it still counts.
   EXPECT_FALSE(ref.Selects(Entry("ReadMe", DosTime(7, 0)), test::MatchOptions("NX")));
   EXPECT_TRUE(ref.Selects(Entry("ReadMe", DosTime(13, 0)), test::MatchOptions("NX")));
+
+  // Several names that differ in case only are searched in listing order.
+  ref.Assign({Entry("Doc", DosTime(8, 0)), Entry("DOC", 0, 0, kAttrDirectory)});
+  EngineOptions o = test::MatchOptions("NX");
+  EXPECT_FALSE(ref.Selects(Entry("doc", DosTime(10, 0)), o)) << "directories first: the directory decides";
+  o.sortKeys = SortKeyList::FromText("-G");
+  EXPECT_TRUE(ref.Selects(Entry("doc", DosTime(10, 0)), o)) << "files first: the older file decides";
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+
 #include "engine/exclude_list_file.h"
 #include "engine_fixture.h"
 #include "settings/win32_date_time.h"
@@ -46,6 +53,10 @@ TEST_F(EngineRunTest, SpecsFiltersAndSizes) {
   // /S1 removes the directories from the listing; the walk still descends.
   EXPECT_EQ(Run("C:\\d /S /S1"), 0);
   EXPECT_EQ(Listed(), "[C:\\d\\*.*] big.doc small.doc note.txt [C:\\d\\sub\\*.*] deep.doc");
+  // A directory named as the spec's name part is listed whole under /S.
+  File("c/d/sub.txt");
+  EXPECT_EQ(Run("C:\\d\\sub.* /S"), 0);
+  EXPECT_EQ(Listed(), "[C:\\d\\sub.*] sub.txt sub [C:\\d\\sub\\*.*] deep.doc");
   EXPECT_EQ(Run("C:\\d\\note.txt"), 0);
   EXPECT_EQ(Listed(), "[C:\\d\\note.txt] note.txt") << "a file spec names one file";
 }
@@ -226,6 +237,11 @@ TEST_F(EngineRunTest, ConfirmOnlyWhenFoundAndCancel) {
   Run("C:\\src /KF");
   EXPECT_EQ(engine_->Options().confirm, 2);
 
+  engine_->SetBusyState(kEngineAction);
+  EXPECT_EQ(Run("C:\\ /S"), 16) << "one run at a time";
+  EXPECT_EQ(engine_->Options().confirm, 2);
+  engine_->SetBusyState(kEngineIdle);
+
   ui_.after = 0;
   EXPECT_EQ(Run("C:\\ /S"), -1);
   ASSERT_FALSE(messages_.empty());
@@ -278,6 +294,76 @@ TEST_F(EngineRunTest, ExcludeListFilesGiveOneSpecPerLine) {
   EXPECT_EQ(Run("C:\\w /FM/DEL \"/E<C:\\missing.txt\""), 32);
   EXPECT_FALSE(engine_->Options().deleteFiles);
   EXPECT_EQ(engine_->Items()[1].flags & kItemDelete, 0u);
+}
+
+}  // namespace
+}  // namespace v2::test
+
+namespace v2::test {
+namespace {
+
+TEST_F(EngineRunTest, PathSearchAndShortNames) {
+  File("c/src/tool.sh");
+  File("c/bin/tool.sh");
+  File("c/bin/other.txt");
+  const char* saved = std::getenv("PATH");
+  const std::string path = saved ? saved : "";
+  ::setenv("PATH", (tmp_.Path() + "/c/src:/nowhere:" + tmp_.Path() + "/c/bin").c_str(), 1);
+  const int code = Run("C:\\src\\*.sh /PS");
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Listed(), "[C:\\src\\*.sh] tool.sh [C:\\bin\\*.sh] tool.sh") << "the source directory is not read twice";
+
+  File("c/names/A Long File Name.text");
+  File("c/names/short.txt");
+  EXPECT_EQ(Run("C:\\names /AN"), 0);
+  EXPECT_EQ(Listed(), "[C:\\names\\*.*] ALONGF~1.TEX short.txt");
+}
+
+}  // namespace
+}  // namespace v2::test
+
+namespace v2::test {
+namespace {
+
+// Runs `check` as an ordinary user (root reads every directory); its result
+// is the child's exit status, 0 for success.
+int AsOrdinaryUser(const std::function<int()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    ::_exit(check());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(EngineRunTest, UnreadableDirectoriesAreNeverTakenAsEmpty) {
+  File("c/src/a.txt");
+  File("c/src/locked/x.txt");
+  File("e/bak/a.txt");
+  File("e/bak/locked/x.txt");
+  ASSERT_EQ(::chmod(tmp_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((tmp_.Path() + "/c/src/locked").c_str(), 0), 0);
+  const int result = AsOrdinaryUser([&] {
+    int failures = 0;
+    // Listing a tree passes over what it may not read.
+    if (Run("C:\\src /S") != 0 || !messages_.empty()) failures |= 1;
+    // A copy says that it left a directory out.
+    const int copy = Run("C:\\src E:\\bak /FM/CP/S/RS/NF");
+    if ((copy & 8) == 0 || messages_.empty() || messages_[0] != "\"C:\\src\\locked\\\": Permission denied") failures |= 2;
+    // A delete never takes an unreadable reference for an empty one.
+    Run("E:\\bak C:\\src /FM/DEL/S/RS/NM");
+    if (Listed().find("x.txt") != std::string::npos) failures |= 4;
+    if (messages_.size() != 1 || messages_[0] != "Reference Directory not read, nothing deleted: \"C:\\src\\locked\\\"")
+      failures |= 8;
+    return failures;
+  });
+  ::chmod((tmp_.Path() + "/c/src/locked").c_str(), 0755);
+  EXPECT_EQ(result, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +85,22 @@ TEST_F(EnumeratorTest, EntryFields) {
   EXPECT_EQ(find("fifo").attributes & kAttrSystem, kAttrSystem);
 }
 
+TEST_F(EnumeratorTest, StoredAttributesOnRequest) {
+  const std::string file = Write("Data/marked.txt", "x");
+  ASSERT_EQ(SetHostAttributes(file, kAttrSystem), 0);
+  std::uint32_t viaPath = 0;
+  ASSERT_EQ(GetHostAttributes(file, viaPath), 0);
+  if (viaPath != kAttrSystem) GTEST_SKIP() << "no user xattrs here";
+  FindResult r = DirectoryEnumerator(files_).Find("C:\\Data\\marked.txt");
+  ASSERT_EQ(r.entries.size(), 1u);
+  EXPECT_EQ(r.entries[0].attributes, kAttrSystem);
+  FindOptions derivedOnly;
+  derivedOnly.storedAttributes = false;
+  r = DirectoryEnumerator(files_).Find("C:\\Data\\*.txt", derivedOnly);
+  ASSERT_EQ(r.entries.size(), 1u);
+  EXPECT_EQ(r.entries[0].attributes, kAttrArchive);
+}
+
 TEST_F(EnumeratorTest, BackslashNamesAreReportedNotDropped) {
   Write("Data/ok.txt", "1");
   Write("Data/bad\\name.txt", "2");
@@ -103,12 +120,28 @@ TEST_F(EnumeratorTest, VisitorCanStop) {
 }
 
 TEST_F(EnumeratorTest, AccessDeniedIsItsOwnStatus) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   dir_.MakeDir("c/Locked");
   ASSERT_EQ(::chmod(C("Locked").c_str(), 0), 0);
-  const FindResult r = DirectoryEnumerator(files_).Find("C:\\Locked\\*.*");
-  EXPECT_EQ(r.status, FindStatus::kAccessDenied);
-  EXPECT_EQ(r.error, EACCES);
+  ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+  const auto find = [&] { return DirectoryEnumerator(files_).Find("C:\\Locked\\*.*"); };
+  if (::geteuid() != 0) {
+    const FindResult r = find();
+    EXPECT_EQ(r.status, FindStatus::kAccessDenied);
+    EXPECT_EQ(r.error, EACCES);
+    return;
+  }
+  // Root reads every directory: look as an ordinary user does.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const FindResult r = find();
+    ::_exit(r.status == FindStatus::kAccessDenied && r.error == EACCES ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SystemErrorText, GivesTheSystemsText) {

@@ -35,12 +35,18 @@ TEST(DriveTable, LongestRootWins) {
 }
 
 TEST(DriveTable, DotsNeverLeaveTheDriveRoot) {
-  auto table = DriveTable::Parse("C=/,E=/mnt/e");
+  const auto table = DriveTable::Parse("C=/,E=/mnt/e");
   ASSERT_TRUE(table);
-  EXPECT_EQ(table->ToHost("E:\\..\\..\\etc\\passwd"), "/mnt/e/etc/passwd");
-  EXPECT_EQ(table->ToHost("E:\\a\\.\\b\\..\\c"), "/mnt/e/a/c");
-  EXPECT_EQ(table->ToHost("E:/a//b/"), "/mnt/e/a/b");
-  EXPECT_EQ(table->ToHost("C:\\..\\"), "/");
+  const struct {
+    const char* windows;
+    const char* host;
+  } cases[] = {
+      {"E:\\..\\..\\etc\\passwd", "/mnt/e/etc/passwd"},
+      {"E:\\a\\.\\b\\..\\c", "/mnt/e/a/c"},
+      {"E:/a//b/", "/mnt/e/a/b"},
+      {"C:\\..\\", "/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(table->ToHost(c.windows), c.host) << c.windows;
   EXPECT_EQ(table->LetterOf("/mnt/e/x"), 'E');
   EXPECT_EQ(table->LetterOf("/usr"), 'C');
   EXPECT_EQ(DriveTable::Parse("E=/mnt/e")->LetterOf("/usr"), '\0');

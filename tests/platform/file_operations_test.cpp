@@ -116,6 +116,12 @@ TEST_F(FileOperationsTest, ReadOnlyTargetIsReplacedAndGetsSourceAttributesPlusAr
   ASSERT_EQ(ops_.SetAttributes("E:\\doc.txt", Attributes("C:\\doc.txt") | kAttrArchive), 0);
   EXPECT_EQ(Attributes("E:\\doc.txt"), (xattrs ? kAttrSystem : 0u) | kAttrArchive);
   EXPECT_EQ(Listing(e_), std::vector<std::string>{"doc.txt"});
+
+  // The same in one pass: the attributes given with the copy.
+  const std::uint32_t wanted = kAttrReadOnly | kAttrSystem | kAttrArchive;
+  ASSERT_EQ(ops_.CopyFile("C:\\doc.txt", "E:\\doc.txt", {}, wanted), 0);
+  EXPECT_EQ(Attributes("E:\\doc.txt"), xattrs ? wanted : kAttrReadOnly | kAttrArchive);
+  EXPECT_EQ(Stat(target).st_mode & 0222, 0u);
 }
 
 TEST_F(FileOperationsTest, HardLinkedTargetKeepsItsOtherLink) {

@@ -21,6 +21,7 @@ TEST(NameMatch, WindowsWildcardTable) {
       {"a*b*c", "aXXbYY", false},     {"*b", "abab", true},            {"ÄRGER.TXT", "ärger.txt", true},
       {"?rger.txt", "ärger.txt", true},  // one character, two bytes
       {"данные", "ДАННЫЕ", true},     {"exact", "Exact", true},        {"exact", "exactly", false},
+      {".", ".", true},               {"..", "..", true},              {"*.", "..", true},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesSpec(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }

@@ -41,6 +41,21 @@ TEST(Process, ReapNeverWaits) {
   ::waitpid(pid, nullptr, 0);
 }
 
+TEST(Process, KeystrokesThroughATerminal) {
+  int master = -1;
+  pid_t pid = 0;
+  ASSERT_EQ(StartOnTerminal("/bin/sh", {"-c", "read line; echo \"got:$line\"; [ -t 0 ] && echo tty"}, "", master, &pid), 0);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::write(master, "reset\r", 6), 6);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; out.find("tty") == std::string::npos && (n = ::read(master, buf, sizeof buf)) > 0;) out.append(buf, n);
+  ::close(master);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_NE(out.find("got:reset"), std::string::npos) << out;
+  EXPECT_NE(out.find("tty"), std::string::npos) << out;
+}
+
 TEST(InstanceLock, OneHolderPerName) {
   test::TempDir dir;
   const char* old = std::getenv("XDG_RUNTIME_DIR");

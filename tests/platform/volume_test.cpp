@@ -1,6 +1,7 @@
 #include "platform/volume.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/drive_table.h"
 #include "support/temp_dir.h"
@@ -80,6 +81,26 @@ TEST(Volume, VolumeMountsGetLettersFromD) {
   EXPECT_EQ(table.Root('Z'), nullptr);
 }
 
+TEST(Volume, RemovableMediaMustBeMounted) {
+  const struct {
+    const char* path;
+    const char* media;
+  } cases[] = {
+      {"/media/anna/Stick/Backup", "/media/anna/Stick"}, {"/media/anna", ""},
+      {"/run/media/bob/Photos", "/run/media/bob/Photos"}, {"/mnt/backup/x/y", "/mnt/backup"},
+      {"/mnt", ""},                                        {"/srv/data", ""},
+      {"/", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MediaMountPoint(c.path), c.media) << c.path;
+  test::TempDir dir;
+  EXPECT_FALSE(IsMountPoint(dir.MakeDir("sub")));
+  EXPECT_FALSE(IsMountPoint(dir.Path() + "/missing"));
+  EXPECT_TRUE(IsMountPoint("/"));
+  if (::access("/proc/self", F_OK) == 0) {
+    EXPECT_TRUE(IsMountPoint("/proc"));
+  }
+}
+
 TEST(Volume, QueryOfARealDirectory) {
   test::TempDir dir;
   const auto mounts = ReadMountInfo();
@@ -104,6 +125,10 @@ TEST(Volume, QueryOfARealDirectory) {
   EXPECT_FALSE(table->Volume('D'));  // root missing: not listed
   EXPECT_FALSE(table->Volume('Q'));
   EXPECT_TRUE(table->Space('C'));
+  EXPECT_GE(table->DriveType('C'), kDriveFixed);
+  EXPECT_EQ(table->DriveType('D'), kDriveNoRootDir);
+  EXPECT_EQ(table->DriveType('Q'), kDriveNoRootDir);
+  EXPECT_EQ(DriveTable::Parse("E=/mnt/vellory2-unplugged-test")->DriveType('E'), kDriveRemovable);
   EXPECT_EQ(table->PresentMask(), 1u << 2);
 }
 

@@ -48,6 +48,7 @@ TEST_F(PathsTest, FullPathWithCurrentDirectoryPerDrive) {
   EXPECT_FALSE(files_.FullPath("1:\\x"));
   EXPECT_FALSE(files_.FullPath("\\\\server\\share"));
 
+  EXPECT_EQ(files_.CanEnterDirectory("C:Sub"), 0);
   EXPECT_EQ(files_.SetCurrentDirectory("C:\\missing"), ENOENT);
   Write("Data/file", "x");
   EXPECT_EQ(files_.SetCurrentDirectory("C:\\Data\\file"), ENOTDIR);

@@ -1,0 +1,325 @@
+#include "backup/backup_commands.h"
+
+#include <utility>
+
+#include "platform/full_path.h"
+#include "platform/text.h"
+#include "services/win32_error.h"
+#include "settings/win32_strings.h"
+
+namespace v2 {
+
+enum class BackupCommands::Word {
+  AllConfirm, AllNoConfirm, AllNo, Ancd, All, Backup, CopyDeleteConfirm, CopyDeleteNoConfirm, CopyDelete,
+  Copy, Clean, DuplicateConfirm, DuplicateNoConfirm, Duplicate, Delete, Dexe, Execute, File, Make,
+  MultiBackups, Reverse, SyncConfirm, SyncNoConfirm, Sync, Source, TotalConfirm, TotalNoConfirm, Total,
+};
+
+namespace {
+
+using Word = BackupCommands::Word;
+
+// In the order they are tried: a longer word before the word it begins with.
+struct WordEntry {
+  std::string_view text;
+  Word word;
+};
+constexpr WordEntry kWords[] = {
+    {"ALL_CONFIRM", Word::AllConfirm},
+    {"ALL_NOCONFIRM", Word::AllNoConfirm},
+    {"ALL_NO", Word::AllNo},
+    {"ANCD", Word::Ancd},
+    {"ALL", Word::All},
+    {"BACKUP", Word::Backup},
+    {"COPY/DELETE_CONFIRM", Word::CopyDeleteConfirm},
+    {"COPY/DELETE_NOCONFIRM", Word::CopyDeleteNoConfirm},
+    {"COPY/DELETE", Word::CopyDelete},
+    {"COPY", Word::Copy},
+    {"CLEAN", Word::Clean},
+    {"DUPLICATE_CONFIRM", Word::DuplicateConfirm},
+    {"DUPLICATE_NOCONFIRM", Word::DuplicateNoConfirm},
+    {"DUPLICATE", Word::Duplicate},
+    {"DELETE", Word::Delete},
+    {"D.EXE", Word::Dexe},
+    {"EXECUTE", Word::Execute},
+    {"FILE", Word::File},
+    {"MAKE", Word::Make},
+    {"MULTIBACKUPS", Word::MultiBackups},
+    {"REVERSE", Word::Reverse},
+    {"SYNC_CONFIRM", Word::SyncConfirm},
+    {"SYNC_NOCONFIRM", Word::SyncNoConfirm},
+    {"SYNC", Word::Sync},
+    {"SOURCE", Word::Source},
+    {"TOTAL_CONFIRM", Word::TotalConfirm},
+    {"TOTAL_NOCONFIRM", Word::TotalNoConfirm},
+    {"TOTAL", Word::Total},
+};
+
+constexpr std::string_view kWordStarts = "ABCDEFMRST";
+constexpr const char* kStateWords[kActionCount] = {"MAKE", "CLEAN", "TOTAL", "COPY", "DELETE"};
+
+std::size_t SkipWhite(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsWhite(text[pos])) ++pos;
+  return pos;
+}
+
+// White space, an optional "=", white space: where every value starts.
+std::size_t ValueStart(std::string_view text, std::size_t pos) {
+  pos = SkipWhite(text, pos);
+  if (pos < text.size() && text[pos] == '=') ++pos;
+  return SkipWhite(text, pos);
+}
+
+// N, Y or YN as a state; -1 (pos at the character) when none stands there.
+int StateValue(std::string_view text, std::size_t& pos) {
+  pos = ValueStart(text, pos);
+  if (pos >= text.size()) return -1;
+  const char c = ToUpperAscii(text[pos]);
+  if (c == 'N') {
+    ++pos;
+    return kNo;
+  }
+  if (c != 'Y') return -1;
+  ++pos;
+  if (pos < text.size() && ToUpperAscii(text[pos]) == 'N') {
+    ++pos;
+    return kYesNoConfirm;
+  }
+  return kYesConfirm;
+}
+
+bool IsAsciiLetter(char c) {
+  const char up = ToUpperAscii(c);
+  return up >= 'A' && up <= 'Z';
+}
+
+}  // namespace
+
+void BackupCommands::WriteSection(std::string& out) const {
+  out += "[VELLORY2]\n";
+  const char source = ToUpperAscii(settings_.source);
+  if (source >= 'A' && source <= 'Z') out += Format("SOURCE=%c\n", source);
+  const char backup = ToUpperAscii(settings_.backup);
+  if ((backup >= 'A' && backup <= 'Z') || backup == '*') out += Format("BACKUP=%c\n", backup);
+  // ALL=N first, so reading back restores exactly the states saved.
+  out += "ALL=N\n";
+  for (int a = 0; a < kActionCount; ++a) {
+    const int state = settings_.states[a];
+    if (state > 0) out += Format("%s=Y%s\n", kStateWords[a], state == kYesNoConfirm ? "N" : "");
+  }
+  if (control_.Valid()) out += Format("FILE=\"%s\"\n", control_.Path().c_str());
+  out += "\n";
+}
+
+int BackupCommands::HandleSection(std::string_view line, std::size_t& pos) {
+  const int result = SectionOwner::HandleSection(line, pos);
+  return result < 0 ? -1 : result;
+}
+
+int BackupCommands::ParseBackupCommands(std::string_view text, std::size_t& pos) {
+  std::size_t at = SkipWhite(text, pos);
+  bool recognised = false;
+  while (at < text.size()) {
+    const char first = ToUpperAscii(text[at]);
+    if (first == '/') {
+      if (at + 1 < text.size() && text[at + 1] == '/') at = text.size();  // a comment
+      break;
+    }
+    if (first == ';') {
+      at = SkipWhite(text, at + 1);
+      continue;
+    }
+    if (kWordStarts.find(first) == std::string_view::npos) break;
+    const WordEntry* match = nullptr;
+    for (const WordEntry& entry : kWords) {
+      if (StartsWithNoCase(text.substr(at), entry.text)) {
+        match = &entry;
+        break;
+      }
+    }
+    if (match == nullptr) break;
+    std::size_t next = at + match->text.size();
+    const int result = Apply(match->word, text, next);
+    if (result < 0) {
+      pos = at;
+      return recognised ? -1 : -2;
+    }
+    recognised = recognised || result > 0;
+    at = SkipWhite(text, next);
+  }
+  pos = at;
+  return recognised ? 3 : 0;
+}
+
+int BackupCommands::Apply(Word word, std::string_view text, std::size_t& pos) {
+  BackupSettings& s = settings_;
+  const int d = s.NoConfirmDelete();
+  // The group words: =N turns every action off, not only the group's.
+  const auto group = [&](auto confirm, auto noConfirm) {
+    const int value = StateValue(text, pos);
+    if (value < 0) return 0;
+    if (value == kNo) s.SetAll(kNo);
+    if (value == kYesConfirm) confirm();
+    if (value == kYesNoConfirm) noConfirm();
+    return 1;
+  };
+  const auto single = [&](Action action) {
+    const int value = StateValue(text, pos);
+    if (value < 0) return 0;
+    s.State(action) = value;
+    return 1;
+  };
+  const auto pathValue = [&](std::string& token) {
+    pos = ValueStart(text, pos);
+    std::size_t end = 0;
+    const int result = ParseToken(text.substr(pos), &end, token, kCommandSeparators, kCommandCapacity, 0);
+    pos += end;
+    return result;
+  };
+
+  switch (word) {
+    case Word::AllConfirm: s.SetAll(kYesConfirm); return 1;
+    case Word::AllNoConfirm: s.SetStates(kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, d); return 1;
+    case Word::AllNo: s.SetAll(kNo); return 1;
+    case Word::Ancd: s.allowNoConfirmDelete = true; return 1;
+    case Word::All:
+      return group([&] { s.SetAll(kYesConfirm); },
+                   [&] { s.SetStates(kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, d); });
+    case Word::Backup: return SetDrive(true, text, pos);
+    case Word::CopyDeleteConfirm: s.SetStates(kNo, kNo, kNo, kYesConfirm, kYesConfirm); return 1;
+    case Word::CopyDeleteNoConfirm: ApplyCopyDeletePreset(s); return 1;
+    case Word::CopyDelete:
+      return group([&] { s.SetStates(kNo, kNo, kNo, kYesConfirm, kYesConfirm); }, [&] { ApplyCopyDeletePreset(s); });
+    case Word::Copy: return single(kCopy);
+    case Word::Clean: return single(kClean);
+    case Word::DuplicateConfirm: s.SetStates(kYesConfirm, kYesConfirm, kNo, kYesConfirm, kYesConfirm); return 1;
+    case Word::DuplicateNoConfirm: ApplyDuplicatePreset(s); return 1;
+    case Word::Duplicate:
+      return group([&] { s.SetStates(kYesConfirm, kYesConfirm, kNo, kYesConfirm, kYesConfirm); },
+                   [&] { ApplyDuplicatePreset(s); });
+    case Word::Delete: {
+      const int value = StateValue(text, pos);
+      if (value < 0) return 0;
+      if (value == kYesNoConfirm && !s.allowNoConfirmDelete) {
+        // Delete still runs, but asks first.
+        s.State(kDelete) = kYesConfirm;
+        Win32Error::Message("Delete: No Confirm not allowed at this time");
+        return -2;
+      }
+      s.State(kDelete) = value;
+      return 1;
+    }
+    case Word::Dexe: {
+      std::string token;
+      if (pathValue(token) < 0) return -2;
+      return SetDexePath(token);
+    }
+    case Word::Execute:
+      processor_.SetExecuteAtStart(true);
+      if (buildRunList_ && buildRunList_() < 0) return -2;
+      return 1;
+    case Word::File: {
+      std::string token;
+      if (pathValue(token) < 0) return -2;
+      return SetControlFile(token);
+    }
+    case Word::Make: return single(kMake);
+    case Word::MultiBackups: {
+      pos = ValueStart(text, pos);
+      std::string mask(kNoDrives);
+      for (; pos < text.size() && IsAsciiLetter(text[pos]); ++pos) {
+        const char up = ToUpperAscii(text[pos]);
+        mask[static_cast<std::size_t>(up - 'A')] = up;
+      }
+      control_.Allowed().multiple = mask;
+      control_.Changes().multipleBackups = true;
+      drives_.ListDrives();
+      return 1;
+    }
+    case Word::Reverse: std::swap(s.source, s.backup); return 1;
+    case Word::SyncConfirm: s.SetStates(kNo, kYesConfirm, kNo, kYesConfirm, kYesConfirm); return 1;
+    case Word::SyncNoConfirm: ApplySynchronizePreset(s); return 1;
+    case Word::Sync:
+      return group([&] { s.SetStates(kNo, kYesConfirm, kNo, kYesConfirm, kYesConfirm); },
+                   [&] { ApplySynchronizePreset(s); });
+    case Word::Source: return SetDrive(false, text, pos);
+    case Word::TotalConfirm: s.SetStates(kNo, kNo, kYesConfirm, kNo, kNo); return 1;
+    case Word::TotalNoConfirm: s.SetStates(kNo, kNo, kYesNoConfirm, kNo, kNo); return 1;
+    case Word::Total: return single(kTotal);
+  }
+  return 0;
+}
+
+int BackupCommands::SetDrive(bool backup, std::string_view text, std::size_t& pos) {
+  const char* invalid = backup ? "Invalid Backup Drive Letter: %s" : "Invalid Source Drive Letter: %s";
+  pos = ValueStart(text, pos);
+  const std::size_t length = BytesOfChars(text.substr(pos), 1);
+  std::string given(text.substr(pos, length));
+  pos += length;
+  const char c = given.size() == 1 ? ToUpperAscii(given[0]) : '\0';
+  if (c == '?') return 1;  // keep the drive
+  if (backup && c == '*') {
+    settings_.backup = '*';
+    return 1;
+  }
+  if (c < 'A' || c > 'Z') {
+    if (given.size() == 1) given[0] = c;
+    Win32Error::Message(invalid, given.c_str());
+    return -2;
+  }
+  if (!drives_.CheckDriveLetter(c, backup ? kBackupDrive : kSourceDrive)) return -2;
+  (backup ? settings_.backup : settings_.source) = c;
+  // The multiple backup drives leave out the source.
+  if (!backup) drives_.ListDrives();
+  return 1;
+}
+
+std::optional<std::string> BackupCommands::ResolveProgramFile(std::string_view name) const {
+  auto full = FullPath(files_.Drives(), name);
+  if (full && files_.FileExists(*full) == 1) return full;
+  const bool bare = name.find_first_of("\\/:") == std::string_view::npos;
+  const std::string& programDirectory = control_.ProgramDirectory();
+  if (bare && !programDirectory.empty()) {
+    std::string inProgramDirectory = programDirectory + std::string(name);
+    if (files_.FileExists(inProgramDirectory) == 1) return inProgramDirectory;
+  }
+  return full;
+}
+
+int BackupCommands::SetControlFile(std::string_view name) {
+  const auto resolved = ResolveProgramFile(name);
+  const std::string path = resolved ? control_.ApplyProgramDrive(*resolved) : std::string(name);
+  if (!resolved || files_.FileExists(path) != 1) {
+    Win32Error::Message("Unable to open INI File: \"%s\"", path.c_str());
+    return -2;
+  }
+  control_.SetPath(path);
+  if (control_.ReadControlFile(path) == 0 || control_.LoadControlLines(path) == 0) return -2;
+  UnsavedChanges& changes = control_.Changes();
+  tree_.MarkTreeFromControlLines(control_.Lines(), settings_.source, changes);
+  changes.dexe = false;
+  changes.content = false;
+  changes.selection = false;
+  return 1;
+}
+
+int BackupCommands::SetDexePath(std::string_view name) {
+  std::string path(name);
+  if (!EndsWithNoCase(path, "\\D.EXE")) path += "\\D.exe";
+  const auto resolved = ResolveProgramFile(path);
+  if (!resolved) {
+    Win32Error::Message("Invalid D.exe path: \"%s\"", path.c_str());
+    return -2;
+  }
+  const std::string found = control_.ApplyProgramDrive(*resolved);
+  if (files_.FileExists(found) != 1) {
+    Win32Error::Message("D.exe not found: \"%s\"", found.c_str());
+    return -2;
+  }
+  control_.SetDexePath(found);
+  control_.Changes().dexe = true;
+  control_.Changes().content = true;
+  return 1;
+}
+
+}  // namespace v2

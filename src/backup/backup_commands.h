@@ -1,0 +1,72 @@
+#pragma once
+// The backup command words (SOURCE=C BACKUP=E COPY=YN FILE=... EXECUTE) and
+// the [VELLORY2] section of the settings file that keeps them between runs.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "backup/backup_drives.h"
+#include "backup/backup_settings.h"
+#include "backup/control_file.h"
+#include "backup/selection_tree.h"
+#include "platform/win32_files.h"
+#include "settings/command_processor.h"
+#include "settings/section_owner.h"
+
+namespace v2 {
+
+class BackupCommands final : public SectionOwner {
+ public:
+  // EXECUTE sets the processor's execute-at-start flag.
+  BackupCommands(BackupSettings& settings, ControlFile& control, BackupDrives& drives, SelectionTree& tree,
+                 CommandProcessor& processor, const Win32Files& files)
+      : settings_(settings), control_(control), drives_(drives), tree_(tree), processor_(processor),
+        files_(files) {}
+
+  // EXECUTE builds the run list at once through this: 0, or negative after a
+  // reported error. Without one EXECUTE only sets the execute-at-start flag.
+  void SetRunBuilder(std::function<int()> buildRunList) { buildRunList_ = std::move(buildRunList); }
+
+  std::string_view HeaderName() const override { return "[VELLORY2]"; }
+  // The saved section: drives, ALL=N and the states above No, the valid
+  // control file. ANCD is never saved.
+  void WriteSection(std::string& out) const override;
+  int ParseCommands(std::string_view line, std::size_t& pos) override { return ParseBackupCommands(line, pos); }
+  // A failing word makes the line's result -1; the reader goes on.
+  int HandleSection(std::string_view line, std::size_t& pos) override;
+
+  // Recognises the command words at pos, one after another. 3 when any was
+  // recognised, 0 when none; -2 after a reported error (-1 when words before
+  // it took effect). pos is left where parsing stopped; a word whose value
+  // is missing moves it without counting as recognised.
+  int ParseBackupCommands(std::string_view text, std::size_t& pos);
+
+  // FILE=: makes the file the current control file and loads it.
+  int SetControlFile(std::string_view name);
+  // D.EXE=: keeps the path of the legacy D.EXE program.
+  int SetDexePath(std::string_view name);
+
+ // The command words, in the order they are tried.
+  enum class Word;
+
+ private:
+  // Applies one word whose text ends at pos; pos moves past its value.
+  // 1 applied, 0 value missing, negative after a reported error.
+  int Apply(Word word, std::string_view text, std::size_t& pos);
+  int SetDrive(bool backup, std::string_view text, std::size_t& pos);
+  // The name as given when it exists, else in the program directory; its
+  // full path in any case. Nothing when no full path can be made.
+  std::optional<std::string> ResolveProgramFile(std::string_view name) const;
+
+  BackupSettings& settings_;
+  ControlFile& control_;
+  BackupDrives& drives_;
+  SelectionTree& tree_;
+  CommandProcessor& processor_;
+  const Win32Files& files_;
+  std::function<int()> buildRunList_;
+};
+
+}  // namespace v2

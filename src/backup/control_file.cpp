@@ -1,0 +1,408 @@
+#include "backup/control_file.h"
+
+#include <algorithm>
+
+#include "backup/selection_tree.h"
+#include "platform/clock.h"
+#include "platform/full_path.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+#include "platform/utf8_repair.h"
+#include "services/win32_error.h"
+#include "settings/win32_strings.h"
+
+namespace v2 {
+
+namespace {
+
+// Lines are read in pieces that fit the 8196-character line buffer.
+constexpr std::size_t kLineChars = kCommandCapacity - 1;
+
+constexpr std::string_view kOwnExclusions = " \"/ed.ini\" \"/evellory*.ini\" \"/evellory2.ini\"";
+constexpr std::string_view kCleanRemsAfterFirst[] = {
+    "REM To use iarg, copy to a new line before the desired Clean command. Multiple iarg allowed.",
+    "REM \"?:\\sources\\*.ncb\"",
+    "REM \"?:\\bes\\m7\\buildlog.*\"",
+};
+constexpr std::string_view kActionRems[] = {
+    "REM May be mixed Non-System Directory or File Specifications",
+    "REM carg=/fm/a-s/cp/s/rs/nf/e",
+    "REM darg=/fm/a-s/del/s/rs/nm/e",
+    "REM To use carg/darg, copy to a new line before the desired command. Multiple carg/darg allowed.",
+    "REM carg/darg are cleared after a file save from the Select Directories Dialog.",
+};
+
+std::string DefaultDateTimeText() {
+  static constexpr const char* kDays[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+  const LocalTime t = SystemClock().Now();
+  const char* day = (t.dayOfWeek >= 1 && t.dayOfWeek <= 7) ? kDays[t.dayOfWeek - 1] : "?";
+  return Format("%s %d/%d/%02d %d:%02d:%02d", day, t.month, t.day, t.year % 100, t.hour, t.minute, t.second);
+}
+
+void Line(std::string& out, std::string_view text) {
+  out.append(text);
+  out.push_back('\n');
+}
+
+// The Clean block's remarks; a new file quotes the iarg example.
+void CleanRems(std::string& out, bool quotedExample) {
+  Line(out, "REM Must be all Non-System File Specifications, Wildcards allowed");
+  Line(out, quotedExample ? "REM \"iarg=/fm/a-s/del/s/e\"" : "REM iarg=/fm/a-s/del/s/e");
+  for (std::string_view rem : kCleanRemsAfterFirst) Line(out, rem);
+  out.push_back('\n');
+}
+
+void ActionRems(std::string& out) {
+  for (std::string_view rem : kActionRems) Line(out, rem);
+  out.push_back('\n');
+}
+
+// The counting readers take a line whose first or second character is "?".
+bool HasPlaceholderMark(std::string_view t) { return (!t.empty() && t[0] == '?') || (t.size() > 1 && t[1] == '?'); }
+
+// Text from the third character on: a path without its drive letter.
+std::string_view AfterDrive(std::string_view path) { return path.size() > 2 ? path.substr(2) : std::string_view(); }
+
+// One line per checked directory, the drive letter written as "?"; its own
+// directory line keeps the control and settings files out of the backup.
+// Returns whether a line named the control directory.
+bool SelectedLines(std::string& out, const SelectionTree& selection, std::string_view controlDir) {
+  bool named = false;
+  for (const SelectionNode& node : selection.Nodes()) {
+    if (!node.checked) continue;
+    const bool isControlDir = EqualsNoCase(AfterDrive(node.text), AfterDrive(controlDir));
+    std::string line = "\"" + node.text + "\"";
+    if (!node.options.empty()) {
+      line += " " + node.options;
+    } else if (isControlDir) {
+      line += kOwnExclusions;
+    }
+    named = named || isControlDir;
+    if (line.size() > 1) line[1] = '?';
+    Line(out, line);
+  }
+  return named;
+}
+
+}  // namespace
+
+ControlFile::ControlFile(const Win32Files& files) : files_(files), dateTimeText_(DefaultDateTimeText) {}
+
+void ControlFile::SetProgramDirectory(std::string windowsDirectory) {
+  if (!windowsDirectory.empty() && windowsDirectory.back() != '\\') windowsDirectory.push_back('\\');
+  programDirectory_ = std::move(windowsDirectory);
+}
+
+std::string ControlFile::ApplyProgramDrive(std::string path) const {
+  if (path.size() > 1 && path[1] == ':' && !programDirectory_.empty()) path[0] = programDirectory_[0];
+  return path;
+}
+
+std::optional<std::string> ControlFile::ProgramPath(std::string_view path) const {
+  auto full = FullPath(files_.Drives(), path);
+  if (!full) return std::nullopt;
+  return ApplyProgramDrive(std::move(*full));
+}
+
+int ControlFile::ReadLines(const std::string& windowsPath, std::vector<std::string>& lines) const {
+  lines.clear();
+  const auto host = files_.ToHost(windowsPath);
+  if (!host) return ENOENT;
+  std::string bytes;
+  if (const int error = ReadWholeFile(*host, bytes); error != 0) return error;
+  const std::string text = Utf8OrLatin1(bytes);
+  TextLines reader(text, kLineChars);
+  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
+  return 0;
+}
+
+// "ASD", "ABD" (3 characters) or "AMBD" (4), upper case, then white space,
+// an optional "=" and white space before the mask.
+void ControlFile::ReadKeyLine(std::string_view line) {
+  std::string* mask = nullptr;
+  std::size_t keyLength = 3;
+  if (line.starts_with("ASD")) {
+    mask = &allowed_.source;
+  } else if (line.starts_with("ABD")) {
+    mask = &allowed_.backup;
+  } else if (line.starts_with("AMBD")) {
+    mask = &allowed_.multiple;
+    keyLength = 4;
+  }
+  if (mask == nullptr) return;
+  std::string_view value = TrimWhite(line.substr(keyLength));
+  if (!value.empty() && value[0] == '=') value = TrimWhite(value.substr(1));
+  if (value.empty()) return;
+  std::string copy(value);
+  CutToChars(copy, kMaskLength);
+  *mask = std::move(copy);
+}
+
+std::string ControlFile::DexeFromLine(std::string_view line) const {
+  std::string path;
+  ControlLineToken(line, path, nullptr);  // a token error keeps what was read
+  if (path.empty()) path = programDirectory_ + "d.exe";
+  if (path.size() < 6 || !EndsWithNoCase(path, "\\D.EXE")) path += "\\d.exe";
+  return ApplyProgramDrive(std::move(path));
+}
+
+int ControlFile::ReadControlFile(std::string_view given) {
+  header_.clear();
+  dexePath_.clear();
+  linesPresent_.fill(-1);
+  valid_ = false;
+
+  const auto path = ProgramPath(given);
+  if (!path) return 0;
+  std::vector<std::string> lines;
+  if (ReadLines(*path, lines) != 0) {
+    Win32Error::Message("INI File Not Found: \"%s\"", path->c_str());
+    return 0;
+  }
+
+  enum class Next { Any, HeaderLine, DexeLine } next = Next::Any;
+  bool valid = false;
+  bool inAllowedDrives = false;
+  unsigned sections = 0;
+  for (const std::string& raw : lines) {
+    const std::string_view kept = TrimWhite(raw);
+    if (inAllowedDrives) {
+      if (kept.starts_with("ASD") || kept.starts_with("ABD") || kept.starts_with("AMBD")) {
+        ReadKeyLine(kept);
+        continue;
+      }
+      inAllowedDrives = false;
+    }
+    if (kept.empty()) continue;
+    const std::string up = UpperAscii(kept);
+    if (IsHeading(up)) {
+      sections = 0;
+      next = Next::Any;
+      if (up.find("[HEADER]") != std::string::npos) {
+        next = Next::HeaderLine;
+      } else if (up.find("[D.EXE]") != std::string::npos) {
+        next = Next::DexeLine;
+        valid = true;
+      } else if (up.find("[ALLOWED DRIVES]") != std::string::npos) {
+        inAllowedDrives = true;
+      } else {
+        sections = HeadingActions(up);
+        valid = valid || sections != 0;
+      }
+      continue;
+    }
+    if (next == Next::HeaderLine) {
+      header_ = std::string(kept);
+    } else if (next == Next::DexeLine) {
+      dexePath_ = DexeFromLine(kept);
+    } else if (HasPlaceholderMark(up)) {
+      for (int a = 0; a < kActionCount; ++a)
+        if (sections & (1u << a)) linesPresent_[a] = 0;
+    }
+    next = Next::Any;
+  }
+
+  if (!valid) {
+    header_.clear();
+    dexePath_.clear();
+    Win32Error::Message("Invalid INI Control file data: %s", std::string(given).c_str());
+    return 0;
+  }
+  path_ = *path;
+  valid_ = true;
+  return 1;
+}
+
+int ControlFile::LoadControlLines(std::string_view given) {
+  const std::string shown(given);
+  const auto path = given.empty() ? std::nullopt : ProgramPath(given);
+  std::vector<std::string> lines;
+  if (!path || ReadLines(*path, lines) != 0) {
+    Win32Error::Message("Failed to Load INI file data: %s", shown.c_str());
+    return 0;
+  }
+  lines_.clear();
+  lines_.reserve(lines.size());
+  for (const std::string& line : lines) lines_.push_back(MakeControlLine(line));
+  changes_.dexe = false;
+  changes_.content = false;
+  loadedPath_ = *path;
+  if (lines_.empty()) {
+    Win32Error::Message("Failed to Load INI file data: %s", shown.c_str());
+    return 0;
+  }
+  return static_cast<int>(lines_.size());
+}
+
+std::string ControlFile::ComposeText(const ControlLines& lines, const SelectionTree* selection,
+                                     const std::string& fullPath) const {
+  const std::size_t slash = fullPath.rfind('\\');
+  const std::string fileName = fullPath.substr(slash + 1);
+  std::string controlDir = fullPath;
+  DirectoryOf(controlDir);
+  controlDir[0] = '?';
+  const std::string dateTime = dateTimeText_ ? dateTimeText_() : std::string();
+  const bool withSelection = selection != nullptr && selection->Size() > 0;
+
+  const std::string dexeLine =
+      dexePath_.empty()
+          ? "\"" + controlDir + (controlDir.back() == '\\' ? "" : "\\") + "d.exe\""
+          : "\"?" + dexePath_.substr(1) + "\"";
+  const std::string headerLine = Format("*** Source Files to Backup Control Program %s ***", dateTime.c_str());
+  const auto allowedBlock = [&](std::string& out) {
+    Line(out, "ASD=" + FullMask(allowed_.source));
+    Line(out, "ABD=" + FullMask(allowed_.backup));
+    Line(out, "AMBD=" + FullMask(allowed_.multiple));
+    out.push_back('\n');
+  };
+
+  std::string out;
+  Line(out, "[Comments]");
+  Line(out, Format("Source to Backup Directories defined in \"%s\"", fullPath.c_str()));
+  Line(out, "Made by Vellory2, the personal data backup program; see its help for this file's layout");
+  const std::size_t dot = std::min(fileName.rfind('.'), fileName.size());
+  Line(out, Format("Use: [Drive:\\Path\\]%s File=[Drive:\\Path\\]%s%s any_vellory2_arguements", "Vellory2",
+                   fileName.substr(0, dot).c_str(), fileName.substr(dot).c_str()));
+  Line(out, "Lines to be processed must start with ?:\\");
+  Line(out, "D.EXE is a standalone program and is not used by Vellory2, only Vellory");
+  Line(out, "D.EXE is included for backwards compatability only");
+  Line(out, "D.EXE and Vellory2 Arguement Lines are iarg= carg= and darg=");
+  out.push_back('\n');
+
+  if (lines.empty()) {
+    Line(out, "[D.EXE]");
+    Line(out, dexeLine);
+    out.push_back('\n');
+    Line(out, "[Header]");
+    Line(out, headerLine);
+    out.push_back('\n');
+    Line(out, "[Allowed Drives]");
+    allowedBlock(out);
+    Line(out, "[Clean]");
+    CleanRems(out, true);
+    Line(out, "[Total Mkdir Copy Delete]");
+    ActionRems(out);
+    bool named = false;
+    if (withSelection) {
+      named = SelectedLines(out, *selection, controlDir);
+      out.push_back('\n');
+    }
+    if (!named && controlDir.size() > 3) {
+      Line(out, "\"" + controlDir + "\"" + std::string(kOwnExclusions));
+      out.push_back('\n');
+    }
+    return out;
+  }
+
+  bool hasAllowedDrives = false;
+  bool hasClean = false;
+  for (const ControlLine& line : lines) {
+    const std::string up = UpperAscii(TrimWhite(line.text));
+    if (!IsHeading(up)) continue;
+    hasAllowedDrives = hasAllowedDrives || up.find("[ALLOWED DRIVES]") != std::string::npos;
+    hasClean = hasClean || up.find("[CLEAN]") != std::string::npos;
+  }
+
+  // Old lines the rewrite replaces: up to the next heading, or in [Clean]
+  // up to the first clean line or iarg line.
+  enum class Skip { None, ToHeading, CleanPreamble } skip = Skip::None;
+  for (const ControlLine& line : lines) {
+    const std::string_view kept = TrimWhite(line.text);
+    const std::string up = UpperAscii(kept);
+    if (!IsHeading(up)) {
+      if (skip == Skip::ToHeading) continue;
+      if (skip == Skip::CleanPreamble) {
+        if (!HasPlaceholderMark(up) && !StartsWithNoCase(kept, "iarg")) continue;
+        CleanRems(out, false);
+        skip = Skip::None;
+      }
+      Line(out, line.text);
+      continue;
+    }
+    if (skip == Skip::CleanPreamble) CleanRems(out, false);
+    skip = Skip::None;
+    const auto has = [&](std::string_view word) { return up.find(word) != std::string::npos; };
+    if (has("[COMMENTS]")) {
+      skip = Skip::ToHeading;
+      continue;
+    }
+    Line(out, line.text);
+    if (has("[D.EXE]")) {
+      Line(out, dexeLine);
+      out.push_back('\n');
+      skip = Skip::ToHeading;
+    } else if (has("[HEADER]")) {
+      Line(out, headerLine);
+      out.push_back('\n');
+      if (!hasAllowedDrives) {
+        Line(out, "[Allowed Drives]");
+        allowedBlock(out);
+      }
+      if (!hasClean) {
+        Line(out, "[Clean]");
+        CleanRems(out, false);
+      }
+      skip = Skip::ToHeading;
+    } else if (has("[ALLOWED DRIVES]")) {
+      allowedBlock(out);
+      skip = Skip::ToHeading;
+    } else if (has("[CLEAN]")) {
+      skip = Skip::CleanPreamble;
+    } else if (withSelection && (has("MAKEDIR") || has("MKDIR") || has("TOTAL") || has("COPY") || has("DELETE"))) {
+      ActionRems(out);
+      SelectedLines(out, *selection, controlDir);
+      out.push_back('\n');
+      skip = Skip::ToHeading;
+    }
+  }
+  if (skip == Skip::CleanPreamble) CleanRems(out, false);
+  return out;
+}
+
+int ControlFile::WriteControlFile(const ControlLines& lines, SelectionTree* selection, std::string_view given,
+                                  char sourceLetter) {
+  if (given.empty()) return -2;
+  std::string name(given);
+  if (!(CharCount(name) >= 4 && EndsWithNoCase(name, ".ini"))) name += ".ini";
+
+  const auto full = ProgramPath(name);
+  if (!full || full->size() <= 3) {
+    Win32Error::Message("Invalid INI File Path: %s", name.c_str());
+    return -2;
+  }
+  const std::string fileName = full->substr(full->rfind('\\') + 1);
+  const std::string baseName = fileName.substr(0, fileName.rfind('.'));
+  if (EqualsNoCase(baseName, "Vellory2")) {
+    Win32Error::Message("Illegal User INI Filename: %s.ini", baseName.c_str());
+    return -2;
+  }
+
+  const std::string text = ComposeText(lines, selection, *full);
+  const auto host = files_.ToHost(*full);
+  if (!host || WriteTextFile(*host, text) != 0) {
+    Win32Error::Message("Unable to open INI File: %s", full->c_str());
+    return -2;
+  }
+  path_ = *full;
+
+  if (ReadControlFile(*full) == 0 || LoadControlLines(*full) == 0) return -2;
+  if (selection != nullptr) selection->MarkTreeFromControlLines(lines_, sourceLetter, changes_);
+  changes_.Clear();
+  return 0;
+}
+
+int ControlFile::IsControlFile(std::string_view given, char sourceLetter) const {
+  if (given.empty()) return 0;
+  std::string path(given);
+  if (path[0] == '?') path[0] = sourceLetter;
+  const auto full = FullPath(files_.Drives(), path);
+  std::vector<std::string> lines;
+  if (!full || ReadLines(*full, lines) != 0) return 0;
+  for (const std::string& line : lines) {
+    const std::string up = UpperAscii(TrimWhite(line));
+    if (IsHeading(up) && up.find("[D.EXE]") != std::string::npos) return 1;
+  }
+  return 0;
+}
+
+}  // namespace v2

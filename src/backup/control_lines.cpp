@@ -1,0 +1,69 @@
+#include "backup/control_lines.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+#include "settings/win32_strings.h"
+
+namespace v2 {
+
+ControlLine MakeControlLine(std::string_view text) {
+  ControlLine line;
+  line.text = std::string(text);
+  line.backslashes = static_cast<int>(std::count(text.begin(), text.end(), '\\'));
+  return line;
+}
+
+std::string_view TrimWhite(std::string_view text) {
+  while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string up(text);
+  for (char& c : up) c = ToUpperAscii(c);
+  return up;
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+unsigned HeadingActions(std::string_view up) {
+  const auto has = [&](std::string_view word) { return up.find(word) != std::string_view::npos; };
+  unsigned actions = 0;
+  if (has("MKDIR") || has("MAKEDIR")) actions |= 1u << 0;
+  if (has("[CLEAN]")) actions |= 1u << 1;
+  if (has("TOTAL")) actions |= 1u << 2;
+  if (has("COPY")) actions |= 1u << 3;
+  if (has("DELETE")) actions |= 1u << 4;
+  return actions;
+}
+
+bool IsPlaceholderCandidate(std::string_view t) {
+  return (!t.empty() && t[0] == '?') || (t.size() > 1 && t[0] == '"' && t[1] == '?');
+}
+
+int ControlLineToken(std::string_view trimmed, std::string& token, std::string* extras) {
+  std::size_t end = 0;
+  const int result = ParseToken(trimmed, &end, token, kCommandSeparators, kCommandCapacity, 0);
+  if (extras != nullptr) {
+    extras->clear();
+    if (result >= 0) {
+      // An unquoted token ends at the separator it consumed: a quote there
+      // opens the extra options and stays with them.
+      if (end > 0 && end <= trimmed.size() && trimmed[0] != '"' && trimmed[end - 1] == '"') --end;
+      *extras = std::string(TrimWhite(trimmed.substr(std::min(end, trimmed.size()))));
+    }
+  }
+  return result;
+}
+
+bool QuietPlaceholderPath(std::string_view trimmed, std::string& token, std::string& extras) {
+  if (!trimmed.empty() && trimmed[0] == '"' && trimmed.find('"', 1) == std::string_view::npos) return false;
+  if (ControlLineToken(trimmed, token, &extras) < 0) return false;
+  return IsPlaceholderPath(token);
+}
+
+}  // namespace v2

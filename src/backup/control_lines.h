@@ -1,0 +1,58 @@
+#pragma once
+// The lines of a control file and the rules every reader of them shares:
+// trimming, headings and their action keywords, drive-placeholder lines.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace v2 {
+
+struct ControlLine {
+  std::string text;     // line end removed
+  int kind = 1;
+  int backslashes = 0;  // in text
+};
+using ControlLines = std::vector<ControlLine>;
+
+ControlLine MakeControlLine(std::string_view text);
+
+// Changes not yet written to the control file.
+struct UnsavedChanges {
+  bool dexe = false;             // the D.EXE command
+  bool content = false;          // D.EXE command, allowed drives, edited text
+  bool selection = false;        // the selection tree
+  bool multipleBackups = false;  // the MULTIBACKUPS command
+  bool Any() const { return dexe || content || selection || multipleBackups; }
+  void Clear() { *this = UnsavedChanges{}; }
+};
+
+// White space as the control file reader trims it (blanks and line ends).
+inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+std::string_view TrimWhite(std::string_view text);
+std::string UpperAscii(std::string_view text);
+bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+
+// A heading is any trimmed line beginning with "[".
+inline bool IsHeading(std::string_view trimmed) { return !trimmed.empty() && trimmed[0] == '['; }
+
+// Bit (1 << Action) for each action keyword the upper-cased heading holds:
+// "MKDIR" or "MAKEDIR", "[CLEAN]" with its brackets, "TOTAL", "COPY", "DELETE".
+unsigned HeadingActions(std::string_view upperHeading);
+
+// A line that may hold a drive placeholder: "?" first, or a quote and "?".
+bool IsPlaceholderCandidate(std::string_view trimmed);
+
+// The first path token of a trimmed line (quoted paths may hold blanks) and
+// what follows it, white space skipped. Returns ParseToken's result; -1
+// after a reported token error.
+int ControlLineToken(std::string_view trimmed, std::string& token, std::string* extras);
+
+// Whether the token opens with the placeholder "?:\".
+inline bool IsPlaceholderPath(std::string_view token) { return token.substr(0, 3) == "?:\\"; }
+
+// The placeholder path of a candidate line, without reporting anything:
+// false for a quote that is never closed or a token that is not "?:\...".
+bool QuietPlaceholderPath(std::string_view trimmed, std::string& token, std::string& extras);
+
+}  // namespace v2

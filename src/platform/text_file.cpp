@@ -1,0 +1,111 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/text.h"
+
+namespace v2 {
+
+namespace {
+
+// Writes all of data; 0 or errno.
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// The file a path finally names, so that a symbolic link stays a link and
+// its target is rewritten.
+std::string FinalTarget(const std::string& hostPath) {
+  char resolved[PATH_MAX];
+  if (::realpath(hostPath.c_str(), resolved) != nullptr) return resolved;
+  return hostPath;
+}
+
+}  // namespace
+
+int ReadWholeFile(const std::string& hostPath, std::string& out) {
+  out.clear();
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      out.clear();
+      return error;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
+int WriteTextFile(const std::string& hostPath, std::string_view text) {
+  std::string data;
+  data.reserve(text.size() + text.size() / 32 + 16);
+  for (char c : text) {
+    if (c == '\n') data.push_back('\r');
+    data.push_back(c);
+  }
+  const std::string target = FinalTarget(hostPath);
+  struct stat old {};
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (existed && S_ISDIR(old.st_mode)) return EISDIR;
+
+  const std::string temp = target + ".v2tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, data);
+  if (error == 0 && existed) ::fchmod(fd, old.st_mode & 07777);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
+}
+
+TextLines::TextLines(std::string_view text, std::size_t maxChars)
+    : text_(text), maxChars_(maxChars == 0 ? 1 : maxChars) {}
+
+bool TextLines::Next(std::string_view& line) {
+  if (pos_ >= text_.size()) return false;
+  std::size_t end = text_.find('\n', pos_);
+  const bool lastLine = end == std::string_view::npos;
+  if (lastLine) end = text_.size();
+  std::string_view whole = text_.substr(pos_, end - pos_);
+  if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+  const std::size_t pieceBytes = BytesOfChars(whole, maxChars_);
+  if (pieceBytes < whole.size()) {
+    line = whole.substr(0, pieceBytes);
+    pos_ += pieceBytes;
+    return true;
+  }
+  line = whole;
+  pos_ = lastLine ? text_.size() : end + 1;
+  return true;
+}
+
+}  // namespace v2

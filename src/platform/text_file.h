@@ -1,0 +1,32 @@
+#pragma once
+// Whole text files: read at once, written through a temporary file renamed
+// over the target (an interrupted write never leaves half a file), and split
+// into lines that end in LF or CR LF.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace v2 {
+
+// Reads the whole file into out. 0, or the errno of the failure.
+int ReadWholeFile(const std::string& hostPath, std::string& out);
+
+// Writes text with every "\n" stored as CR LF, through a temporary file
+// renamed over the target. 0, or the errno of the failure.
+int WriteTextFile(const std::string& hostPath, std::string_view text);
+
+// The lines of a text, LF or CR LF ended; a line longer than maxChars
+// characters comes in pieces of maxChars characters.
+class TextLines {
+ public:
+  TextLines(std::string_view text, std::size_t maxChars);
+  bool Next(std::string_view& line);
+
+ private:
+  std::string_view text_;
+  std::size_t maxChars_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace v2
