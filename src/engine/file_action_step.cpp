@@ -221,12 +221,13 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   if (item.directory != hostDirectoryIndex_) {
     hostDirectoryIndex_ = item.directory;
     targetDirectoryHost_ = files_.ToHost(directory.target);
+    sourceDirectoryHost_ = files_.ToHost(directory.directory);
+    targetDirectoryNew_ = created_.count(WithoutTrailingSlash(directory.target)) != 0;
   }
   const auto sourceHost = files_.ToHost(source);
-  const auto targetHost = targetDirectoryHost_ ? std::optional<std::string>(files_.HostBelow(
-                                                     *targetDirectoryHost_, item.entry.name))
-                                               : std::nullopt;
-  if (sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) {
+  const auto targetHost = TargetHost(item.entry.name);
+  // A directory this step made holds nothing but this step's copies.
+  if (!targetDirectoryNew_ && sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) {
     Refuse(source, kReasonOntoItself);
     ++counts_.failedCopyFiles;
     return false;
@@ -249,8 +250,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   for (;;) {
     const int error = !sourceHost || !targetHost
                           ? ENOENT
-                          : CopyOnce({source, *sourceHost}, {target, *targetHost}, item.entry.attributes, inPlace,
-                                     movedInPlace);
+                          : CopyOnce(source, *sourceHost, *targetHost, item.entry.attributes, inPlace, movedInPlace);
     if (error == 0) break;
     if (cancelled_) {
       cancelledItem_ = index;
@@ -276,28 +276,45 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   return DeleteFileItem(index, true);
 }
 
-int FileActionStep::CopyOnce(const Path& source, const Path& target, std::uint32_t attributes, bool inPlace,
-                             bool& movedInPlace) {
+int FileActionStep::CopyOnce(const std::string& source, const std::string& sourceHost, const std::string& targetHost,
+                             std::uint32_t attributes, bool inPlace, bool& movedInPlace) {
   const CopyProgress progress = [this](std::uint64_t done, std::uint64_t total) { return OnProgress(done, total); };
   if (inPlace) {
-    const int error = MoveHostFile(source.host, target.host, progress, &movedInPlace);
+    const int error = MoveHostFile(sourceHost, targetHost, progress, &movedInPlace);
     if (error == 0) {
-      files_.NoteRemoved(source.host);
-      files_.NoteAdded(target.host);
+      files_.NoteRemoved(sourceHost);
+      if (!targetDirectoryNew_) files_.NoteAdded(targetHost);
     }
     return error;
   }
   // The copy takes the source's attributes plus archive as it is written.
-  if (const int error = CopyHostFile(source.host, target.host, progress, attributes | kAttrArchive); error != 0)
+  if (const int error = CopyHostFile(sourceHost, targetHost, progress, attributes | kAttrArchive); error != 0)
     return error;
-  files_.NoteAdded(target.host);
+  files_.NoteAdded(targetHost);
   if (options_.resetArchive) {
     std::uint32_t now = 0;
-    if (const int error = operations_.GetAttributes(source.windows, now); error != 0) return error;
+    if (const int error = operations_.GetAttributes(source, now); error != 0) return error;
     if (now & kAttrArchive)
-      if (const int error = SetAttributesTried(source.windows, now & ~kAttrArchive); error != 0) return error;
+      if (const int error = SetAttributesTried(source, now & ~kAttrArchive); error != 0) return error;
   }
   return 0;
+}
+
+std::optional<std::string> FileActionStep::TargetHost(const std::string& name) const {
+  if (!targetDirectoryHost_) return std::nullopt;
+  std::string exact = *targetDirectoryHost_;
+  if (exact.back() != '/') exact += '/';
+  exact += name;
+  if (targetDirectoryNew_) return exact;
+  // A name in another case stands for this one, as on Windows, unless the
+  // source has a file of that name too: then each keeps its own copy.
+  std::string found = files_.HostBelow(*targetDirectoryHost_, name);
+  if (found != exact && sourceDirectoryHost_) {
+    std::string sibling = *sourceDirectoryHost_;
+    if (sibling.back() != '/') sibling += '/';
+    if (HostPathKind(sibling + found.substr(found.rfind('/') + 1)) != 0) return exact;
+  }
+  return found;
 }
 
 bool FileActionStep::EnsureDirectory(const std::string& directory, const std::string& sourceDirectory) {
@@ -334,6 +351,7 @@ bool FileActionStep::CreateOneDirectory(const std::string& target, const std::st
     }
   }
   files_.NoteAdded(*host);
+  created_.insert(target);
   ++counts_.directoriesCreated;
   const auto sourceHost = source.empty() ? std::nullopt : files_.ToHost(source);
   std::uint32_t attributes = 0;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/engine_item_list.h"
@@ -88,12 +89,11 @@ class FileActionStep {
   // One item of a copy or move; false when it failed.
   bool CopyItem(std::size_t index, bool move);
   bool CopyFileItem(std::size_t index, bool move);
-  struct Path {
-    const std::string& windows;
-    const std::string& host;
-  };
+  // The host path of a copy's target in the current target directory.
+  std::optional<std::string> TargetHost(const std::string& name) const;
   // The copy itself, after the refusals; 0 or errno.
-  int CopyOnce(const Path& source, const Path& target, std::uint32_t attributes, bool inPlace, bool& movedInPlace);
+  int CopyOnce(const std::string& source, const std::string& sourceHost, const std::string& targetHost,
+               std::uint32_t attributes, bool inPlace, bool& movedInPlace);
   bool DeleteFileItem(std::size_t index, bool move);
   bool RemoveDirectoryItem(std::size_t index);
   // Creates the missing directories down to `target`; false when one failed.
@@ -138,9 +138,12 @@ class FileActionStep {
   bool cancelled_ = false;
   std::optional<std::size_t> cancelledItem_;
   std::string lastEnsured_;  // the target directory known to exist
-  // The host path of the last listed directory's target.
+  // The last listed directory's host paths, and whether this step made its target.
   std::optional<std::uint32_t> hostDirectoryIndex_;
   std::optional<std::string> targetDirectoryHost_;
+  std::optional<std::string> sourceDirectoryHost_;
+  bool targetDirectoryNew_ = false;
+  std::unordered_set<std::string> created_;  // target directories this step made
   unsigned polls_ = 0;
 
   // Progress state.

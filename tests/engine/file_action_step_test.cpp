@@ -103,6 +103,19 @@ TEST_F(ActionStepTest, CopiesNewAndNewerFilesIntoATargetTreeItCreates) {
   EXPECT_EQ(Read("e/bak/a.txt"), "new a");
 }
 
+TEST_F(ActionStepTest, ATargetNameInAnotherCaseIsReplacedUnlessTheSourceHasBothNames) {
+  File("c/src/Readme.txt", "one", kNoon2024 + 100);
+  File("c/src/README.TXT", "two", kNoon2024 + 100);
+  File("c/src/notes.txt", "new notes", kNoon2024 + 100);
+  File("e/bak/NOTES.TXT", "old notes", kNoon2024);
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/nf/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_EQ(Read("e/bak/Readme.txt"), "one");
+  EXPECT_EQ(Read("e/bak/README.TXT"), "two");
+  EXPECT_EQ(Read("e/bak/NOTES.TXT"), "new notes");
+  EXPECT_FALSE(Exists("e/bak/notes.txt"));
+}
+
 TEST_F(ActionStepTest, ReadOnlyTargetIsReplacedAndEndsWithTheSourceAttributesPlusArchive) {
   File("c/src/r.txt", "fresh", kNoon2024 + 100);
   SetAttributes("C:\\src\\r.txt", kAttrReadOnly | kAttrHidden);
