@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/listing_format.h"
+#include "engine/path_token.h"
 #include "engine/progress_text.h"
 #include "platform/copy_support.h"
 #include "platform/text.h"
@@ -224,7 +225,9 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
     sourceDirectoryHost_ = files_.ToHost(directory.directory);
     targetDirectoryNew_ = created_.count(WithoutTrailingSlash(directory.target)) != 0;
   }
-  const auto sourceHost = files_.ToHost(source);
+  // Listed names are the names on disk: no look-up needed.
+  const auto sourceHost =
+      sourceDirectoryHost_ ? std::optional<std::string>(JoinHost(*sourceDirectoryHost_, item.entry.name)) : std::nullopt;
   const auto targetHost = TargetHost(item.entry.name);
   // A directory this step made holds nothing but this step's copies.
   if (!targetDirectoryNew_ && sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) {
@@ -283,14 +286,14 @@ int FileActionStep::CopyOnce(const std::string& source, const std::string& sourc
     const int error = MoveHostFile(sourceHost, targetHost, progress, &movedInPlace);
     if (error == 0) {
       files_.NoteRemoved(sourceHost);
-      if (!targetDirectoryNew_) files_.NoteAdded(targetHost);
+      files_.NoteAdded(targetHost);
     }
     return error;
   }
   // The copy takes the source's attributes plus archive as it is written.
   if (const int error = CopyHostFile(sourceHost, targetHost, progress, attributes | kAttrArchive); error != 0)
     return error;
-  files_.NoteAdded(targetHost);
+  if (!targetDirectoryNew_) files_.NoteAdded(targetHost);
   if (options_.resetArchive) {
     std::uint32_t now = 0;
     if (const int error = operations_.GetAttributes(source, now); error != 0) return error;
@@ -302,17 +305,13 @@ int FileActionStep::CopyOnce(const std::string& source, const std::string& sourc
 
 std::optional<std::string> FileActionStep::TargetHost(const std::string& name) const {
   if (!targetDirectoryHost_) return std::nullopt;
-  std::string exact = *targetDirectoryHost_;
-  if (exact.back() != '/') exact += '/';
-  exact += name;
+  std::string exact = JoinHost(*targetDirectoryHost_, name);
   if (targetDirectoryNew_) return exact;
   // A name in another case stands for this one, as on Windows, unless the
   // source has a file of that name too: then each keeps its own copy.
   std::string found = files_.HostBelow(*targetDirectoryHost_, name);
   if (found != exact && sourceDirectoryHost_) {
-    std::string sibling = *sourceDirectoryHost_;
-    if (sibling.back() != '/') sibling += '/';
-    if (HostPathKind(sibling + found.substr(found.rfind('/') + 1)) != 0) return exact;
+    if (HostPathKind(JoinHost(*sourceDirectoryHost_, found.substr(found.rfind('/') + 1))) != 0) return exact;
   }
   return found;
 }
