@@ -143,6 +143,16 @@ FileActionStep::FreeSpace& FileActionStep::SpaceOf(const std::string& targetDire
   return space;
 }
 
+template <typename Operation>
+int FileActionStep::UntilDone(FailedOperation failed, const std::string& path, Operation operation) {
+  for (;;) {
+    const int error = operation();
+    // A copy stopped by the user's cancel asks nothing.
+    if (error == 0 || (error == ECANCELED && cancelled_)) return error;
+    if (!RetryAfter(failed, path, error)) return error;
+  }
+}
+
 bool FileActionStep::RetryAfter(FailedOperation operation, const std::string& path, int error) {
   const MessageResult choice = ShowFailure(ui_, operation, Quoted(path), error, MessageButtons::AbortRetryIgnore);
   if (choice == MessageResult::Retry) return true;
@@ -250,20 +260,19 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
     }
   }
   bool movedInPlace = false;
-  for (;;) {
-    const int error = !sourceHost || !targetHost
-                          ? ENOENT
-                          : CopyOnce(source, *sourceHost, *targetHost, item.entry.attributes, inPlace, movedInPlace);
-    if (error == 0) break;
-    if (cancelled_) {
-      cancelledItem_ = index;
-      return false;
-    }
-    if (!RetryAfter(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source, error)) {
-      bits_ |= 8;
-      ++counts_.failedCopyFiles;
-      return false;
-    }
+  const int error = UntilDone(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source, [&] {
+    return !sourceHost || !targetHost
+               ? ENOENT
+               : CopyOnce(source, *sourceHost, *targetHost, item.entry.attributes, inPlace, movedInPlace);
+  });
+  if (error == ECANCELED && cancelled_) {  // the user's cancel is no failure
+    cancelledItem_ = index;
+    return false;
+  }
+  if (error != 0) {
+    bits_ |= 8;
+    ++counts_.failedCopyFiles;
+    return false;
   }
   item.flags &= ~kSelectedBits;
   ++counts_.filesCopied;
@@ -340,15 +349,17 @@ bool FileActionStep::EnsureDirectory(const std::string& directory, const std::st
 
 bool FileActionStep::CreateOneDirectory(const std::string& target, const std::string& source) {
   const auto host = files_.ToHost(target);
-  for (;;) {
-    const int error = host ? CreateHostDirectory(*host) : ENOENT;
-    if (error == 0) break;
-    if (error == EEXIST && HostPathKind(*host) == -1) return true;  // made meanwhile
-    if (!RetryAfter(FailedOperation::kDirectoryCreate, target, error)) {
-      bits_ |= 8;
-      return false;
-    }
+  bool madeMeanwhile = false;
+  const int error = UntilDone(FailedOperation::kDirectoryCreate, target, [&] {
+    const int made = host ? CreateHostDirectory(*host) : ENOENT;
+    madeMeanwhile = made == EEXIST && HostPathKind(*host) == -1;
+    return madeMeanwhile ? 0 : made;
+  });
+  if (error != 0) {
+    bits_ |= 8;
+    return false;
   }
+  if (madeMeanwhile) return true;
   files_.NoteAdded(*host);
   created_.insert(target);
   ++counts_.directoriesCreated;
@@ -399,14 +410,10 @@ bool FileActionStep::DeleteFileItem(std::size_t index, bool move) {
     ++fileNumber_;
     ShowCountProgress("Deleting", "Deleted", false);
   }
-  for (;;) {
-    const int error = host ? DeleteHostFile(*host) : ENOENT;
-    if (error == 0) break;
-    if (!RetryAfter(FailedOperation::kFileDelete, path, error)) {
-      bits_ |= 4;
-      ++counts_.failedDeleteFiles;
-      return false;
-    }
+  if (UntilDone(FailedOperation::kFileDelete, path, [&] { return host ? DeleteHostFile(*host) : ENOENT; }) != 0) {
+    bits_ |= 4;
+    ++counts_.failedDeleteFiles;
+    return false;
   }
   files_.NoteRemoved(*host);
   ++counts_.filesDeleted;
@@ -425,14 +432,11 @@ bool FileActionStep::RemoveDirectoryItem(std::size_t index) {
   EngineItem& item = items_[index];
   const std::string path = items_.SourcePath(item);
   const auto host = files_.ToHost(path);
-  for (;;) {
-    const int error = host ? RemoveHostDirectory(*host) : ENOENT;
-    if (error == 0) break;
-    if (!RetryAfter(FailedOperation::kDirectoryDelete, path, error)) {
-      bits_ |= 4;
-      ++counts_.failedDeleteDirectories;
-      return false;
-    }
+  if (UntilDone(FailedOperation::kDirectoryDelete, path, [&] { return host ? RemoveHostDirectory(*host) : ENOENT; }) !=
+      0) {
+    bits_ |= 4;
+    ++counts_.failedDeleteDirectories;
+    return false;
   }
   files_.NoteRemoved(*host);
   ++counts_.directoriesRemoved;
@@ -457,17 +461,11 @@ void FileActionStep::ChangeAttributes() {
     const std::string path = items_.SourcePath(item);
     ++fileNumber_;
     ShowCountProgress("Changing Attributes", "Attributes Changed", false);
-    bool failed = false;
-    for (;;) {
-      const int error = operations_.SetAttributes(path, wanted);
-      if (error == 0) break;
-      if (!RetryAfter(FailedOperation::kFileChangeAttributes, path, error)) {
-        ++(directory ? counts_.failedChangeDirectories : counts_.failedChangeFiles);
-        failed = true;
-        break;
-      }
+    if (UntilDone(FailedOperation::kFileChangeAttributes, path,
+                  [&] { return operations_.SetAttributes(path, wanted); }) != 0) {
+      ++(directory ? counts_.failedChangeDirectories : counts_.failedChangeFiles);
+      continue;
     }
-    if (failed) continue;
     item.entry.attributes = wanted;
     ++(directory ? counts_.directoriesChanged : counts_.filesChanged);
     if (!directory) counts_.bytesChanged += item.entry.size;

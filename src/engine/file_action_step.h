@@ -102,6 +102,10 @@ class FileActionStep {
   // Tries an attribute write up to three times.
   int SetAttributesTried(std::string_view path, std::uint32_t attributes) const;
 
+  // Runs an operation (returning 0 or errno) until it succeeds or the user
+  // gives up; returns its last result.
+  template <typename Operation>
+  int UntilDone(FailedOperation failed, const std::string& path, Operation operation);
   // Asks what to do about a failure: true to try again. Cancel and Abort
   // cancel the run.
   bool RetryAfter(FailedOperation operation, const std::string& path, int error);
