@@ -1,15 +1,18 @@
 #include "cli/quillon2_application.h"
 
-#include <csignal>
 #include <memory>
 
+#include "cli/console_user_interface.h"
 #include "engine/argument_table.h"
+#include "engine/file_action_step.h"
+#include "engine/listing_format.h"
 #include "engine/exclude_list_file.h"
 #include "engine/option_help.h"
 #include "engine/run_options.h"
 #include "engine/win32_quillon.h"
 #include "platform/clock.h"
 #include "platform/program_directory.h"
+#include "platform/text.h"
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
 #include "services/win32_error.h"
@@ -20,24 +23,6 @@
 namespace v2 {
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) { interrupted = 1; }
-
-// No one to ask; Ctrl+C cancels the run.
-class InterruptibleUserInterface final : public HeadlessUserInterface {
- public:
-  InterruptibleUserInterface() {
-    interrupted = 0;
-    previous_ = std::signal(SIGINT, OnInterrupt);
-  }
-  ~InterruptibleUserInterface() override { std::signal(SIGINT, previous_); }
-  bool PollCancel() override { return interrupted != 0; }
-
- private:
-  void (*previous_)(int) = SIG_DFL;
-};
 
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -56,9 +41,12 @@ std::string Quillon2Application::HelpText() {
       "  drive table, or relative to the current directory.\n"
       "  --drives MAP   drive table, e.g. \"C=/srv/data;E=/mnt/backup\" (else VELLORY2_DRIVES)\n"
       "  --home DIR     program directory (drive map file, tracking file)\n"
+      "  File operations (/FM/CP, /FM/MV, /FM/DEL, /FM/CA) are done after a y/N\n"
+      "  question on the terminal, at once with /-K; with no terminal to ask they\n"
+      "  are not done. Ctrl+C cancels; a second Ctrl+C ends the program.\n"
       "Exit status: the engine return code's low 8 bits: 0 found, 1 nothing found,\n"
-      "2 drive not ready, 16 invalid command line, 32 invalid path, 64 invalid drive,\n"
-      "170 /VER, 255 cancelled.\n";
+      "2 drive not ready, 4 delete failures, 8 copy failures, 16 invalid command line,\n"
+      "32 invalid path, 64 invalid drive, 170 /VER, 255 cancelled.\n";
   return text;
 }
 
@@ -128,8 +116,9 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   }
 
   Win32Files files(std::move(drives));
-  InterruptibleUserInterface ui;
   SystemClock clock;
+  InterruptRequest interrupt;
+  ConsoleUserInterface ui(in_, err_, interactive_, progress_, clock);
   Win32DateTime dateTime;
   TrackingFile tracking(clock, dateTime);
   Win32TaggedFile tagged(files, tracking);
@@ -156,7 +145,55 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   }
   WriteListing(engine);
   std::fflush(out_);
-  return code & 0xFF;
+  return RunAction(engine, ui, code) & 0xFF;
+}
+
+std::string Quillon2Application::ConfirmationText(const Win32Quillon& engine) {
+  const EngineOptions& o = engine.Options();
+  const FileAction action = PendingAction(o, engine.Counters(), engine.Cancelled());
+  const std::uint32_t flag = action == FileAction::kDelete             ? kItemDelete
+                             : action == FileAction::kChangeAttributes ? kItemChangeAttributes
+                                                                       : kItemCopy;
+  std::uint64_t files = 0, directories = 0, bytes = 0;
+  for (const EngineItem& item : engine.Items().Items()) {
+    if (item.IsHeader() || !item.Has(kItemSelected | flag) || item.entry.IsDotDir()) continue;
+    if (item.entry.IsDirectory()) {
+      ++directories;
+    } else {
+      ++files;
+      bytes += item.entry.size;
+    }
+  }
+  const char* verb = action == FileAction::kCopy     ? "Copy"
+                     : action == FileAction::kMove   ? "Move"
+                     : action == FileAction::kDelete ? "Delete"
+                                                     : "Change the attributes of";
+  std::string text = Format("%s %s file%s (%s bytes) and %s director%s", verb, GroupedNumber(files).c_str(),
+                            files == 1 ? "" : "s", GroupedNumber(bytes).c_str(), GroupedNumber(directories).c_str(),
+                            directories == 1 ? "y" : "ies");
+  if ((action == FileAction::kCopy || action == FileAction::kMove) && engine.ReferenceRoot())
+    text += " to " + engine.ReferenceRoot()->directory;
+  return text + "?";
+}
+
+int Quillon2Application::RunAction(Win32Quillon& engine, UserInterface& ui, int code) {
+  if (code == kEngineCancelled || PendingAction(engine.Options(), engine.Counters(), false) == FileAction::kNone)
+    return code;
+  const bool ask = engine.Options().confirm != 0 && engine.Counters().AnythingListed();
+  if (ask && ui.Ask(ConfirmationText(engine), "Quillon2", MessageButtons::YesNo, MessageIcon::Question) !=
+                 MessageResult::Yes) {
+    std::fprintf(err_, "CANCELLED: %s\n", engine.Command().c_str());
+    return kEngineCancelled;
+  }
+  code = engine.ActionStep();
+  if (Win32Error::Pending()) {
+    std::fprintf(err_, "%s\n", Win32Error::Text().c_str());
+    Win32Error::Discard();
+  }
+  if (!engine.CountsLine().empty()) Line(engine.CountsLine());
+  Line(engine.DriveTimeLine());
+  std::fflush(out_);
+  return code;
 }
 
 }  // namespace v2

@@ -80,6 +80,15 @@ class Win32Quillon {
   // "Exclude Directory and File List  (Excludes)".
   std::string ExcludeHeader() const;
 
+  // The action step: the copy, move, delete or attribute change the
+  // options ask for, on the selected items of the last run. Returns the
+  // return code with 8 added for copy failures, 4 for delete failures, or -1
+  // when cancelled; 16, touching nothing, while a run or action step is
+  // under way. The operation flags are off afterwards.
+  int ActionStep();
+  // The item being worked on when the action step was cancelled.
+  std::optional<std::size_t> CancelledItem() const { return cancelledItem_; }
+
   // For the action step: its busy state, its result, and the counts line
   // and drive/time line of what it did (`operation` " Copied @ ...",
   // " Deleted", " Moved" or " Attributes Changed").
@@ -97,6 +106,8 @@ class Win32Quillon {
   bool ChooseReference(const ArgumentTable& args, int pathTokens, std::size_t lastPathToken);
   void ScanPaths(const ArgumentTable& args, std::size_t referenceToken);
   DriveSpace SpaceOf(char drive) const;
+  // Return code -1 and "CANCELLED: ..." after a cancel; the drive/time line.
+  void EndCancelledAndTimed();
 
   Win32Files& files_;
   UserInterface& ui_;
@@ -122,6 +133,7 @@ class Win32Quillon {
   int returnCode_ = 0;
   int busy_ = kEngineIdle;
   bool cancelled_ = false;
+  std::optional<std::size_t> cancelledItem_;
   std::int64_t startMs_ = 0;
 };
 

@@ -54,6 +54,14 @@ std::optional<std::string> Win32Files::ToHost(std::string_view windowsPath) cons
   return lookup_.Resolve(*literal, root == "/" ? 0 : root.size());
 }
 
+std::string Win32Files::HostBelow(const std::string& hostDirectory, std::string_view name) const {
+  std::string path = hostDirectory;
+  if (path.empty() || path.back() != '/') path += '/';
+  const std::size_t rootLength = path.size() == 1 ? 0 : path.size() - 1;
+  path += name;
+  return lookup_.Resolve(path, rootLength);
+}
+
 int Win32Files::FileExists(std::string_view windowsPath) const {
   const auto host = ToHost(windowsPath);
   if (!host) return 0;

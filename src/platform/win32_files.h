@@ -29,6 +29,11 @@ class Win32Files {
   // not exist are kept as given. Nothing for a path on no drive.
   std::optional<std::string> ToHost(std::string_view windowsPath) const;
 
+  // The host path of a name in a directory already found through ToHost,
+  // the name matched as ToHost matches it; one look-up instead of one per
+  // component, for the many files of one directory.
+  std::string HostBelow(const std::string& hostDirectory, std::string_view name) const;
+
   // 1 for an existing file, -1 for an existing directory, 0 when nothing is
   // there or the path is empty. Surrounding double quotes are accepted (a
   // trailing quote is removed only when the text also begins with one).

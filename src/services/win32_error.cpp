@@ -20,7 +20,8 @@ namespace {
 // The local buffer holds 255 characters, like the pending text.
 void CutLocal(std::string& text) { CutToChars(text, Win32Error::kMaxText); }
 
-// The system's text for an error code, or nothing when it has none.
+}  // namespace
+
 const char* SystemText(int code) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
   return strerrordesc_np(code);
@@ -28,8 +29,6 @@ const char* SystemText(int code) {
   return code == 0 ? nullptr : std::strerror(code);
 #endif
 }
-
-}  // namespace
 
 std::string Win32Error::FormatLocal(const char* format, va_list args) {
   if (format == nullptr || *format == '\0') return {};

@@ -9,6 +9,9 @@
 
 namespace v2 {
 
+// The system's text for an errno value, or null when it has none.
+const char* SystemText(int code);
+
 class Win32Error {
  public:
   static constexpr std::size_t kMaxText = 255;     // characters
