@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "platform/text.h"
 
@@ -30,12 +33,50 @@ std::string NormalRoot(std::string root) {
 
 }  // namespace
 
-DriveTable DriveTable::FromEnvironment() {
+DriveTable DriveTable::FromEnvironment(const std::string& programDirectory) {
   if (const char* env = std::getenv("VELLORY2_DRIVES"); env != nullptr && *env != '\0') {
     if (auto table = Parse(env)) return *table;
   }
+  std::string mapText;
+  if (!programDirectory.empty()) {
+    std::ifstream in(programDirectory + "/" + kDriveMapFile, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    mapText = text.str();
+  }
+  return Discover(RemovableVolumeMounts(ReadMountInfo()), mapText);
+}
+
+DriveTable DriveTable::Discover(const std::vector<std::string>& volumeMounts, std::string_view driveMapText) {
   DriveTable table;
   table.Set('C', "/");
+  std::array<bool, 26> reserved{};
+  reserved['C' - 'A'] = true;
+  std::size_t pos = 0;
+  while (pos < driveMapText.size()) {
+    std::size_t end = driveMapText.find('\n', pos);
+    if (end == std::string_view::npos) end = driveMapText.size();
+    std::string line = Trimmed(driveMapText.substr(pos, end - pos));
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line = Trimmed(line.substr(0, line.size() - 1));
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;  // blank, comment or section header
+    const std::string letter = Trimmed(std::string_view(line).substr(0, eq));
+    const std::string root = Trimmed(std::string_view(line).substr(eq + 1));
+    if (letter.size() != 1 || LetterIndex(letter[0]) < 0 || (!root.empty() && root[0] != '/')) continue;
+    reserved[LetterIndex(letter[0])] = true;
+    table.Set(letter[0], root);
+  }
+  int next = 'D' - 'A';
+  for (const std::string& mount : volumeMounts) {
+    bool mapped = false;
+    for (const std::string& root : table.roots_) mapped = mapped || root == NormalRoot(mount);
+    if (mapped) continue;
+    while (next < 26 && reserved[next]) ++next;
+    if (next >= 26) break;
+    table.roots_[next] = NormalRoot(mount);
+    reserved[next] = true;
+  }
   return table;
 }
 
@@ -83,22 +124,54 @@ unsigned DriveTable::PresentMask() const {
   return mask;
 }
 
+char DriveTable::LetterOf(std::string_view hostPath) const {
+  const auto windows = ToWindows(hostPath);
+  return windows ? (*windows)[0] : '\0';
+}
+
+std::optional<VolumeInfo> DriveTable::Volume(char letter) const { return Volume(letter, ReadMountInfo()); }
+
+std::optional<VolumeInfo> DriveTable::Volume(char letter, const std::vector<MountEntry>& mounts) const {
+  const std::string* root = Root(letter);
+  if (root == nullptr) return std::nullopt;
+  return QueryVolume(*root, mounts);
+}
+
+std::optional<DiskSpace> DriveTable::Space(char letter, int* error) const {
+  const std::string* root = Root(letter);
+  if (root == nullptr) {
+    if (error != nullptr) *error = ENOENT;
+    return std::nullopt;
+  }
+  return QueryDiskSpace(*root, error);
+}
+
 std::optional<std::string> DriveTable::ToHost(std::string_view path) const {
   if (path.size() < 2 || path[1] != ':') return std::nullopt;
   const std::string* root = Root(path[0]);
   if (root == nullptr) return std::nullopt;
   std::string_view rest = path.substr(2);
-  if (!rest.empty() && rest[0] != '\\') return std::nullopt;  // drive-relative: not here
-  std::string host = *root;
-  for (char c : rest) {
-    if (c == '\\') {
-      if (host.empty() || host.back() != '/') host.push_back('/');
-    } else {
-      host.push_back(c);
+  if (!rest.empty() && rest[0] != '\\' && rest[0] != '/') return std::nullopt;  // drive-relative: not here
+  // "." and ".." are resolved here, and never above the drive's root, so a
+  // path cannot reach outside the directory its letter stands for.
+  std::string host = *root == "/" ? std::string() : *root;
+  const std::size_t rootLength = host.size();
+  std::size_t pos = 0;
+  while (pos < rest.size()) {
+    std::size_t end = rest.find_first_of("\\/", pos);
+    if (end == std::string_view::npos) end = rest.size();
+    const std::string_view part = rest.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      const auto slash = host.rfind('/');
+      if (slash != std::string::npos && slash >= rootLength) host.resize(slash);
+      continue;
     }
+    host.push_back('/');
+    host.append(part);
   }
-  while (host.size() > 1 && host.back() == '/') host.pop_back();
-  return host;
+  return host.empty() ? std::string("/") : host;
 }
 
 std::optional<std::string> DriveTable::ToWindows(std::string_view host) const {

@@ -1,19 +1,33 @@
 #pragma once
 // Drive letters stay the program's model; on POSIX each letter is given a
 // root directory. VELLORY2_DRIVES="C=/srv/data;E=/mnt/backup" defines the
-// whole table; otherwise C is "/".
+// whole table; otherwise C is "/", the drive map file of the program
+// directory (Vellory2Drives.ini, lines "E=/media/me/Backup") sets and
+// reserves letters, and every volume mounted under /media/*/*,
+// /run/media/*/* or /mnt/* gets the next free letter from D on.
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/volume.h"
 
 namespace v2 {
 
 class DriveTable {
  public:
-  // The table named by VELLORY2_DRIVES, or C = "/" when it is not set.
-  static DriveTable FromEnvironment();
+  static constexpr const char* kDriveMapFile = "Vellory2Drives.ini";
+
+  // The table named by VELLORY2_DRIVES; when it is not set, the discovered
+  // table with the drive map file of programDirectory (a host path; none
+  // when empty).
+  static DriveTable FromEnvironment(const std::string& programDirectory = {});
+  // C = "/", then the map file's entries, then the volume mount points (in
+  // the order given) on the free letters from D. A map entry "X=" with no
+  // root only reserves X; malformed map lines are ignored.
+  static DriveTable Discover(const std::vector<std::string>& volumeMounts, std::string_view driveMapText);
   // Parses "C=/a;E=/b" (";" or "," between entries). Returns nothing when
   // the text is malformed; `error` then says why.
   static std::optional<DriveTable> Parse(std::string_view map, std::string* error = nullptr);
@@ -26,6 +40,16 @@ class DriveTable {
   bool Present(char letter) const;
   // Bit i set for each present letter A+i (the logical drive mask).
   unsigned PresentMask() const;
+
+  // The letter whose root is the longest prefix of a host path, or 0.
+  char LetterOf(std::string_view hostPath) const;
+
+  // Label, file system and drive type of a present letter's volume; nothing
+  // when the volume cannot be read (the drive is then not listed).
+  std::optional<VolumeInfo> Volume(char letter) const;
+  std::optional<VolumeInfo> Volume(char letter, const std::vector<MountEntry>& mounts) const;
+  // Free and total space and allocation unit of a letter's volume.
+  std::optional<DiskSpace> Space(char letter, int* error = nullptr) const;
 
   // "X:\a\b" -> "<root of X>/a/b". Nothing for a letter without a root or a
   // text that is not an absolute drive path.

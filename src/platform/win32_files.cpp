@@ -1,8 +1,26 @@
 #include "platform/win32_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/text.h"
 
 namespace v2 {
+
+namespace {
+
+int LetterIndex(char letter) {
+  const char up = ToUpperAscii(letter);
+  return (up >= 'A' && up <= 'Z') ? up - 'A' : -1;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
 
 std::string_view Unquoted(std::string_view path) {
   if (!path.empty() && path.front() == '"') {
@@ -12,8 +30,28 @@ std::string_view Unquoted(std::string_view path) {
   return path;
 }
 
+Win32Files::Win32Files(DriveTable drives) : drives_(std::move(drives)) {
+  for (int i = 0; i < 26; ++i) {
+    if (drives_.Root(static_cast<char>('A' + i)) != nullptr) {
+      currentDrive_ = static_cast<char>('A' + i);
+      if (currentDrive_ >= 'C') break;
+    }
+  }
+  if (char* cwd = ::getcwd(nullptr, 0)) {
+    if (auto windows = drives_.ToWindows(cwd)) {
+      currentDrive_ = (*windows)[0];
+      currentDirs_[currentDrive_ - 'A'] = *windows;
+    }
+    std::free(cwd);
+  }
+}
+
 std::optional<std::string> Win32Files::ToHost(std::string_view windowsPath) const {
-  return drives_.ToHost(Unquoted(windowsPath));
+  const std::string_view path = Unquoted(windowsPath);
+  auto literal = drives_.ToHost(path);
+  if (!literal) return std::nullopt;
+  const std::string& root = *drives_.Root(path[0]);
+  return lookup_.Resolve(*literal, root == "/" ? 0 : root.size());
 }
 
 int Win32Files::FileExists(std::string_view windowsPath) const {
@@ -22,6 +60,89 @@ int Win32Files::FileExists(std::string_view windowsPath) const {
   struct stat st {};
   if (::stat(host->c_str(), &st) != 0) return 0;
   return S_ISDIR(st.st_mode) ? -1 : 1;
+}
+
+std::string Win32Files::CurrentDirectory(char letter) const {
+  const int i = LetterIndex(letter);
+  if (i < 0) return {};
+  if (!currentDirs_[i].empty()) return currentDirs_[i];
+  return std::string{static_cast<char>('A' + i), ':', '\\'};
+}
+
+std::optional<std::string> Win32Files::FullPath(std::string_view path) const {
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return std::nullopt;  // UNC
+  char letter = currentDrive_;
+  std::string_view rest = path;
+  if (path.size() >= 2 && path[1] == ':') {
+    if (LetterIndex(path[0]) < 0) return std::nullopt;
+    letter = ToUpperAscii(path[0]);
+    rest = path.substr(2);
+  }
+  std::vector<std::string> parts;
+  const auto append = [&parts](std::string_view text) {
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+      std::size_t end = pos;
+      while (end < text.size() && !IsSeparator(text[end])) ++end;
+      const std::string_view part = text.substr(pos, end - pos);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.emplace_back(part);
+      }
+      pos = end + 1;
+    }
+  };
+  if (rest.empty() || !IsSeparator(rest[0])) append(std::string_view(CurrentDirectory(letter)).substr(2));
+  append(rest);
+  std::string full{letter, ':'};
+  for (const std::string& part : parts) full += "\\" + part;
+  if (parts.empty() || (!rest.empty() && IsSeparator(rest.back()))) full.push_back('\\');
+  return full;
+}
+
+int Win32Files::SetCurrentDirectory(std::string_view windowsPath) {
+  const auto full = FullPath(Unquoted(windowsPath));
+  if (!full) return ENOENT;
+  const auto host = ToHost(*full);
+  if (!host) return ENOENT;
+  struct stat st {};
+  if (::stat(host->c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  if (::access(host->c_str(), X_OK) != 0) return errno;
+  std::string dir = *full;
+  if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+  currentDrive_ = dir[0];
+  currentDirs_[currentDrive_ - 'A'] = dir;
+  return 0;
+}
+
+std::optional<std::string> Win32Files::FindProgram(std::string_view directory, std::string_view name) const {
+  std::string joined(directory);
+  if (!joined.empty() && joined.back() != '\\') joined.push_back('\\');
+  joined.append(Unquoted(name));
+  if (FileExists(joined) == 1) return joined;
+  if (const auto full = FullPath(joined); full && FileExists(*full) == 1) return full;
+
+  std::string_view fileName = Unquoted(name);
+  if (const auto cut = fileName.find_last_of("\\/:"); cut != std::string_view::npos) fileName.remove_prefix(cut + 1);
+  if (fileName.empty()) return std::nullopt;
+  const char* pathEnv = std::getenv("PATH");
+  const std::string_view searchPath = pathEnv != nullptr ? pathEnv : "";
+  std::size_t pos = 0;
+  while (pos <= searchPath.size()) {
+    std::size_t end = searchPath.find(':', pos);
+    if (end == std::string_view::npos) end = searchPath.size();
+    const std::string dir(searchPath.substr(pos, end - pos));
+    pos = end + 1;
+    if (dir.empty() || dir[0] != '/') continue;
+    const std::string candidate = dir + "/" + std::string(fileName);
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (auto windows = drives_.ToWindows(candidate)) return windows;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace v2

@@ -1,24 +1,32 @@
 #pragma once
 // The program's view of the file system: Windows paths on the drive table.
-// Owned once by the application object and handed to whoever needs disk access.
+// Owned once by the application object and handed to whoever needs disk
+// access. Names are looked up as on Windows: the exact name first, then a
+// match without regard to case in its directory.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/case_lookup.h"
 #include "platform/drive_table.h"
 
 namespace v2 {
 
 class Win32Files {
  public:
-  explicit Win32Files(DriveTable drives = DriveTable::FromEnvironment()) : drives_(std::move(drives)) {}
+  // The current directory starts as the process's own, as a Windows path
+  // on its drive; every other drive's current directory is its root.
+  explicit Win32Files(DriveTable drives = DriveTable::FromEnvironment());
   virtual ~Win32Files() = default;
 
   const DriveTable& Drives() const { return drives_; }
   DriveTable& Drives() { return drives_; }
 
-  // The host path of a Windows path (surrounding quotes allowed).
+  // The host path of a Windows path (surrounding quotes allowed), each
+  // existing component matched as described above; the components that do
+  // not exist are kept as given. Nothing for a path on no drive.
   std::optional<std::string> ToHost(std::string_view windowsPath) const;
 
   // 1 for an existing file, -1 for an existing directory, 0 when nothing is
@@ -26,8 +34,36 @@ class Win32Files {
   // trailing quote is removed only when the text also begins with one).
   int FileExists(std::string_view windowsPath) const;
 
+  // The full path "X:\a\b" of a path that may lack the drive ("\a"), be
+  // relative to a drive's current directory ("X:a", "a\b") or hold "." and
+  // ".." (never above the root). "/" counts as "\"; a trailing "\" is kept.
+  // Nothing for an invalid drive letter or a UNC path.
+  std::optional<std::string> FullPath(std::string_view path) const;
+
+  // The current drive letter and the current directory of a drive ("C:\Data",
+  // "E:\"); a letter without a current directory of its own gives its root.
+  char CurrentDrive() const { return currentDrive_; }
+  std::string CurrentDirectory() const { return CurrentDirectory(currentDrive_); }
+  std::string CurrentDirectory(char letter) const;
+  // Makes a directory current (and its drive the current drive): 0, or
+  // errno (ENOENT, ENOTDIR, EACCES when it cannot be entered).
+  int SetCurrentDirectory(std::string_view windowsPath);
+
+  // The program created or removed a host path (keeps the look-up current).
+  void NoteAdded(const std::string& hostPath) const { lookup_.NoteAdded(hostPath); }
+  void NoteRemoved(const std::string& hostPath) const { lookup_.NoteRemoved(hostPath); }
+
+  // Program search: directory and name joined with "\" when that is an
+  // existing file; else its full path when that is one; else the name
+  // (file name and extension only) searched in the PATH directories. The
+  // Windows path found, or nothing.
+  std::optional<std::string> FindProgram(std::string_view directory, std::string_view name) const;
+
  private:
   DriveTable drives_;
+  char currentDrive_ = 'C';
+  std::array<std::string, 26> currentDirs_{};  // empty: the root
+  mutable CaseLookup lookup_;
 };
 
 // Removes one pair of surrounding quotes: a trailing quote only when the text

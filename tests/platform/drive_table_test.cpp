@@ -34,6 +34,18 @@ TEST(DriveTable, LongestRootWins) {
   EXPECT_EQ(table->ToHost("C:\\etc"), "/etc");
 }
 
+TEST(DriveTable, DotsNeverLeaveTheDriveRoot) {
+  auto table = DriveTable::Parse("C=/,E=/mnt/e");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->ToHost("E:\\..\\..\\etc\\passwd"), "/mnt/e/etc/passwd");
+  EXPECT_EQ(table->ToHost("E:\\a\\.\\b\\..\\c"), "/mnt/e/a/c");
+  EXPECT_EQ(table->ToHost("E:/a//b/"), "/mnt/e/a/b");
+  EXPECT_EQ(table->ToHost("C:\\..\\"), "/");
+  EXPECT_EQ(table->LetterOf("/mnt/e/x"), 'E');
+  EXPECT_EQ(table->LetterOf("/usr"), 'C');
+  EXPECT_EQ(DriveTable::Parse("E=/mnt/e")->LetterOf("/usr"), '\0');
+}
+
 TEST(DriveTable, MalformedMapsRejected) {
   for (const char* bad : {"C", "CC=/x", "1=/x", "C=relative", "C="}) {
     std::string error;

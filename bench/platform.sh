@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Platform layer against its peers, as ratios measured in one run:
+#   enumeration of a tree with all fields   vs a bare readdir + fstatat loop
+#   copying that tree                        vs cp -a (rsync -a shown too)
+#   copying one 1 GiB file                   vs cp -a
+# Usage: bench/platform.sh [--smoke] [build dir]
+#   full run: a 100,000-file tree and a 1 GiB file, timed with hyperfine;
+#   --smoke:  a tiny tree, each command once, checks that the copies are exact.
+# Trees live in $VELLORY2_BENCH_DIR (default bench/out), made once and kept.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+smoke=0
+if [ "${1:-}" = "--smoke" ]; then smoke=1; shift; fi
+build=${1:-${VELLORY2_BUILD_DIR:-$root/build}}
+gen=$build/bench/bench_treegen
+drv=$build/bench/bench_platform
+[ -x "$gen" ] && [ -x "$drv" ] || { echo "build first: $gen, $drv missing" >&2; exit 1; }
+
+if [ $smoke = 1 ]; then
+  out=$(mktemp -d "${TMPDIR:-/tmp}/vellory2-bench-XXXXXX")
+  trap 'rm -rf "$out"' EXIT
+  dirs=20 files=300 big=$((8 << 20))
+else
+  out=${VELLORY2_BENCH_DIR:-$root/bench/out}
+  dirs=2000 files=100000 big=$((1 << 30))
+  command -v hyperfine >/dev/null || { echo "hyperfine is needed for the full run" >&2; exit 1; }
+fi
+mkdir -p "$out"
+tree=$out/tree-$files
+bigfile=$out/big-$big.bin
+[ -d "$tree" ] || "$gen" tree "$tree" "$dirs" "$files"
+[ -f "$bigfile" ] || "$gen" file "$bigfile" "$big"
+work=$out/work
+rm -rf "$work"
+mkdir -p "$work"
+
+# Mean seconds of each command: hyperfine in a full run, one timed run in a smoke.
+# Arguments: name-of-result-array prepare-command command...
+declare -A mean
+measure() {
+  local prepare=$1; shift
+  if [ $smoke = 1 ]; then
+    local cmd start end
+    for cmd in "$@"; do
+      bash -c "$prepare"
+      start=$(date +%s%N)
+      bash -c "$cmd" >/dev/null
+      end=$(date +%s%N)
+      mean[$cmd]=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.6f", ns / 1e9 }')
+    done
+  else
+    local csv=$work/hyperfine.csv
+    hyperfine --style basic --warmup 1 --runs "${runs:-5}" --prepare "$prepare" --export-csv "$csv" "$@" >&2
+    while IFS=, read -r command m _; do
+      [ "$command" = command ] && continue
+      mean[$command]=$m
+    done < "$csv"
+  fi
+}
+ratio() { awk -v a="${mean[$1]}" -v b="${mean[$2]}" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+show() {  # label ours peer goal
+  printf '%-44s %9.3fs vs %9.3fs  ratio %s  (goal <= %s)\n' "$1" "${mean[$2]}" "${mean[$3]}" "$(ratio "$2" "$3")" "$4"
+}
+
+echo "== enumeration: $files files in $dirs directories =="
+e_ours="$drv enum $tree"
+e_short="$drv enum $tree --short-names"
+e_bare="$drv bare $tree"
+runs=10 measure true "$e_bare" "$e_ours" "$e_short"
+"$drv" enum "$tree" | tee "$work/enum.txt"
+"$drv" bare "$tree" | tee "$work/bare.txt"
+[ "$(cut -d, -f1 "$work/enum.txt")" = "$(cut -d, -f1 "$work/bare.txt")" ] || { echo "entry counts differ" >&2; exit 1; }
+
+echo "== tree copy =="
+c_ours="$drv copy $tree $work/ours"
+c_cp="cp -a $tree $work/cp"
+c_rsync="rsync -a $tree/ $work/rsync"
+measure "rm -rf $work/ours $work/cp $work/rsync; sync" "$c_cp" "$c_ours" "$c_rsync"
+"$drv" copy "$tree" "$work/ours" >/dev/null
+diff -r "$tree" "$work/ours" >/dev/null || { echo "tree copy differs from its source" >&2; exit 1; }
+rm -rf "$work/ours" "$work/cp" "$work/rsync"
+
+echo "== one file of $big bytes =="
+f_ours="$drv copyfile $bigfile $work/big.ours"
+f_cp="cp -a $bigfile $work/big.cp"
+measure "rm -f $work/big.ours $work/big.cp; sync" "$f_cp" "$f_ours"
+"$drv" copyfile "$bigfile" "$work/big.ours"
+cmp "$bigfile" "$work/big.ours" || { echo "file copy differs from its source" >&2; exit 1; }
+rm -f "$work/big.ours" "$work/big.cp"
+
+echo
+echo "== ratios (ours / peer) =="
+show "enumeration, all fields / readdir+fstatat" "$e_ours" "$e_bare" 1.15
+show "enumeration, with 8.3 names / readdir+fstatat" "$e_short" "$e_bare" -
+show "tree copy / cp -a" "$c_ours" "$c_cp" 1.10
+show "tree copy / rsync -a" "$c_ours" "$c_rsync" -
+show "1 file copy / cp -a" "$f_ours" "$f_cp" 1.10
+rm -rf "$work"

@@ -1,0 +1,12 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/quillon2_application.h"
+
+int main(int argc, char** argv) {
+  static char buffer[1 << 16];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  std::vector<std::string> args(argv, argv + argc);
+  return v2::Quillon2Application(stdout, stderr).Run(args);
+}

@@ -1,0 +1,176 @@
+#include "cli/quillon2_application.h"
+
+#include <csignal>
+#include <memory>
+
+#include "engine/argument_table.h"
+#include "engine/exclude_list_file.h"
+#include "engine/run_options.h"
+#include "engine/win32_quillon.h"
+#include "platform/clock.h"
+#include "platform/program_directory.h"
+#include "platform/win32_files.h"
+#include "services/user_interface.h"
+#include "services/win32_error.h"
+#include "settings/win32_date_time.h"
+#include "tagged/tracking_file.h"
+#include "tagged/win32_tagged_file.h"
+
+namespace v2 {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) { interrupted = 1; }
+
+// No one to ask; Ctrl+C cancels the run.
+class InterruptibleUserInterface final : public HeadlessUserInterface {
+ public:
+  InterruptibleUserInterface() {
+    interrupted = 0;
+    previous_ = std::signal(SIGINT, OnInterrupt);
+  }
+  ~InterruptibleUserInterface() override { std::signal(SIGINT, previous_); }
+  bool PollCancel() override { return interrupted != 0; }
+
+ private:
+  void (*previous_)(int) = SIG_DFL;
+};
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+const char* Quillon2Application::HelpText() {
+  return "quillon2 - list, total and compare directory trees\n"
+         "\n"
+         "usage: quillon2 [--home DIR] [--drives MAP] TOKEN ...\n"
+         "\n"
+         "Each TOKEN is a path (a Windows path on the drive table, such as C:\\Data\\*.txt,\n"
+         "or relative to the current directory) or a group of options (/s/rs/nf).\n"
+         "With two or more paths and a comparison or copy option, the last path is the\n"
+         "Reference/Copy To directory.\n"
+         "\n"
+         "  --drives MAP   drive table, e.g. \"C=/srv/data;E=/mnt/backup\" (else VELLORY2_DRIVES)\n"
+         "  --home DIR     program directory (drive map file, tracking file)\n"
+         "\n"
+         "Common options:\n"
+         "  /S     include subdirectories          /RS   walk the reference tree too\n"
+         "  /NF    new and newer files only         /NM   names missing in the reference\n"
+         "  /M     names found in the reference     /DF   files that differ\n"
+         "  /A-S   leave out system files           /E<spec> or /E<file  exclude names\n"
+         "  /O<keys>  sort: G groups, H special attributes, N name, E extension,\n"
+         "         D date, S size; a \"-\" before a key reverses it (/OG-D)\n"
+         "  /D<mm-dd-yy> /T<hh:mm>  since a date or time; /-D /-T up to it\n"
+         "  /S<n>  at least n bytes; /-S<n> at most n bytes (K M G T multipliers)\n"
+         "  /B /BA bare listing     /F short dates     /FS scaled sizes\n"
+         "  /TO    totals only      /TS  subdirectory totals   /AU allocation units\n"
+         "  /VER   version only (exit status 170)\n"
+         "\n"
+         "Exit status: the engine return code's low 8 bits: 0 found, 1 nothing found,\n"
+         "2 drive not ready, 16 invalid command line, 32 invalid path, 64 invalid drive,\n"
+         "255 cancelled.\n";
+}
+
+void Quillon2Application::Line(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fputc('\n', out_);
+}
+
+void Quillon2Application::WriteListing(const Win32Quillon& engine) {
+  for (const std::string& line : engine.SettingsList()) Line(line);
+  const EngineItemList& items = engine.Items();
+  for (const EngineItem& item : items.Items()) Line(engine.ListingLine(item));
+  const EngineOptions& options = engine.Options();
+  if (options.copy || options.referenceCompare) {
+    const EngineItemList& reference = engine.ReferenceItems();
+    const ListingFormat format(options);
+    for (const EngineItem& item : reference.Items())
+      Line(item.IsHeader() ? engine.ReferenceHeader(item)
+                           : format.Line(item.entry, reference.DirectoryOf(item).directory));
+  }
+  if (options.displayExcludes && !options.excludes.Empty()) {
+    Line(engine.ExcludeHeader());
+    for (const std::string& spec : options.excludes.Specs()) Line(spec);
+  }
+  if (!engine.CountsLine().empty()) Line(engine.CountsLine());
+  Line(engine.DriveTimeLine());
+}
+
+int Quillon2Application::Run(const std::vector<std::string>& argv) {
+  std::vector<std::string> tokens;
+  std::string drivesMap, home;
+  bool haveDrives = false, haveHome = false;
+  std::size_t i = 1;
+  for (; i < argv.size(); ++i) {
+    if (argv[i] == "--drives" && i + 1 < argv.size()) {
+      drivesMap = argv[++i];
+      haveDrives = true;
+    } else if (argv[i] == "--home" && i + 1 < argv.size()) {
+      home = argv[++i];
+      haveHome = true;
+    } else if (argv[i] == "--help" || argv[i] == "-h") {
+      std::fputs(HelpText(), out_);
+      return 0;
+    } else {
+      break;
+    }
+  }
+  for (; i < argv.size(); ++i) tokens.push_back(argv[i]);
+
+  DriveTable drives;
+  if (haveDrives) {
+    std::string error;
+    auto parsed = DriveTable::Parse(drivesMap, &error);
+    if (!parsed) {
+      std::fprintf(err_, "quillon2: --drives: %s\n", error.c_str());
+      return 16;
+    }
+    drives = std::move(*parsed);
+  } else {
+    std::string programDir;
+    if (haveHome) {
+      programDir = home;
+    } else if (std::getenv("VELLORY2_DRIVES") == nullptr) {
+      if (auto dir = ProgramDirectory::FromProcess()) programDir = dir->HostPath();
+    }
+    drives = DriveTable::FromEnvironment(programDir);
+  }
+
+  Win32Files files(std::move(drives));
+  InterruptibleUserInterface ui;
+  SystemClock clock;
+  Win32DateTime dateTime;
+  TrackingFile tracking(clock, dateTime);
+  Win32TaggedFile tagged(files, tracking);
+  ExcludeListFileReader listReader(tagged);
+
+  Win32Quillon engine(files, ui, clock);
+  engine.SetProgramName("Vellory2", BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
+  engine.SetPreset(PresetFromEnvironment("Vellory2"));
+  engine.SetExcludeListReader(&listReader);
+  engine.SetMessageSink([this](const std::string& message) { std::fprintf(err_, "%s\n", message.c_str()); });
+
+  ArgumentTable args;
+  args.entries.push_back(argv.empty() ? std::string("quillon2") : argv[0]);
+  for (std::string& token : tokens) args.entries.push_back(std::move(token));
+
+  const int code = engine.Run(args);
+  if (Win32Error::Pending()) {
+    std::fprintf(err_, "%s\n", Win32Error::Text().c_str());
+    Win32Error::Discard();
+  }
+  if (engine.Options().helpRequested) {
+    std::fputs(HelpText(), out_);
+    return 0;
+  }
+  WriteListing(engine);
+  std::fflush(out_);
+  return code & 0xFF;
+}
+
+}  // namespace v2

@@ -1,0 +1,192 @@
+#include "engine/win32_quillon.h"
+
+#include "engine/directory_scan.h"
+#include "engine/run_options.h"
+#include "platform/text.h"
+#include "services/win32_error.h"
+
+namespace v2 {
+
+Win32Quillon::Win32Quillon(Win32Files& files, UserInterface& ui, const Clock& clock)
+    : files_(files), ui_(ui), clock_(clock) {}
+
+void Win32Quillon::SetProgramName(std::string programName, std::string executableName) {
+  programName_ = std::move(programName);
+  executableName_ = std::move(executableName);
+}
+
+void Win32Quillon::Reset() {
+  options_.ResetForRun(sortOrder_);
+  items_.Clear();
+  referenceItems_.Clear();
+  counters_ = {};
+  settings_.clear();
+  countsLine_.clear();
+  driveTimeLine_.clear();
+  referenceRoot_.reset();
+  lastDrive_ = files_.CurrentDrive();
+  returnCode_ = 0;
+  cancelled_ = false;
+}
+
+void Win32Quillon::FlushMessages() {
+  if (!sink_ || !Win32Error::Pending()) return;
+  sink_(Win32Error::Text());
+  Win32Error::Discard();
+}
+
+int Win32Quillon::ReportPathError(int error, std::string_view role, std::string_view path) {
+  const std::string rolePart = role.empty() ? std::string(" File Spec: ") : " " + std::string(role) + " Directory: ";
+  Win32Error::Report(Win32Error::kQuillon, "%s%s\"%.*s\"", PathErrorText(error), rolePart.c_str(), int(path.size()),
+                     path.data());
+  FlushMessages();
+  return PathErrorBits(error);
+}
+
+int Win32Quillon::Run(const ArgumentTable& args) {
+  Reset();
+  command_.clear();
+  for (std::size_t i = 1; i < args.Count(); ++i) command_ += (i > 1 ? " " : "") + args[i];
+
+  ui_.SetBusyText("Working");
+  busy_ = kEngineRun;
+  startMs_ = clock_.TickMs();
+  title_ = EqualsNoCase(executableName_, programName_)
+               ? Format("%s - %s", programName_.c_str(), kDescription)
+               : Format("%s -> %s - %s", executableName_.c_str(), programName_.c_str(), kDescription);
+
+  RunOptionInputs inputs;
+  inputs.programName = programName_;
+  inputs.preset = preset_;
+  inputs.now = clock_.Now();
+  inputs.excludeReader = excludeReader_;
+  const RunOptionsResult parsed = ParseRunOptions(options_, args, inputs);
+  returnCode_ |= parsed.returnCode;
+  FlushMessages();
+
+  if (!parsed.commandLineFailed) {
+    settings_ = SettingsLines(options_);
+    if (options_.versionOnly) {
+      returnCode_ = kEngineVersion;
+    } else if (!options_.helpRequested) {
+      ui_.SetBusyText(options_.totalsOnly || options_.subdirTotals ? "Totaling" : "Reading");
+      if (ChooseReference(args, parsed.pathTokens, parsed.lastPathToken)) {
+        const bool reference = options_.copy || options_.referenceCompare;
+        ScanPaths(args, reference && parsed.pathTokens >= 2 ? parsed.lastPathToken : 0);
+      }
+    }
+  }
+
+  if (returnCode_ != kEngineVersion) {
+    if (!counters_.AnythingListed() && returnCode_ == 0) returnCode_ = 1;
+    if (!(returnCode_ == 16 && !counters_.AnythingListed())) countsLine_ = v2::CountsLine(counters_, options_);
+  }
+  if (cancelled_) {
+    returnCode_ = kEngineCancelled;
+    Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", command_.c_str());
+    FlushMessages();
+  }
+  driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
+                                 double(clock_.TickMs() - startMs_) / 1000.0);
+  if ((options_.copy || options_.referenceCompare) && referenceItems_.Empty() && referenceRoot_)
+    referenceItems_.AddDirectory({referenceRoot_->Spec(), referenceRoot_->directory, {}});
+  if (options_.confirm == 2 && returnCode_ == 1) options_.confirm = 0;
+  ui_.SetBusyText("");
+  busy_ = kEngineIdle;
+  return returnCode_;
+}
+
+bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, std::size_t lastPathToken) {
+  const bool copy = options_.copy, compare = options_.referenceCompare;
+  if (!copy && !compare) return true;
+  const char* role = copy && compare ? "Reference/Copy To" : (copy ? "Copy To" : "Reference");
+  std::string token;
+  if (pathTokens >= 2) {
+    token = args[lastPathToken];
+  } else if (pathTokens == 1) {
+    token = files_.CurrentDirectory();
+  } else if (copy) {
+    Win32Error::Report(Win32Error::kQuillon,
+                       "Command Line Error - Too few Paths: Source [drive:][path] not specified for %s Path!", role);
+    FlushMessages();
+    returnCode_ |= 32;
+    return false;
+  } else {
+    returnCode_ |= ReportPathError(kInvalidDirectory, "Reference", "");
+    return false;
+  }
+  ScanSpec root;
+  if (const int error = ResolvePathToken(files_, token, root); error != kPathOk) {
+    returnCode_ |= ReportPathError(error, role, token);
+    return false;
+  }
+  if (root.pattern != "*.*") {
+    returnCode_ |= ReportPathError(kInvalidDirectory, "Reference", token);
+    return false;
+  }
+  if (copy && options_.alternateNames) {
+    Win32Error::Report(Win32Error::kQuillon, "Copy with Alternate 8.3 names Not Allowed!");
+    FlushMessages();
+    returnCode_ |= 16;
+    return false;
+  }
+  settings_.push_back(ReferencePathLine(root.Spec(), options_));
+  referenceRoot_ = std::move(root);
+  return true;
+}
+
+void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceToken) {
+  DirectoryScan scan(options_, files_, ui_, {items_, referenceItems_, counters_});
+  if (referenceRoot_) scan.SetReferenceRoot(*referenceRoot_);
+  const auto scanOne = [&](std::string_view token) {
+    ScanSpec spec;
+    if (const int error = ResolvePathToken(files_, token, spec); error != kPathOk) {
+      returnCode_ |= ReportPathError(error, {}, token);
+      return;
+    }
+    settings_.push_back(SourcePathLine(spec.Spec(), options_));
+    lastDrive_ = spec.Drive();
+    scan.ScanSource(spec);
+    FlushMessages();
+  };
+  bool anyPath = false;
+  for (std::size_t i = 1; i < args.Count() && !scan.Cancelled(); ++i) {
+    if (IsOptionToken(args[i])) continue;
+    anyPath = true;
+    if (i != referenceToken) scanOne(args[i]);
+  }
+  if (!anyPath && !scan.Cancelled()) scanOne({});
+  cancelled_ = scan.Cancelled();
+}
+
+DriveSpace Win32Quillon::SpaceOf(char drive) const {
+  DriveSpace space;
+  space.drive = drive;
+  if (const auto disk = files_.Drives().Space(drive)) {
+    space.allocationUnit = disk->allocationUnit;
+    space.freeBytes = disk->freeBytes;
+    space.totalBytes = disk->totalBytes;
+  }
+  return space;
+}
+
+void Win32Quillon::WriteSummary(std::string_view operation) {
+  countsLine_ = v2::CountsLine(counters_, options_, operation);
+  driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
+                                 double(clock_.TickMs() - startMs_) / 1000.0);
+}
+
+std::string Win32Quillon::ListingLine(const EngineItem& item) const {
+  if (item.IsHeader()) return items_.HeaderText(item);
+  return ListingFormat(options_).Line(item.entry, items_.DirectoryOf(item).directory);
+}
+
+std::string Win32Quillon::ReferenceHeader(const EngineItem& item) const {
+  return referenceItems_.HeaderText(item, "Reference/Copy To");
+}
+
+std::string Win32Quillon::ExcludeHeader() const {
+  return Format("%s  (Excludes)", ExcludeListTitle(options_).c_str());
+}
+
+}  // namespace v2

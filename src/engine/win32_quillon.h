@@ -1,0 +1,123 @@
+#pragma once
+// The engine's state and its run: options, scan of every source path,
+// comparison with the Reference/Copy To directory, the item list and the
+// summary lines. One run at a time; the action step works on what a run
+// leaves here.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/argument_table.h"
+#include "engine/engine_item_list.h"
+#include "engine/engine_options.h"
+#include "engine/exclude_list.h"
+#include "engine/listing_format.h"
+#include "engine/path_token.h"
+#include "engine/run_summary.h"
+#include "platform/clock.h"
+#include "platform/win32_files.h"
+#include "services/user_interface.h"
+
+namespace v2 {
+
+enum EngineBusyState { kEngineIdle = 0, kEngineRun = 1, kEngineAction = 2 };
+
+// Return code values beyond the bit flags.
+inline constexpr int kEngineCancelled = -1;
+inline constexpr int kEngineVersion = 426;  // 128 + version 2.98
+
+class Win32Quillon {
+ public:
+  static constexpr const char* kDescription = "Personal Data Source Files to Backup";
+
+  Win32Quillon(Win32Files& files, UserInterface& ui, const Clock& clock);
+  virtual ~Win32Quillon() = default;
+
+  // The program name (title, preset variable "<name>CMD") and the
+  // executable's base name.
+  void SetProgramName(std::string programName, std::string executableName);
+  // The program's sort order setting ("GNE" by default), read at every reset.
+  void SetSortOrder(std::string sortOrder) { sortOrder_ = std::move(sortOrder); }
+  // Reads /E "<file" list files; null: list files are refused.
+  void SetExcludeListReader(ExcludeListReader* reader) { excludeReader_ = reader; }
+  // The preset variable's value, when set (the caller reads the environment).
+  void SetPreset(std::optional<std::string> preset) { preset_ = std::move(preset); }
+  // When set, every engine message is handed here as soon as it is
+  // reported (and the pending message cleared); otherwise the first one
+  // stays pending for the window.
+  void SetMessageSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+
+  // One engine command line, split (entry 0 the program path). Returns the
+  // engine return code.
+  int Run(const ArgumentTable& args);
+
+  // What the run left.
+  int ReturnCode() const { return returnCode_; }
+  EngineOptions& Options() { return options_; }
+  const EngineOptions& Options() const { return options_; }
+  EngineItemList& Items() { return items_; }
+  const EngineItemList& Items() const { return items_; }
+  const EngineItemList& ReferenceItems() const { return referenceItems_; }
+  EngineCounters& Counters() { return counters_; }
+  const EngineCounters& Counters() const { return counters_; }
+  const std::vector<std::string>& SettingsList() const { return settings_; }
+  const std::string& CountsLine() const { return countsLine_; }
+  const std::string& DriveTimeLine() const { return driveTimeLine_; }
+  const std::string& Title() const { return title_; }
+  const std::string& Command() const { return command_; }
+  // The Reference/Copy To directory of the run, when it has one.
+  const std::optional<ScanSpec>& ReferenceRoot() const { return referenceRoot_; }
+  int BusyState() const { return busy_; }
+  bool Cancelled() const { return cancelled_; }
+
+  // The listing line of an item, and the headers of the three lists.
+  std::string ListingLine(const EngineItem& item) const;
+  std::string ReferenceHeader(const EngineItem& item) const;
+  // "Exclude Directory and File List  (Excludes)".
+  std::string ExcludeHeader() const;
+
+  // The counts line and drive/time line after the action step.
+  void WriteSummary(std::string_view operation);
+
+  // The engine message of a path error (reported) and its return code bits.
+  int ReportPathError(int error, std::string_view role, std::string_view path);
+
+ private:
+  void Reset();
+  void FlushMessages();
+  // Chooses and checks the Reference/Copy To path; false stops the scan.
+  bool ChooseReference(const ArgumentTable& args, int pathTokens, std::size_t lastPathToken);
+  void ScanPaths(const ArgumentTable& args, std::size_t referenceToken);
+  DriveSpace SpaceOf(char drive) const;
+
+  Win32Files& files_;
+  UserInterface& ui_;
+  const Clock& clock_;
+  std::string programName_ = "Vellory2";
+  std::string executableName_ = "Vellory2";
+  std::string sortOrder_ = std::string(EngineOptions::kDefaultSortOrder);
+  ExcludeListReader* excludeReader_ = nullptr;
+  std::optional<std::string> preset_;
+  std::function<void(const std::string&)> sink_;
+
+  EngineOptions options_;
+  EngineItemList items_;
+  EngineItemList referenceItems_;
+  EngineCounters counters_;
+  std::vector<std::string> settings_;
+  std::string countsLine_;
+  std::string driveTimeLine_;
+  std::string title_;
+  std::string command_;
+  std::optional<ScanSpec> referenceRoot_;
+  char lastDrive_ = 'C';
+  int returnCode_ = 0;
+  int busy_ = kEngineIdle;
+  bool cancelled_ = false;
+  std::int64_t startMs_ = 0;
+};
+
+}  // namespace v2

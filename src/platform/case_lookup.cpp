@@ -1,0 +1,120 @@
+#include "platform/case_lookup.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/name_match.h"
+
+namespace v2 {
+
+namespace {
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void SplitPath(const std::string& path, std::string& dir, std::string& name) {
+  const auto slash = path.rfind('/');
+  dir = slash == 0 ? "/" : path.substr(0, slash);
+  name = path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::u32string FoldedName(std::string_view name) {
+  std::u32string folded;
+  folded.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) folded.push_back(FoldCase(NextCodePoint(name, i)));
+  return folded;
+}
+
+std::string CaseLookup::Find(int dirFd, std::string_view name) {
+  struct stat st {};
+  if (::fstat(dirFd, &st) != 0) return {};
+  if (!valid_ || st.st_dev != dev_ || st.st_ino != ino_ || !SameTime(st.st_mtim, mtime_)) {
+    valid_ = false;
+    names_.clear();
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+      if (fd >= 0) ::close(fd);
+      return {};
+    }
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string_view real = e->d_name;
+      if (real == "." || real == "..") continue;
+      auto [it, added] = names_.try_emplace(FoldedName(real), real);
+      if (!added && real < it->second) it->second = real;
+    }
+    ::closedir(dir);
+    valid_ = true;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    mtime_ = st.st_mtim;  // taken before reading: a change meanwhile shows next time
+  }
+  const auto it = names_.find(FoldedName(name));
+  return it == names_.end() ? std::string() : it->second;
+}
+
+std::string CaseLookup::Resolve(const std::string& hostPath, std::size_t rootLength) {
+  struct stat st {};
+  if (::lstat(hostPath.c_str(), &st) == 0) return hostPath;  // exact names: the usual case
+  const std::string root = rootLength == 0 ? std::string("/") : hostPath.substr(0, rootLength);
+  int dirFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return hostPath;
+  std::string out = hostPath.substr(0, rootLength);
+  std::size_t pos = rootLength;
+  while (pos < hostPath.size()) {
+    if (hostPath[pos] == '/') {
+      ++pos;
+      continue;
+    }
+    std::size_t end = hostPath.find('/', pos);
+    if (end == std::string::npos) end = hostPath.size();
+    std::string part = hostPath.substr(pos, end - pos);
+    if (dirFd >= 0 && ::fstatat(dirFd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      std::string match = Find(dirFd, part);
+      if (!match.empty()) part = std::move(match);
+    }
+    out += "/" + part;
+    pos = end;
+    if (dirFd >= 0 && pos < hostPath.size()) {
+      const int next = ::openat(dirFd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(dirFd);
+      dirFd = next;  // -1: the rest is kept as given
+    }
+  }
+  if (dirFd >= 0) ::close(dirFd);
+  return out;
+}
+
+bool CaseLookup::Matches(const std::string& dirPath, struct stat& st) const {
+  return valid_ && ::stat(dirPath.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+}
+
+void CaseLookup::NoteAdded(const std::string& hostPath) {
+  std::string dir, name;
+  SplitPath(hostPath, dir, name);
+  struct stat st {};
+  if (!Matches(dir, st)) return;
+  auto [it, added] = names_.try_emplace(FoldedName(name), name);
+  if (!added && name < it->second) it->second = name;
+  mtime_ = st.st_mtim;
+}
+
+void CaseLookup::NoteRemoved(const std::string& hostPath) {
+  std::string dir, name;
+  SplitPath(hostPath, dir, name);
+  struct stat st {};
+  if (!Matches(dir, st)) return;
+  const auto it = names_.find(FoldedName(name));
+  if (it != names_.end() && it->second == name) {
+    valid_ = false;  // another name of the same letters may remain: read again
+  } else {
+    mtime_ = st.st_mtim;
+  }
+}
+
+}  // namespace v2

@@ -1,0 +1,218 @@
+#include "platform/directory_enumerator.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "platform/file_attributes.h"
+#include "platform/name_match.h"
+#include "platform/short_name.h"
+
+namespace v2 {
+
+namespace {
+
+FindStatus StatusOf(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return FindStatus::kPathNotFound;
+    case EACCES:
+    case EPERM:
+      return FindStatus::kAccessDenied;
+    default:
+      return FindStatus::kOther;
+  }
+}
+
+FileTime ToFileTime(const struct statx_timestamp& t) { return FileTimeFromUnix(t.tv_sec, t.tv_nsec); }
+
+// Fills an entry (name already set) from statx relative to the directory.
+// Returns 0 or errno.
+int FillEntry(int dirFd, DosAttribReader& attribs, FindEntry& entry) {
+  struct statx sx {};
+  if (::statx(dirFd, entry.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+              STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME,
+              &sx) != 0)
+    return errno;
+  FileFacts facts;
+  facts.mode = sx.stx_mode;
+  facts.size = sx.stx_size;
+  facts.blocks = sx.stx_blocks;
+  facts.mtime.tv_sec = static_cast<time_t>(sx.stx_mtime.tv_sec);
+  facts.mtime.tv_nsec = sx.stx_mtime.tv_nsec;
+  std::optional<DosAttrib> stored;
+  if (S_ISREG(sx.stx_mode) || S_ISDIR(sx.stx_mode)) stored = attribs.Read(entry.name.c_str());
+  entry.attributes = CombineAttributes(facts, entry.name, stored);
+  entry.size = S_ISREG(sx.stx_mode) ? sx.stx_size : 0;
+  entry.writeTime = ToFileTime(sx.stx_mtime);
+  entry.accessTime = ToFileTime(sx.stx_atime);
+  entry.creationTime = (sx.stx_mask & STATX_BTIME) ? ToFileTime(sx.stx_btime) : 0;
+  return 0;
+}
+
+}  // namespace
+
+std::string SystemErrorText(int error) {
+  char buffer[256];
+  // GNU strerror_r returns the text, which may or may not be the buffer.
+  const char* text = ::strerror_r(error, buffer, sizeof buffer);
+  return text != nullptr ? text : "Unknown error";
+}
+
+FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
+                               const FindOptions& options, const FindVisitor& visit) {
+  FindResult result;
+  const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    result.error = errno;
+    result.status = StatusOf(result.error);
+    return result;
+  }
+  if (pattern.empty()) pattern = "*.*";
+  DosAttribReader attribs(dirFd, hostDir);
+  const bool literal = !HasWildcards(pattern);
+  std::size_t found = 0;
+  bool stopped = false;
+  FindEntry entry;
+  const auto emit = [&](FindEntry& e) {
+    ++found;
+    if (!visit(e)) stopped = true;
+  };
+
+  // A literal name is looked up directly when it exists as given.
+  if (literal && pattern != "." && pattern != ".." && pattern.find('\\') == std::string_view::npos) {
+    entry.name.assign(pattern);
+    if (FillEntry(dirFd, attribs, entry) == 0) {
+      if (options.shortNames) {
+        std::vector<std::string> names;
+        if (DIR* d = ::fdopendir(::dup(dirFd))) {
+          while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+          ::closedir(d);
+        }
+        entry.shortName = ShortNameTable(names).ShortName(entry.name);
+      }
+      emit(entry);
+      ::close(dirFd);
+      return result;
+    }
+  }
+
+  if (options.dotEntries && !isDriveRoot) {
+    for (const char* dot : {".", ".."}) {
+      if (stopped || !MatchesSpec(pattern, dot)) continue;
+      entry = FindEntry{};
+      entry.name = dot;
+      if (FillEntry(dirFd, attribs, entry) == 0) emit(entry);
+    }
+  }
+
+  const int listFd = ::dup(dirFd);
+  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (dir == nullptr) {
+    result.error = errno;
+    result.status = StatusOf(result.error);
+    if (listFd >= 0) ::close(listFd);
+    ::close(dirFd);
+    return result;
+  }
+  // With short names every name of the directory takes part, so matches wait
+  // until all are read.
+  std::vector<std::string> allNames;
+  std::vector<FindEntry> pending;
+  while (!stopped) {
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (e == nullptr) {
+      if (errno != 0) {
+        result.error = errno;
+        result.status = FindStatus::kOther;
+      }
+      break;
+    }
+    const char* name = e->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    if (options.shortNames) allNames.emplace_back(name);
+    if (!MatchesSpec(pattern, name)) continue;
+    if (literal && found > 0) continue;  // one name, as on Windows
+    if (std::strchr(name, '\\') != nullptr) {
+      result.unrepresentable.emplace_back(name);
+      continue;
+    }
+    entry.name.assign(name);
+    const int err = FillEntry(dirFd, attribs, entry);
+    if (err == ENOENT) continue;  // gone since it was listed
+    if (err != 0) {
+      // Listed but not readable (a directory without search permission):
+      // keep the name with what the listing says.
+      entry.attributes = e->d_type == DT_DIR ? std::uint32_t{kAttrDirectory} : 0u;
+      entry.size = 0;
+      entry.creationTime = entry.accessTime = entry.writeTime = 0;
+    }
+    if (options.shortNames) {
+      ++found;
+      pending.push_back(std::move(entry));
+      entry = FindEntry{};
+    } else {
+      emit(entry);
+    }
+  }
+  ::closedir(dir);
+  ::close(dirFd);
+
+  if (options.shortNames) {
+    const ShortNameTable table(allNames);
+    found -= pending.size();
+    for (FindEntry& p : pending) {
+      if (stopped) break;
+      p.shortName = table.ShortName(p.name);
+      emit(p);
+    }
+  }
+  if (found == 0 && result.status == FindStatus::kOk) result.status = FindStatus::kFileNotFound;
+  return result;
+}
+
+FindResult DirectoryEnumerator::Find(std::string_view spec, const FindOptions& options) const {
+  std::vector<FindEntry> entries;
+  FindResult result = Find(spec, options, [&entries](FindEntry& e) {
+    entries.push_back(std::move(e));
+    return true;
+  });
+  result.entries = std::move(entries);
+  return result;
+}
+
+FindResult DirectoryEnumerator::Find(std::string_view spec, const FindOptions& options,
+                                     const FindVisitor& visit) const {
+  spec = Unquoted(spec);
+  FindResult result;
+  const auto cut = spec.find_last_of("\\/");
+  if (spec.size() < 3 || spec[1] != ':' || cut == std::string_view::npos || cut < 2) {
+    result.status = FindStatus::kPathNotFound;
+    result.error = ENOENT;
+    return result;
+  }
+  const std::string_view dirPart = spec.substr(0, cut == 2 ? 3 : cut);
+  const std::string_view pattern = spec.substr(cut + 1);
+  if (HasWildcards(dirPart)) {
+    result.status = FindStatus::kPathNotFound;
+    result.error = EINVAL;
+    return result;
+  }
+  const auto host = files_.ToHost(dirPart);
+  const std::string* root = files_.Drives().Root(spec[0]);
+  if (!host || root == nullptr) {
+    result.status = FindStatus::kPathNotFound;
+    result.error = ENOENT;
+    return result;
+  }
+  return FindInHostDirectory(*host, pattern, *host == *root, options, visit);
+}
+
+}  // namespace v2

@@ -1,0 +1,75 @@
+#pragma once
+// Enumeration of a file spec ("C:\Data\*.DOC"): what Windows' find-first /
+// find-next give, read with one open directory and statx relative to it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_time.h"
+#include "platform/win32_files.h"
+
+namespace v2 {
+
+struct FindEntry {
+  std::string name;       // the long name
+  std::string shortName;  // generated 8.3 name; empty when the name is 8.3 or none was asked for
+  std::uint32_t attributes = 0;
+  FileTime creationTime = 0;  // 0 when the file system keeps no birth time
+  FileTime accessTime = 0;
+  FileTime writeTime = 0;
+  std::uint64_t size = 0;  // 0 for directories, symlinks and special files
+};
+
+enum class FindStatus {
+  kOk,
+  kFileNotFound,  // the directory exists; nothing matched
+  kPathNotFound,  // the directory does not exist (or is no directory)
+  kAccessDenied,
+  kOther,         // see error (errno); entries read before it are kept
+};
+
+struct FindOptions {
+  bool shortNames = false;  // generate 8.3 names (costs a pass over all names)
+  bool dotEntries = true;   // "." and ".." first, outside a drive root, as Windows lists them
+};
+
+struct FindResult {
+  FindStatus status = FindStatus::kOk;
+  int error = 0;  // errno behind any status other than kOk and kFileNotFound
+  std::vector<FindEntry> entries;
+  // Matching host names that cannot be Windows names (they hold "\"); never
+  // in entries, so the caller must report them rather than lose them.
+  std::vector<std::string> unrepresentable;
+};
+
+// Called per entry; the entry may be moved from. Returning false stops.
+using FindVisitor = std::function<bool(FindEntry& entry)>;
+
+class DirectoryEnumerator {
+ public:
+  explicit DirectoryEnumerator(const Win32Files& files) : files_(files) {}
+
+  // The directory part is looked up as Win32Files does; the name part is
+  // matched with Windows wildcard rules (MatchesSpec). A name part without
+  // wildcards finds that one name (exact, else without regard to case).
+  FindResult Find(std::string_view spec, const FindOptions& options = {}) const;
+  // The same, handing entries to a visitor instead of collecting them;
+  // result.entries stays empty.
+  FindResult Find(std::string_view spec, const FindOptions& options, const FindVisitor& visit) const;
+
+ private:
+  const Win32Files& files_;
+};
+
+// The host-level enumeration behind Find: a host directory, a name pattern
+// and whether the directory is a drive root (no "." and "..").
+FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
+                               const FindOptions& options, const FindVisitor& visit);
+
+// The system's text for an errno value.
+std::string SystemErrorText(int error);
+
+}  // namespace v2

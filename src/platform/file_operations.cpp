@@ -1,0 +1,320 @@
+#include "platform/file_operations.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "platform/file_attributes.h"
+#include "platform/text.h"
+
+namespace v2 {
+
+namespace {
+
+constexpr std::size_t kChunk = std::size_t{8} << 20;  // progress and cancel granularity
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+
+// Closes a descriptor when it goes out of scope.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now; returns 0 or errno (a late write error shows here on NFS).
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string DirectoryPart(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// "<dir>/.<name>.v2~" with the name cut so that the whole stays a valid name.
+std::string TempPrefix(const std::string& target) {
+  const auto slash = target.rfind('/');
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  CutToChars(name, 60);
+  return DirectoryPart(target) + "/." + name + ".v2~";
+}
+
+bool IsSparse(const struct stat& st) {
+  return static_cast<std::uint64_t>(st.st_blocks) * 512 + 4096 <= static_cast<std::uint64_t>(st.st_size);
+}
+
+bool CopyRangeUnsupported(int err) {
+  return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EBADF;
+}
+
+// Copies one byte range (to the end of the file when end is 0) at the same
+// offsets, reporting progress. Returns 0 or errno.
+class RangeCopier {
+ public:
+  RangeCopier(int in, int out, std::uint64_t total, const CopyProgress& progress)
+      : in_(in), out_(out), total_(total), progress_(progress) {}
+
+  int Copy(off_t start, off_t end) {
+    off_t offset = start;
+    while (end == 0 || offset < end) {
+      const std::size_t want = end == 0 ? kChunk : static_cast<std::size_t>(std::min<off_t>(end - offset, kChunk));
+      ssize_t n = -1;
+      if (useCopyRange_) {
+        off_t inOffset = offset, outOffset = offset;
+        n = ::copy_file_range(in_, &inOffset, out_, &outOffset, want, 0);
+        if (n < 0 && CopyRangeUnsupported(errno)) {
+          useCopyRange_ = false;
+          continue;
+        }
+      } else {
+        n = ReadWrite(offset, want);
+      }
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (n == 0) break;
+      offset += n;
+      done_ += static_cast<std::uint64_t>(n);
+      if (progress_ && !progress_(done_, std::max(total_, done_))) return ECANCELED;
+    }
+    return 0;
+  }
+
+ private:
+  ssize_t ReadWrite(off_t offset, std::size_t want) {
+    if (buffer_.empty()) buffer_.resize(kBufferSize);
+    const ssize_t n = ::pread(in_, buffer_.data(), std::min(want, buffer_.size()), offset);
+    if (n <= 0) return n;
+    for (ssize_t written = 0; written < n;) {
+      const ssize_t w = ::pwrite(out_, buffer_.data() + written, static_cast<std::size_t>(n - written), offset + written);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      written += w;
+    }
+    return n;
+  }
+
+  int in_;
+  int out_;
+  std::uint64_t total_;
+  const CopyProgress& progress_;
+  std::uint64_t done_ = 0;
+  bool useCopyRange_ = true;
+  std::vector<char> buffer_;
+};
+
+// Data ranges only, then the length: the holes stay holes.
+int CopySparse(int in, int out, off_t size, RangeCopier& copier) {
+  off_t pos = 0;
+  while (pos < size) {
+    const off_t data = ::lseek(in, pos, SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) break;  // only a hole is left
+      return errno;
+    }
+    const off_t hole = ::lseek(in, data, SEEK_HOLE);
+    if (hole < 0) return errno;
+    if (const int err = copier.Copy(data, hole); err != 0) return err;
+    pos = hole;
+  }
+  return ::ftruncate(out, size) == 0 ? 0 : errno;
+}
+
+// Creates the temporary file; 0 or errno.
+int OpenTemp(const std::string& target, std::string& tempPath, int& fd) {
+  tempPath = TempPrefix(target) + "XXXXXX";
+  fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+  return fd >= 0 ? 0 : errno;
+}
+
+int CopySymlink(const std::string& from, const std::string& to, const struct stat& st) {
+  std::string linkTarget(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  const ssize_t n = ::readlink(from.c_str(), linkTarget.data(), linkTarget.size());
+  if (n < 0) return errno;
+  linkTarget.resize(static_cast<std::size_t>(n));
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", random());
+    const std::string temp = TempPrefix(to) + suffix;
+    if (::symlink(linkTarget.c_str(), temp.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    if (::rename(temp.c_str(), to.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(temp.c_str());
+      return err;
+    }
+    return 0;
+  }
+  return EEXIST;
+}
+
+// Mode, owner, stored attributes and times of the source onto the copy.
+int CopyMetadata(int in, int out, const struct stat& st) {
+  char value[96];
+  const ssize_t n = ::fgetxattr(in, kDosAttribName, value, sizeof value);
+  if (n > 0) ::fsetxattr(out, kDosAttribName, value, static_cast<std::size_t>(n), 0);  // best effort, as documented
+  if (::geteuid() == 0) ::fchown(out, st.st_uid, st.st_gid);
+  if (::fchmod(out, st.st_mode & 07777) != 0) return errno;
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  return ::futimens(out, times) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress) {
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (S_ISLNK(st.st_mode)) {
+    if (progress && !progress(0, 0)) return ECANCELED;
+    return CopySymlink(from, to, st);
+  }
+  if (!S_ISREG(st.st_mode)) return EOPNOTSUPP;  // devices, FIFOs, sockets hold no data to copy
+
+  Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (in.get() < 0) return errno;
+  if (::fstat(in.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EOPNOTSUPP;
+  const std::uint64_t total = static_cast<std::uint64_t>(st.st_size);
+  if (progress && !progress(0, total)) return ECANCELED;
+
+  std::string tempPath;
+  int outFd = -1;
+  if (const int err = OpenTemp(to, tempPath, outFd); err != 0) return err;
+  Fd out(outFd);
+  RangeCopier copier(in.get(), out.get(), total, progress);
+  int err = IsSparse(st) ? CopySparse(in.get(), out.get(), st.st_size, copier) : copier.Copy(0, 0);
+  if (err == 0) err = CopyMetadata(in.get(), out.get(), st);
+  if (const int closeErr = out.Close(); err == 0) err = closeErr;
+  if (err == 0 && ::rename(tempPath.c_str(), to.c_str()) != 0) err = errno;
+  if (err != 0) ::unlink(tempPath.c_str());
+  return err;
+}
+
+int MoveHostFile(const std::string& from, const std::string& to, const CopyProgress& progress, bool* movedInPlace) {
+  if (movedInPlace != nullptr) *movedInPlace = false;
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) != 0) return errno;
+  int err = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  if (err == EINVAL || err == ENOSYS) {
+    // The file system cannot refuse to replace by itself.
+    struct stat target {};
+    if (::lstat(to.c_str(), &target) == 0) return EEXIST;
+    err = ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+  if (err == 0) {
+    if (movedInPlace != nullptr) *movedInPlace = true;
+    const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (progress) progress(size, size);
+    return 0;
+  }
+  if (err != EXDEV || S_ISDIR(st.st_mode)) return err;
+  struct stat target {};
+  if (::lstat(to.c_str(), &target) == 0) return EEXIST;
+  if (const int copyErr = CopyHostFile(from, to, progress); copyErr != 0) return copyErr;
+  return DeleteHostFile(from);
+}
+
+int DeleteHostFile(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int CreateHostDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+int RemoveHostDirectory(const std::string& path) { return ::rmdir(path.c_str()) == 0 ? 0 : errno; }
+
+namespace {
+// Runs a host operation on the host path of a Windows path.
+template <typename Op>
+int OnHost(const Win32Files& files, std::string_view path, Op op) {
+  const auto host = files.ToHost(path);
+  return host ? op(*host) : ENOENT;
+}
+}  // namespace
+
+int FileOperations::CreateDirectory(std::string_view path) const {
+  return OnHost(files_, path, [&](const std::string& host) {
+    const int err = CreateHostDirectory(host);
+    if (err == 0) files_.NoteAdded(host);
+    return err;
+  });
+}
+
+int FileOperations::RemoveDirectory(std::string_view path) const {
+  return OnHost(files_, path, [&](const std::string& host) {
+    const int err = RemoveHostDirectory(host);
+    if (err == 0) files_.NoteRemoved(host);
+    return err;
+  });
+}
+
+int FileOperations::DeleteFile(std::string_view path) const {
+  return OnHost(files_, path, [&](const std::string& host) {
+    const int err = DeleteHostFile(host);
+    if (err == 0) files_.NoteRemoved(host);
+    return err;
+  });
+}
+
+int FileOperations::CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress) const {
+  return OnHost(files_, from, [&](const std::string& hostFrom) {
+    return OnHost(files_, to, [&](const std::string& hostTo) {
+      const int err = CopyHostFile(hostFrom, hostTo, progress);
+      if (err == 0) files_.NoteAdded(hostTo);
+      return err;
+    });
+  });
+}
+
+int FileOperations::MoveFile(std::string_view from, std::string_view to, const CopyProgress& progress,
+                             bool* movedInPlace) const {
+  return OnHost(files_, from, [&](const std::string& hostFrom) {
+    return OnHost(files_, to, [&](const std::string& hostTo) {
+      const int err = MoveHostFile(hostFrom, hostTo, progress, movedInPlace);
+      if (err == 0) {
+        files_.NoteRemoved(hostFrom);
+        files_.NoteAdded(hostTo);
+      }
+      return err;
+    });
+  });
+}
+
+int FileOperations::GetAttributes(std::string_view path, std::uint32_t& attributes) const {
+  return OnHost(files_, path, [&](const std::string& host) { return GetHostAttributes(host, attributes); });
+}
+
+int FileOperations::SetAttributes(std::string_view path, std::uint32_t attributes) const {
+  return OnHost(files_, path, [&](const std::string& host) { return SetHostAttributes(host, attributes); });
+}
+
+}  // namespace v2

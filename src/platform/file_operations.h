@@ -1,0 +1,56 @@
+#pragma once
+// File operations on Windows paths: create and remove directories, delete,
+// copy and move with progress, attributes. Each returns 0 or an errno value
+// (ECANCELED when the progress callback asked to stop) and reports nothing
+// itself: its callers report through the error reporter.
+//
+// A copy is written to a temporary name beside the target ("." + name +
+// ".v2~XXXXXX") and renamed over the target only when complete, so an
+// interrupted copy never leaves a half file and the old copy survives until
+// the new one is whole; on failure or cancel the temporary file is removed.
+// Mode, times, owner (as root) and the stored attributes follow the data.
+// Symlinks are copied as links. Sparse files keep their holes.
+// Delete unlinks: a file is never truncated first (a hard link elsewhere
+// keeps its data).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/win32_files.h"
+
+namespace v2 {
+
+// Called with the bytes done and the total, at the start and after every
+// chunk; returning false cancels.
+using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// Host-level operations (host paths).
+int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {});
+// rename(2) when the target does not exist (EEXIST when it does); across file
+// systems a copy and then the source's deletion. movedInPlace says which.
+int MoveHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
+                 bool* movedInPlace = nullptr);
+int DeleteHostFile(const std::string& path);  // EISDIR for a directory
+int CreateHostDirectory(const std::string& path);
+int RemoveHostDirectory(const std::string& path);  // it must be empty
+
+class FileOperations {
+ public:
+  explicit FileOperations(const Win32Files& files) : files_(files) {}
+
+  int CreateDirectory(std::string_view path) const;
+  int RemoveDirectory(std::string_view path) const;
+  int DeleteFile(std::string_view path) const;
+  int CopyFile(std::string_view from, std::string_view to, const CopyProgress& progress = {}) const;
+  int MoveFile(std::string_view from, std::string_view to, const CopyProgress& progress = {},
+               bool* movedInPlace = nullptr) const;
+  int GetAttributes(std::string_view path, std::uint32_t& attributes) const;
+  int SetAttributes(std::string_view path, std::uint32_t attributes) const;
+
+ private:
+  const Win32Files& files_;
+};
+
+}  // namespace v2

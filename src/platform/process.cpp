@@ -1,0 +1,108 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace v2 {
+
+namespace {
+
+int Spawn(bool searchPath, const std::string& program, const std::vector<std::string>& args,
+          const std::string& workingDirectory, pid_t* pidOut) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+  pid_t pid = 0;
+  const int err = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
+                             : ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err == 0 && pidOut != nullptr) *pidOut = pid;
+  return err;
+}
+
+}  // namespace
+
+int StartProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& workingDirectory, pid_t* pid) {
+  return Spawn(false, program, args, workingDirectory, pid);
+}
+
+int ShellOpen(const std::string& target, const std::string& workingDirectory, pid_t* pid) {
+  return Spawn(true, "xdg-open", {target}, workingDirectory, pid);
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view text) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= text.size()) break;
+    std::string arg;
+    bool quoted = false;
+    for (; i < text.size() && (quoted || (text[i] != ' ' && text[i] != '\t')); ++i) {
+      if (quoted && text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
+        arg.push_back('"');
+        ++i;
+      } else if (text[i] == '"') {
+        quoted = !quoted;
+      } else {
+        arg.push_back(text[i]);
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+bool ReapProcess(pid_t pid) {
+  int status = 0;
+  const pid_t r = ::waitpid(pid, &status, WNOHANG);
+  return r == pid || (r < 0 && errno == ECHILD);
+}
+
+InstanceLock::~InstanceLock() { Release(); }
+
+std::string InstanceLock::LockPath(std::string_view name) {
+  std::string file;
+  for (char c : name) file.push_back((c == '/' || static_cast<unsigned char>(c) < 0x20) ? '_' : c);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/" + file + ".lock";
+  return "/tmp/vellory2-" + std::to_string(::getuid()) + "-" + file + ".lock";
+}
+
+bool InstanceLock::Acquire(std::string_view name) {
+  Release();
+  const std::string path = LockPath(name);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void InstanceLock::Release() {
+  if (fd_ >= 0) ::close(fd_);  // closing drops the lock; the file stays for the next taker
+  fd_ = -1;
+}
+
+}  // namespace v2

@@ -1,0 +1,53 @@
+#pragma once
+// Starting other programs and the instance-slot locks. Nothing here reports
+// through the error reporter; results are 0 or errno.
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace v2 {
+
+// Starts a program (host path) with its arguments (without argv[0]) in a
+// working directory (the current one when empty), in a session of its own,
+// without waiting. The caller reaps it later with ReapProcess.
+int StartProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& workingDirectory, pid_t* pid = nullptr);
+
+// The shell's "open": a file or address handed to xdg-open.
+int ShellOpen(const std::string& target, const std::string& workingDirectory, pid_t* pid = nullptr);
+
+// Splits a parameter text into arguments: blanks separate, double quotes
+// group (and are removed), "\"" inside quotes is a quote.
+std::vector<std::string> SplitCommandLine(std::string_view text);
+
+// True when the started child has ended (and is reaped); never waits.
+bool ReapProcess(pid_t pid);
+
+// A named lock held while the object lives (flock on a lock file in
+// $XDG_RUNTIME_DIR, else /tmp with the user id in the name), as the named
+// mutexes of the instance slot: the first process to take a name holds it
+// until it ends.
+class InstanceLock {
+ public:
+  InstanceLock() = default;
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  // Takes the lock without waiting; false when another process (or another
+  // lock object) holds it or the lock file cannot be opened.
+  bool Acquire(std::string_view name);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+  // The lock file of a name (exposed for tests and diagnostics).
+  static std::string LockPath(std::string_view name);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace v2

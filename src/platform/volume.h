@@ -1,0 +1,77 @@
+#pragma once
+// Volumes behind the drive letters: mounts from /proc/self/mountinfo, the
+// Windows drive type code, label and file system name, free space.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace v2 {
+
+struct MountEntry {
+  unsigned major = 0;
+  unsigned minor = 0;
+  std::string root;        // the mounted part of its file system
+  std::string mountPoint;  // unescaped
+  std::string fsType;
+  std::string source;      // unescaped ("/dev/sdb1", "server:/export", "tmpfs")
+};
+
+// Parses the text of /proc/self/mountinfo; malformed lines are skipped.
+std::vector<MountEntry> ParseMountInfo(std::string_view text);
+// The mounts of this process (empty when /proc cannot be read).
+std::vector<MountEntry> ReadMountInfo();
+
+// The mount holding a host path: the longest mount point that is a prefix of
+// it (the last one listed when mounts are stacked). Nullptr when none.
+const MountEntry* MountOf(const std::vector<MountEntry>& mounts, std::string_view hostPath);
+
+// The mount points that get drive letters of their own: /media/*/*,
+// /run/media/*/* and /mnt/*, in order of mount path.
+std::vector<std::string> RemovableVolumeMounts(const std::vector<MountEntry>& mounts);
+
+// Drive type codes, the values Windows gives.
+enum DriveType : int {
+  kDriveUnknown = 0,
+  kDriveNoRootDir = 1,
+  kDriveRemovable = 2,
+  kDriveFixed = 3,
+  kDriveRemote = 4,
+  kDriveCdRom = 5,
+  kDriveRamDisk = 6,
+};
+
+// Answers whether the block device major:minor is removable (USB or a
+// "removable" flag); the real one asks /sys.
+using RemovableProbe = std::function<bool(unsigned major, unsigned minor)>;
+bool SysfsRemovable(unsigned major, unsigned minor);
+
+int DriveTypeOf(const MountEntry& mount, const RemovableProbe& removable = SysfsRemovable);
+
+struct VolumeInfo {
+  std::string label;       // may be empty
+  std::string fileSystem;  // "ext4", "vfat", "nfs4", ...
+  int driveType = kDriveUnknown;
+};
+
+// Volume information of a drive root, or nothing when the root is missing or
+// no mount holds it (the drive then is not listed). The label is the one in
+// /dev/disk/by-label, else the mount directory's name for volumes mounted
+// under /media, /run/media or /mnt.
+std::optional<VolumeInfo> QueryVolume(const std::string& hostRoot, const std::vector<MountEntry>& mounts,
+                                      const RemovableProbe& removable = SysfsRemovable);
+
+struct DiskSpace {
+  std::uint64_t allocationUnit = 1;  // bytes, at least 1
+  std::uint64_t freeBytes = 0;       // available to this user
+  std::uint64_t totalBytes = 0;
+  std::uint64_t totalFreeBytes = 0;  // including the reserve of root
+};
+
+// statvfs of a host path; errno on failure.
+std::optional<DiskSpace> QueryDiskSpace(const std::string& hostPath, int* error = nullptr);
+
+}  // namespace v2

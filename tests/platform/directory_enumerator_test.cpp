@@ -1,0 +1,119 @@
+#include "platform/directory_enumerator.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "drive_fixture.h"
+#include "platform/file_attributes.h"
+
+namespace v2 {
+namespace {
+
+class EnumeratorTest : public test::DriveFixture {
+ protected:
+  std::vector<std::string> Names(const std::string& spec, FindStatus expected = FindStatus::kOk) {
+    const FindResult r = DirectoryEnumerator(files_).Find(spec);
+    EXPECT_EQ(r.status, expected) << spec;
+    std::vector<std::string> names;
+    for (const FindEntry& e : r.entries) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(EnumeratorTest, SpecsWithWindowsWildcards) {
+  for (const char* n : {"a.doc", "B.DOC", "c.docx", "README", "x.y.z"}) Write(std::string("Data/") + n, "1");
+  dir_.MakeDir("c/Data/Sub");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Names("C:\\Data\\*.*"), (V{".", "..", "B.DOC", "README", "Sub", "a.doc", "c.docx", "x.y.z"}));
+  EXPECT_EQ(Names("C:\\data\\*.doc"), (V{"B.DOC", "a.doc"}));
+  EXPECT_EQ(Names("C:\\Data\\?.DOC"), (V{"B.DOC", "a.doc"}));
+  EXPECT_EQ(Names("C:\\Data\\*."), (V{".", "..", "README", "Sub"}));
+  EXPECT_EQ(Names("C:\\Data\\readme"), (V{"README"}));  // a literal name finds one entry
+  EXPECT_EQ(Names("C:\\Data\\*.pdf", FindStatus::kFileNotFound), V{});
+  EXPECT_EQ(Names("C:\\Data\\none.txt", FindStatus::kFileNotFound), V{});
+  EXPECT_EQ(Names("C:\\Nowhere\\*.*", FindStatus::kPathNotFound), V{});
+  EXPECT_EQ(Names("C:\\Data\\README\\*.*", FindStatus::kPathNotFound), V{});
+  EXPECT_EQ(Names("C:\\Da*\\*.*", FindStatus::kPathNotFound), V{});
+  EXPECT_EQ(Names("Q:\\*.*", FindStatus::kPathNotFound), V{});
+  // A drive root lists no "." and "..".
+  EXPECT_EQ(Names("C:\\*.*"), (V{"Data"}));
+}
+
+TEST_F(EnumeratorTest, EntryFields) {
+  const std::string file = Write("Data/Report 2024.txt", "hello world");
+  dir_.MakeDir("c/Data/Dir");
+  ASSERT_EQ(::symlink("Report 2024.txt", C("Data/link").c_str()), 0);
+  Write("Data/.hidden", "");
+  ASSERT_EQ(::mkfifo(C("Data/fifo").c_str(), 0600), 0);
+  const struct timeval times[2] = {{1600000000, 0}, {1700000000, 500000}};
+  ASSERT_EQ(::utimes(file.c_str(), times), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+
+  FindOptions options;
+  options.shortNames = true;
+  const FindResult r = DirectoryEnumerator(files_).Find("C:\\Data\\*.*", options);
+  ASSERT_EQ(r.status, FindStatus::kOk);
+  const auto find = [&](const std::string& name) {
+    const auto it = std::find_if(r.entries.begin(), r.entries.end(), [&](const FindEntry& e) { return e.name == name; });
+    EXPECT_NE(it, r.entries.end()) << name;
+    return it == r.entries.end() ? FindEntry{} : *it;
+  };
+  ASSERT_GE(r.entries.size(), 2u);
+  EXPECT_EQ(r.entries[0].name, ".");
+  EXPECT_EQ(r.entries[1].name, "..");
+  EXPECT_EQ(r.entries[0].attributes & kAttrDirectory, kAttrDirectory);
+
+  const FindEntry report = find("Report 2024.txt");
+  EXPECT_EQ(report.size, 11u);
+  EXPECT_EQ(report.attributes, kAttrReadOnly | kAttrArchive);
+  EXPECT_EQ(report.writeTime, FileTimeFromUnix(1700000000, 500000000));
+  EXPECT_EQ(report.accessTime, FileTimeFromUnix(1600000000));
+  EXPECT_EQ(report.shortName, "REPORT~1.TXT");
+
+  const FindEntry dir = find("Dir");
+  EXPECT_EQ(dir.attributes, kAttrDirectory);
+  EXPECT_EQ(dir.size, 0u);
+  EXPECT_EQ(dir.shortName, "");
+  EXPECT_EQ(find("link").attributes, kAttrReparsePoint);
+  EXPECT_EQ(find(".hidden").attributes, kAttrHidden | kAttrArchive);
+  EXPECT_EQ(find("fifo").attributes & kAttrSystem, kAttrSystem);
+}
+
+TEST_F(EnumeratorTest, BackslashNamesAreReportedNotDropped) {
+  Write("Data/ok.txt", "1");
+  Write("Data/bad\\name.txt", "2");
+  const FindResult r = DirectoryEnumerator(files_).Find("C:\\Data\\*.txt");
+  EXPECT_EQ(r.status, FindStatus::kOk);
+  ASSERT_EQ(r.entries.size(), 1u);
+  EXPECT_EQ(r.entries[0].name, "ok.txt");
+  EXPECT_EQ(r.unrepresentable, std::vector<std::string>{"bad\\name.txt"});
+}
+
+TEST_F(EnumeratorTest, VisitorCanStop) {
+  for (int i = 0; i < 5; ++i) Write("Data/f" + std::to_string(i), "");
+  int seen = 0;
+  const FindResult r = DirectoryEnumerator(files_).Find("C:\\Data\\f*", {}, [&](FindEntry&) { return ++seen < 2; });
+  EXPECT_EQ(seen, 2);
+  EXPECT_TRUE(r.entries.empty());
+}
+
+TEST_F(EnumeratorTest, AccessDeniedIsItsOwnStatus) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  dir_.MakeDir("c/Locked");
+  ASSERT_EQ(::chmod(C("Locked").c_str(), 0), 0);
+  const FindResult r = DirectoryEnumerator(files_).Find("C:\\Locked\\*.*");
+  EXPECT_EQ(r.status, FindStatus::kAccessDenied);
+  EXPECT_EQ(r.error, EACCES);
+}
+
+TEST(SystemErrorText, GivesTheSystemsText) {
+  EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
+}
+
+}  // namespace
+}  // namespace v2
