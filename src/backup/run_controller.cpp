@@ -48,6 +48,7 @@ bool RunController::Execute(bool prepared) {
   source_ = ToUpperAscii(settings_.source);
   backup_ = ToUpperAscii(settings_.backup);
   cancelRequest_ = false;
+  commandLine_.clear();
   if (!prepared) {
     list_.clear();
     if (builder_.BuildRunList() < 0) return Fail(), true;
@@ -169,7 +170,7 @@ void RunController::ToggleConfirm() {
 
 void RunController::Cancel() {
   if (!Running()) return;
-  Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", engine_.CurrentText().c_str());
+  Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", commandLine_.c_str());
   cancelRequest_ = true;
   Fail();
 }

@@ -47,8 +47,6 @@ class RunEngine {
   virtual int Act() = 0;
 
   virtual RunEngineCounts Counts() const = 0;
-  // The command now running, for "CANCELLED: %s".
-  virtual std::string CurrentText() const = 0;
   // The summary line of the last listing or action.
   virtual std::string CountsLine() const = 0;
 };
