@@ -48,6 +48,7 @@ bool RunController::Execute(bool prepared) {
   source_ = ToUpperAscii(settings_.source);
   backup_ = ToUpperAscii(settings_.backup);
   cancelRequest_ = false;
+  messageReported_ = false;
   commandLine_.clear();
   if (!prepared) {
     list_.clear();
@@ -58,6 +59,7 @@ bool RunController::Execute(bool prepared) {
   if (cancelRequest_) return Fail(), true;
   current_ = 0;
   ProcessNode();
+  NotePending();
   return true;
 }
 
@@ -80,11 +82,21 @@ void RunController::ProcessNode() {
     resultLine_ = ResultText(true);
   }
   // Every node ran; a message reported on the way still fails the run.
-  if (Win32Error::Pending()) return Fail();
+  NotePending();
+  if (messageReported_) return Fail();
   Finish(true);
 }
 
+void RunController::NotePending() {
+  if (Win32Error::Pending()) messageReported_ = true;
+}
+
 void RunController::DoStep() {
+  RunStep();
+  NotePending();
+}
+
+void RunController::RunStep() {
   switch (step_) {
     case Step::List: {
       const RunNode& node = list_[current_];

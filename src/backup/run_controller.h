@@ -52,6 +52,10 @@ class RunController {
   void ToggleConfirm();
   // Ends the run as failed ("CANCELLED: %s").
   void Cancel();
+  // A message was reported during the run and already taken (shown and
+  // discarded) by the caller: the run counts as failed when it ends. Messages
+  // still pending between steps are noticed without this.
+  void NoteMessage() { messageReported_ = true; }
 
   Step Pending() const { return step_; }
   bool Running() const { return step_ != Step::Idle; }
@@ -78,9 +82,12 @@ class RunController {
   // The run state slot of an action code, or -1.
   static int StateSlot(int code);
   void ProcessNode();
+  void RunStep();
   void Advance();
   void Fail();
   void Finish(bool success);
+  // Notes a pending message before the caller may take it.
+  void NotePending();
   // "Execute: %s for Source %c[ -> Backup %c]" and the outcome.
   std::string ResultText(bool success) const;
 
@@ -99,6 +106,7 @@ class RunController {
   std::array<int, 4> runStates_{};  // Clean, Total, Copy, Delete
   bool deletePermission_ = true;
   bool cancelRequest_ = false;
+  bool messageReported_ = false;
   bool succeeded_ = false;
   char source_ = 'C';
   char backup_ = ' ';

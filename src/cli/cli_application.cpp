@@ -1,6 +1,7 @@
 #include "cli/cli_application.h"
 
 #include <cstdlib>
+#include <iostream>
 
 #include "platform/drive_table.h"
 #include "services/win32_error.h"
@@ -10,7 +11,8 @@ namespace v2 {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vellory2-cli [--home DIR] [--drives MAP] [--list-drives] [--help] [COMMAND TEXT ...]\n"
+    "Usage: vellory2-cli [--home DIR] [--drives MAP] [--list-drives] [--exit-count] [--help]\n"
+    "                    [COMMAND TEXT ...]\n"
     "\n"
     "Applies a command text (the words after the options, joined with single\n"
     "blanks) as Vellory2 applies its command line at start-up, e.g.\n"
@@ -20,15 +22,28 @@ constexpr const char* kUsage =
     "  --home DIR     program directory (settings, logs); sets VELLORY2_HOME\n"
     "  --drives MAP   drive table such as \"C=/srv/data;E=/mnt/backup\"; sets VELLORY2_DRIVES\n"
     "  --list-drives  print the drive letters with their labels and types, then exit\n"
+    "  --exit-count   exit status: files and directories cleaned, copied and deleted\n"
+    "                 by the run (at most 255)\n"
     "  --help         show this text\n"
     "  --             ends the options; what follows is command text\n"
     "\n"
-    "Exit status: 0 when no message was reported, 1 when one was (printed on\n"
-    "stderr), 2 when the options above were misused.\n";
+    "With EXECUTE the backup runs after the command text, e.g.\n"
+    "  vellory2-cli FILE=mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE\n"
+    "Each engine step prints its progress and counts lines; the run ends with its\n"
+    "result line and the five result lines. Steps set to confirm ask on the\n"
+    "terminal; without a terminal they are cancelled and the run fails.\n"
+    "\n"
+    "Exit status: 0 when no message was reported and a run succeeded, 1 when a\n"
+    "message was reported (printed on stderr) or the run failed, 2 when the options\n"
+    "above were misused.\n";
 
 }  // namespace
 
-CliApplication::CliApplication(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
+CliApplication::CliApplication(std::ostream& out, std::ostream& err)
+    : out_(out),
+      err_(err),
+      ui_(std::cin, err, TerminalUserInterface::StandardStreamsAreTerminal()),
+      run_({backup_, files_, ui_, clock_, processor_, tagged_}, out, err, [this] { return FlushPendingMessage(); }) {
   registry_.Register(SectionSlot::Options, &options_);
   registry_.Register(SectionSlot::DateTime, &dateTime_);
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
@@ -72,6 +87,8 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
       parsed.help = true;
     } else if (arg == "--list-drives") {
       parsed.listDrives = true;
+    } else if (arg == "--exit-count") {
+      parsed.exitCount = true;
     } else if (arg == "--home" || arg.starts_with("--home=")) {
       if (!value(arg, "--home", parsed.home)) {
         Misuse("--home needs a directory");
@@ -142,7 +159,22 @@ int CliApplication::Run(int argc, const char* const* argv) {
     Win32Error::SetContinue();
     Win32Error::Report(0, " - Command Line Parameter");
   }
-  return FlushPendingMessage() ? kExitReported : kExitOk;
+  const bool shown = FlushPendingMessage();
+  return RunBackup(*parsed, result < 0, shown);
+}
+
+int CliApplication::RunBackup(const Arguments& arguments, bool commandTextFailed, bool messageShown) {
+  int status = messageShown ? kExitReported : kExitOk;
+  // A command text in error runs nothing, as at the window's start-up.
+  if (processor_.ExecuteAtStart() && !commandTextFailed) {
+    run_.Configure("vellory2-cli", options_.SortOrder());
+    if (!run_.Run()) status = kExitReported;
+    if (FlushPendingMessage()) status = kExitReported;
+  }
+  processor_.SetExecuteAtStart(false);
+  if (!arguments.exitCount) return status;
+  const std::uint64_t sum = run_.Totals().ResultSum();
+  return sum > 255 ? 255 : static_cast<int>(sum);
 }
 
 }  // namespace v2

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "backup/backup_control.h"
+#include "cli/cli_backup.h"
+#include "cli/terminal_user_interface.h"
 #include "platform/clock.h"
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
@@ -48,6 +50,7 @@ class CliApplication {
   struct Arguments {
     bool help = false;
     bool listDrives = false;
+    bool exitCount = false;  // exit status: the sum of the result counters
     std::optional<std::string> home;
     std::optional<std::string> drives;
     std::string commandText;
@@ -58,11 +61,14 @@ class CliApplication {
   void PrintUsage();
   // Prints and discards the pending message; true when there was one.
   bool FlushPendingMessage();
+  // Runs the backup the command text asked for (EXECUTE) unless it failed;
+  // the exit status.
+  int RunBackup(const Arguments& arguments, bool commandTextFailed, bool messageShown);
 
   std::ostream& out_;
   std::ostream& err_;
   SystemClock clock_;
-  HeadlessUserInterface ui_;
+  TerminalUserInterface ui_;
   Win32Files files_;
   bool filesSet_ = false;
   Win32Options options_;
@@ -74,6 +80,7 @@ class CliApplication {
   TaggedCommandInput input_{tagged_};
   CommandProcessor processor_{registry_, input_};
   BackupControl backup_{files_, processor_};
+  CliBackup run_;
 };
 
 }  // namespace v2

@@ -207,6 +207,27 @@ TEST_F(RunControllerTest, PendingMessageAtTheEndFailsTheRun) {
   EXPECT_EQ(controller_.ResultLine(), "Execute: Verify, Make, Copy for Source C -> Backup E Failed!");
 }
 
+TEST_F(RunControllerTest, MessageTakenDuringTheRunStillFailsIt) {
+  Choose('E', {0, 0, 0, 2, 0});
+  ASSERT_TRUE(controller_.Execute(false));
+  controller_.DoStep();
+  Win32Error::Message("Insufficient disk space");
+  controller_.DoStep();
+  Win32Error::Discard();  // shown by the caller
+  RunUntilWaiting();
+  EXPECT_FALSE(controller_.Succeeded());
+  EXPECT_EQ(controller_.ResultLine(), "Execute: Verify, Copy for Source C -> Backup E Failed!");
+
+  // A message the caller took and said so.
+  ASSERT_TRUE(controller_.Execute(false));
+  controller_.NoteMessage();
+  RunUntilWaiting();
+  EXPECT_FALSE(controller_.Succeeded());
+  ASSERT_TRUE(controller_.Execute(false));
+  RunUntilWaiting();
+  EXPECT_TRUE(controller_.Succeeded());
+}
+
 TEST_F(RunControllerTest, AbortWhileMakingStopsTheRunBeforeAnyEngineStep) {
   Write("E:\\x", "in the way");
   MakeDirs({"C:\\x"});
