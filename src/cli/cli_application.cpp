@@ -11,8 +11,7 @@ namespace v2 {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vellory2-cli [--home DIR] [--drives MAP] [--list-drives] [--exit-count] [--help]\n"
-    "                    [COMMAND TEXT ...]\n"
+    "Usage: vellory2-cli [--home DIR] [--drives MAP] [--list-drives] [--help] [COMMAND TEXT ...]\n"
     "\n"
     "Applies a command text (the words after the options, joined with single\n"
     "blanks) as Vellory2 applies its command line at start-up, e.g.\n"
