@@ -63,6 +63,13 @@ bool RunController::Execute(bool prepared) {
   return true;
 }
 
+void RunController::Refuse() {
+  if (Running()) return;
+  source_ = ToUpperAscii(settings_.source);
+  backup_ = ToUpperAscii(settings_.backup);
+  Fail();
+}
+
 void RunController::ProcessNode() {
   for (; current_ < list_.size(); ++current_) {
     const RunNode& node = list_[current_];

@@ -52,6 +52,9 @@ class RunController {
   void ToggleConfirm();
   // Ends the run as failed ("CANCELLED: %s").
   void Cancel();
+  // A run that was asked for cannot start (its command text failed): the
+  // failure result line, as when the build fails.
+  void Refuse();
   // A message was reported during the run and already taken (shown and
   // discarded) by the caller: the run counts as failed when it ends. Messages
   // still pending between steps are noticed without this.

@@ -165,7 +165,9 @@ int CliApplication::Run(int argc, const char* const* argv) {
 int CliApplication::RunBackup(const Arguments& arguments, bool commandTextFailed, bool messageShown) {
   int status = messageShown ? kExitReported : kExitOk;
   // A command text in error runs nothing, as at the window's start-up.
-  if (processor_.ExecuteAtStart() && !commandTextFailed) {
+  if (processor_.ExecuteAtStart() && commandTextFailed) {
+    run_.Refuse();
+  } else if (processor_.ExecuteAtStart()) {
     run_.Configure("vellory2-cli", options_.SortOrder());
     if (!run_.Run()) status = kExitReported;
     if (FlushPendingMessage()) status = kExitReported;

@@ -39,6 +39,8 @@ class CliBackup final : public RunEvents {
 
   // Runs the list that EXECUTE built. True when the run succeeded.
   bool Run();
+  // The run asked for cannot start: prints the failure result lines.
+  void Refuse() { run_.controller.Refuse(); }
 
   const RunTotals& Totals() const { return run_.totals; }
   RunController& Controller() { return run_.controller; }

@@ -194,6 +194,14 @@ TEST_F(RunControllerTest, FailuresEndTheRun) {
   }
 }
 
+TEST_F(RunControllerTest, RefusedRunWritesTheFailureLine) {
+  Choose('E', {0, 0, 2, 0, 0});
+  controller_.Refuse();
+  EXPECT_FALSE(controller_.Succeeded());
+  EXPECT_EQ(controller_.ResultLine(), "Execute: Verify, Total for Source C Failed!");
+  EXPECT_TRUE(engine_.events.empty());
+}
+
 TEST_F(RunControllerTest, PendingMessageAtTheEndFailsTheRun) {
   MakeDirs({"C:\\x"});
   UseControlFile("[Mkdir Copy]\n?:\\Data\n[Mkdir]\n?:\\x\n");
