@@ -1,14 +1,17 @@
 #include "cli/quillon2_application.h"
 
-#include <csignal>
 #include <memory>
 
+#include "cli/console_user_interface.h"
 #include "engine/argument_table.h"
+#include "engine/file_action_step.h"
+#include "engine/listing_format.h"
 #include "engine/exclude_list_file.h"
 #include "engine/run_options.h"
 #include "engine/win32_quillon.h"
 #include "platform/clock.h"
 #include "platform/program_directory.h"
+#include "platform/text.h"
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
 #include "services/win32_error.h"
@@ -20,24 +23,6 @@ namespace v2 {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) { interrupted = 1; }
-
-// No one to ask; Ctrl+C cancels the run.
-class InterruptibleUserInterface final : public HeadlessUserInterface {
- public:
-  InterruptibleUserInterface() {
-    interrupted = 0;
-    previous_ = std::signal(SIGINT, OnInterrupt);
-  }
-  ~InterruptibleUserInterface() override { std::signal(SIGINT, previous_); }
-  bool PollCancel() override { return interrupted != 0; }
-
- private:
-  void (*previous_)(int) = SIG_DFL;
-};
-
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -46,7 +31,7 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 const char* Quillon2Application::HelpText() {
-  return "quillon2 - list, total and compare directory trees\n"
+  return "quillon2 - list, total, compare, copy and delete directory trees\n"
          "\n"
          "usage: quillon2 [--home DIR] [--drives MAP] TOKEN ...\n"
          "\n"
@@ -71,9 +56,16 @@ const char* Quillon2Application::HelpText() {
          "  /TO    totals only      /TS  subdirectory totals   /AU allocation units\n"
          "  /VER   version only (exit status 170)\n"
          "\n"
+         "File operations (with /FM), on the listed files after a y/N question on the\n"
+         "terminal; /-K does them without asking, and with no terminal they are not done:\n"
+         "  /FM/CP  copy to the Reference/Copy To directory   /FM/MV  move there\n"
+         "  /FM/DEL delete the listed files and directories   /RA  clear the source's\n"
+         "  /FM/CA+R-H  change attributes                          archive bits after copying\n"
+         "  /-K     no confirmation                           Ctrl+C cancels\n"
+         "\n"
          "Exit status: the engine return code's low 8 bits: 0 found, 1 nothing found,\n"
-         "2 drive not ready, 16 invalid command line, 32 invalid path, 64 invalid drive,\n"
-         "255 cancelled.\n";
+         "2 drive not ready, 4 delete failures, 8 copy failures, 16 invalid command line,\n"
+         "32 invalid path, 64 invalid drive, 255 cancelled.\n";
 }
 
 void Quillon2Application::Line(const std::string& text) {
@@ -142,8 +134,9 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   }
 
   Win32Files files(std::move(drives));
-  InterruptibleUserInterface ui;
   SystemClock clock;
+  InterruptRequest interrupt;
+  ConsoleUserInterface ui(in_, err_, interactive_, progress_, clock);
   Win32DateTime dateTime;
   TrackingFile tracking(clock, dateTime);
   Win32TaggedFile tagged(files, tracking);
@@ -170,7 +163,55 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   }
   WriteListing(engine);
   std::fflush(out_);
-  return code & 0xFF;
+  return RunAction(engine, ui, code) & 0xFF;
+}
+
+std::string Quillon2Application::ConfirmationText(const Win32Quillon& engine) {
+  const EngineOptions& o = engine.Options();
+  const FileAction action = PendingAction(o, engine.Counters(), engine.Cancelled());
+  const std::uint32_t flag = action == FileAction::kDelete             ? kItemDelete
+                             : action == FileAction::kChangeAttributes ? kItemChangeAttributes
+                                                                       : kItemCopy;
+  std::uint64_t files = 0, directories = 0, bytes = 0;
+  for (const EngineItem& item : engine.Items().Items()) {
+    if (item.IsHeader() || !item.Has(kItemSelected | flag) || item.entry.IsDotDir()) continue;
+    if (item.entry.IsDirectory()) {
+      ++directories;
+    } else {
+      ++files;
+      bytes += item.entry.size;
+    }
+  }
+  const char* verb = action == FileAction::kCopy     ? "Copy"
+                     : action == FileAction::kMove   ? "Move"
+                     : action == FileAction::kDelete ? "Delete"
+                                                     : "Change the attributes of";
+  std::string text = Format("%s %s file%s (%s bytes) and %s director%s", verb, GroupedNumber(files).c_str(),
+                            files == 1 ? "" : "s", GroupedNumber(bytes).c_str(), GroupedNumber(directories).c_str(),
+                            directories == 1 ? "y" : "ies");
+  if ((action == FileAction::kCopy || action == FileAction::kMove) && engine.ReferenceRoot())
+    text += " to " + engine.ReferenceRoot()->directory;
+  return text + "?";
+}
+
+int Quillon2Application::RunAction(Win32Quillon& engine, UserInterface& ui, int code) {
+  if (code == kEngineCancelled || PendingAction(engine.Options(), engine.Counters(), false) == FileAction::kNone)
+    return code;
+  const bool ask = engine.Options().confirm != 0 && engine.Counters().AnythingListed();
+  if (ask && ui.Ask(ConfirmationText(engine), "Quillon2", MessageButtons::YesNo, MessageIcon::Question) !=
+                 MessageResult::Yes) {
+    std::fprintf(err_, "CANCELLED: %s\n", engine.Command().c_str());
+    return kEngineCancelled;
+  }
+  code = engine.ActionStep();
+  if (Win32Error::Pending()) {
+    std::fprintf(err_, "%s\n", Win32Error::Text().c_str());
+    Win32Error::Discard();
+  }
+  if (!engine.CountsLine().empty()) Line(engine.CountsLine());
+  Line(engine.DriveTimeLine());
+  std::fflush(out_);
+  return code;
 }
 
 }  // namespace v2

@@ -10,10 +10,15 @@
 namespace v2 {
 
 class Win32Quillon;
+class UserInterface;
 
 class Quillon2Application {
  public:
-  Quillon2Application(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  // Questions are read from `in` when `interactive`; progress lines go to
+  // `err` when `progress`.
+  Quillon2Application(std::FILE* out, std::FILE* err, std::FILE* in = stdin, bool interactive = false,
+                      bool progress = false)
+      : out_(out), err_(err), in_(in), interactive_(interactive), progress_(progress) {}
 
   // argv[0] is the program's path. Returns the exit status.
   int Run(const std::vector<std::string>& argv);
@@ -22,10 +27,18 @@ class Quillon2Application {
 
  private:
   void WriteListing(const Win32Quillon& engine);
+  // The file operation, at once or after the user confirmed it; returns the
+  // engine return code.
+  int RunAction(Win32Quillon& engine, UserInterface& ui, int code);
+  // "Copy 3 files (1,234 bytes) and 1 directory to E:\BAK\?"
+  static std::string ConfirmationText(const Win32Quillon& engine);
   void Line(const std::string& text);
 
   std::FILE* out_;
   std::FILE* err_;
+  std::FILE* in_;
+  bool interactive_;
+  bool progress_;
 };
 
 }  // namespace v2

@@ -1,6 +1,7 @@
 #include "engine/win32_quillon.h"
 
 #include "engine/directory_scan.h"
+#include "engine/file_action_step.h"
 #include "engine/run_options.h"
 #include "platform/text.h"
 #include "services/win32_error.h"
@@ -27,6 +28,7 @@ void Win32Quillon::Reset() {
   lastDrive_ = files_.CurrentDrive();
   returnCode_ = 0;
   cancelled_ = false;
+  cancelledItem_.reset();
 }
 
 void Win32Quillon::FlushMessages() {
@@ -168,6 +170,49 @@ DriveSpace Win32Quillon::SpaceOf(char drive) const {
     space.totalBytes = disk->totalBytes;
   }
   return space;
+}
+
+int Win32Quillon::ActionStep() {
+  busy_ = kEngineAction;
+  startMs_ = clock_.TickMs();
+  const FileAction action = PendingAction(options_, counters_, cancelled_);
+  if (action != FileAction::kNone) {
+    static constexpr const char* kStatus[] = {"", "Copying", "Moving", "Deleting", "Changing Attr"};
+    ui_.SetBusyText(kStatus[static_cast<int>(action)]);
+    FileActionStep step(options_, items_, files_, ui_, clock_);
+    returnCode_ |= step.Run(action);
+    for (const std::string& message : step.Messages()) {
+      Win32Error::Report(Win32Error::kQuillon, "%s", message.c_str());
+      FlushMessages();
+    }
+    const ActionCounts& done = step.Counts();
+    counters_.filesCopied = done.filesCopied;
+    counters_.bytesCopied = done.bytesCopied;
+    counters_.directoriesCreated = done.directoriesCreated;
+    counters_.filesDeleted = done.filesDeleted;
+    counters_.bytesDeleted = done.bytesDeleted;
+    counters_.directoriesRemoved = done.directoriesRemoved;
+    countsLine_ = step.SummaryLine(action, options_, counters_.directoriesRead);
+    // After a copy the target's free space is the one that matters.
+    if ((action == FileAction::kCopy || action == FileAction::kMove) && referenceRoot_)
+      lastDrive_ = referenceRoot_->Drive();
+    cancelled_ = cancelled_ || step.Cancelled();
+    cancelledItem_ = step.CancelledItem();
+    ui_.SetProgressLine(0, "");
+    ui_.SetProgressLine(1, "");
+  }
+  if (cancelled_) {
+    returnCode_ = kEngineCancelled;
+    Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", command_.c_str());
+    FlushMessages();
+  }
+  driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
+                                     double(clock_.TickMs() - startMs_) / 1000.0);
+  // A second action step finds nothing to do.
+  options_.copy = options_.deleteFiles = options_.changeAttributes = false;
+  ui_.SetBusyText("");
+  busy_ = kEngineIdle;
+  return returnCode_;
 }
 
 void Win32Quillon::WriteSummary(std::string_view operation) {

@@ -79,6 +79,14 @@ class Win32Quillon {
   // "Exclude Directory and File List  (Excludes)".
   std::string ExcludeHeader() const;
 
+  // The action step: the copy, move, delete or attribute change the
+  // options ask for, on the selected items of the last run. Returns the
+  // return code with 8 added for copy failures, 4 for delete failures, or -1
+  // when cancelled. The operation flags are off afterwards.
+  int ActionStep();
+  // The item being worked on when the action step was cancelled.
+  std::optional<std::size_t> CancelledItem() const { return cancelledItem_; }
+
   // The counts line and drive/time line after the action step.
   void WriteSummary(std::string_view operation);
 
@@ -117,6 +125,7 @@ class Win32Quillon {
   int returnCode_ = 0;
   int busy_ = kEngineIdle;
   bool cancelled_ = false;
+  std::optional<std::size_t> cancelledItem_;
   std::int64_t startMs_ = 0;
 };
 

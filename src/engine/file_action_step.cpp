@@ -1,0 +1,500 @@
+#include "engine/file_action_step.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include "engine/listing_format.h"
+#include "engine/progress_text.h"
+#include "platform/copy_support.h"
+#include "platform/text.h"
+
+namespace v2 {
+
+namespace {
+
+// Larger allocation units are not rounded to.
+constexpr std::uint64_t kLargestRoundedUnit = 32768;
+constexpr std::int64_t kProgressIntervalMs = 100;
+constexpr std::uint32_t kSelectedBits = kItemSelected | kItemSelected2;
+
+int DriveIndex(std::string_view path) {
+  if (path.empty()) return -1;
+  const int i = ToUpperAscii(path[0]) - 'A';
+  return i >= 0 && i < 26 ? i : -1;
+}
+
+// "E:\BAK\SUB\" -> "E:\BAK\SUB"; a drive root keeps its backslash.
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+// The parent of "E:\BAK\SUB" ("E:\BAK"); "E:\" for a top-level one; empty at the root.
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('\\');
+  if (path.size() <= 3 || slash == std::string::npos) return {};
+  return slash <= 2 ? path.substr(0, 3) : path.substr(0, slash);
+}
+
+std::string_view LastName(std::string_view path) {
+  const std::size_t slash = path.rfind('\\');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+}  // namespace
+
+FileAction PendingAction(const EngineOptions& o, const EngineCounters& listed, bool cancelled) {
+  if (!o.fileManager || o.totalsOnly || cancelled) return FileAction::kNone;
+  const bool anything = listed.filesListed > 0 || (listed.directoriesListed > 0 && o.subdirectories);
+  if (o.copy && anything) return o.deleteFiles ? FileAction::kMove : FileAction::kCopy;
+  if (o.deleteFiles && anything) return FileAction::kDelete;
+  if (o.changeAttributes && listed.AnythingListed()) return FileAction::kChangeAttributes;
+  return FileAction::kNone;
+}
+
+FileActionStep::FileActionStep(const EngineOptions& options, EngineItemList& items, const Win32Files& files,
+                               UserInterface& ui, const Clock& clock)
+    : options_(options), items_(items), files_(files), operations_(files), ui_(ui), clock_(clock) {}
+
+int FileActionStep::Run(FileAction action) {
+  startMs_ = clock_.TickMs();
+  switch (action) {
+    case FileAction::kCopy: CopyAll(false); break;
+    case FileAction::kMove: CopyAll(true); break;
+    case FileAction::kDelete: DeleteAll(); break;
+    case FileAction::kChangeAttributes: ChangeAttributes(); break;
+    case FileAction::kNone: break;
+  }
+  return bits_;
+}
+
+double FileActionStep::Seconds() const { return double(clock_.TickMs() - startMs_) / 1000.0; }
+
+bool FileActionStep::TakesPart(const EngineItem& item, std::uint32_t flag) const {
+  return !item.IsHeader() && (item.flags & kItemRemoved) == 0 && item.Has(kItemSelected | flag);
+}
+
+bool FileActionStep::Poll() {
+  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
+  if ((++polls_ & 63) == 0) ui_.PumpMessages(10);
+  return cancelled_;
+}
+
+bool FileActionStep::OnProgress(std::uint64_t done, std::uint64_t total) {
+  fileDone_ = done;
+  fileTotal_ = total;
+  if (Poll()) return false;
+  if (DueForDisplay(false)) ShowCopyLines(done, total, overallDone_ + done);
+  return true;
+}
+
+bool FileActionStep::DueForDisplay(bool force) {
+  const std::int64_t now = clock_.TickMs();
+  if (!force && shownOnce_ && now - lastShownMs_ < kProgressIntervalMs) return false;
+  lastShownMs_ = now;
+  shownOnce_ = true;
+  return true;
+}
+
+void FileActionStep::ShowCopyLines(std::uint64_t fileDone, std::uint64_t fileTotal, std::uint64_t overallDone) {
+  const std::int64_t now = clock_.TickMs();
+  ui_.SetProgressLine(0, FileProgressText(fileNumber_, fileDone, fileTotal, double(now - fileStartMs_) / 1000.0, move_));
+  ui_.SetProgressLine(1, OverallProgressText(overallDone, overallTotal_, double(now - startMs_) / 1000.0, move_));
+}
+
+void FileActionStep::ShowCountProgress(const char* perFile, const char* overall, bool force) {
+  if (perFile != nullptr) perFile_ = perFile;
+  if (!DueForDisplay(force)) return;
+  if (fileNumber_ > 0) ui_.SetProgressLine(0, Format("File %u: %s", fileNumber_, perFile_));
+  ui_.SetProgressLine(1, Format("File %u of %u %s", itemsDone_, itemsTotal_, overall));
+}
+
+std::uint64_t FileActionStep::Rounded(std::uint64_t size, std::uint64_t unit) const {
+  if (unit <= 1 || unit > kLargestRoundedUnit) return size;
+  return (size + unit - 1) / unit * unit;
+}
+
+std::uint64_t FileActionStep::SourceUnit(char drive) {
+  const int i = DriveIndex(std::string_view(&drive, 1));
+  if (i < 0) return 1;
+  if (sourceUnits_[i] == 0) {
+    const auto space = files_.Drives().Space(static_cast<char>('A' + i));
+    sourceUnits_[i] = space && space->allocationUnit > 0 ? space->allocationUnit : 1;
+  }
+  return sourceUnits_[i];
+}
+
+FileActionStep::FreeSpace& FileActionStep::SpaceOf(const std::string& targetDirectory) {
+  const int i = DriveIndex(targetDirectory);
+  FreeSpace& space = i < 0 ? (unknownSpace_ = {}) : space_[i];
+  if (!space.known) {
+    space.known = true;
+    const auto host = files_.ToHost(targetDirectory);
+    std::optional<DiskSpace> disk;
+    if (host) disk = spaceQuery_ ? spaceQuery_(*host) : QueryDiskSpace(*host);
+    // Unknown space refuses nothing: the copy itself reports a full disk.
+    space.unit = disk ? std::max<std::uint64_t>(disk->allocationUnit, 1) : 1;
+    space.bytes = disk ? disk->freeBytes : std::numeric_limits<std::uint64_t>::max();
+  }
+  return space;
+}
+
+bool FileActionStep::RetryAfter(FailedOperation operation, const std::string& path, int error) {
+  const MessageResult choice = ShowFailure(ui_, operation, Quoted(path), error, MessageButtons::AbortRetryIgnore);
+  if (choice == MessageResult::Retry) return true;
+  if (choice == MessageResult::Abort || choice == MessageResult::Cancel) cancelled_ = true;
+  return false;
+}
+
+void FileActionStep::Refuse(const std::string& path, int reason) {
+  const MessageResult choice =
+      ShowFailure(ui_, FailedOperation::kFileCopy, Quoted(path), reason, MessageButtons::OkCancel);
+  if (choice == MessageResult::Cancel) cancelled_ = true;
+  bits_ |= 8;
+}
+
+int FileActionStep::SetAttributesTried(std::string_view path, std::uint32_t attributes) const {
+  int error = 0;
+  for (int attempt = 0; attempt < 3; ++attempt)
+    if ((error = operations_.SetAttributes(path, attributes)) == 0) break;
+  return error;
+}
+
+// ---- Copy and move ----
+
+void FileActionStep::CopyAll(bool move) {
+  move_ = move;
+  overallTotal_ = 0;
+  for (const EngineItem& item : items_.Items())
+    if (TakesPart(item, kItemCopy) && !item.entry.IsDirectory()) overallTotal_ += item.entry.size;
+  fileNumber_ = 0;
+  ShowCopyLines(0, 0, 0);
+  // A move goes from the end, so a directory's contents leave before it does.
+  const std::size_t count = items_.Size();
+  for (std::size_t n = 0; n < count && !Poll(); ++n) {
+    const std::size_t i = move ? count - 1 - n : n;
+    if (TakesPart(items_[i], kItemCopy)) CopyItem(i, move);
+  }
+  if (fileNumber_ > 0) ShowCopyLines(fileDone_, fileTotal_, overallDone_);
+  if (counts_.failedCopyDirectories + counts_.failedCopyFiles > 0)
+    messages_.push_back(Format("DIR/File Copy Error: %d DIRs and %d Files", int(counts_.failedCopyDirectories),
+                               int(counts_.failedCopyFiles)));
+  if (counts_.failedDeleteDirectories + counts_.failedDeleteFiles > 0)
+    messages_.push_back(Format("DIR/File Delete Error: %d DIRs and %d Files", int(counts_.failedDeleteDirectories),
+                               int(counts_.failedDeleteFiles)));
+}
+
+bool FileActionStep::CopyItem(std::size_t index, bool move) {
+  EngineItem& item = items_[index];
+  if (!item.entry.IsDirectory()) return CopyFileItem(index, move);
+  if (item.entry.IsDotDir()) return true;
+  const std::string source = items_.SourcePath(item);
+  const std::string target = items_.TargetPath(item);
+  if (target.empty()) return true;
+  const auto sourceHost = files_.ToHost(source), targetHost = files_.ToHost(target);
+  // A directory onto itself has nothing to create, and a move must not remove it.
+  if (sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) return true;
+  if (!EnsureDirectory(target, source)) {
+    ++counts_.failedCopyDirectories;
+    return false;
+  }
+  item.flags &= ~kSelectedBits;
+  return move ? RemoveDirectoryItem(index) : true;
+}
+
+bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
+  EngineItem& item = items_[index];
+  const ListedDirectory& directory = items_.DirectoryOf(item);
+  const std::string source = items_.SourcePath(item);
+  const std::string target = items_.TargetPath(item);
+  if (target.empty()) return true;
+  if (!EnsureDirectory(directory.target, directory.directory)) {
+    ++counts_.failedCopyDirectories;
+    return false;
+  }
+  ++fileNumber_;
+  fileStartMs_ = clock_.TickMs();
+  fileDone_ = fileTotal_ = 0;
+  const auto sourceHost = files_.ToHost(source), targetHost = files_.ToHost(target);
+  if (sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) {
+    Refuse(source, kReasonOntoItself);
+    ++counts_.failedCopyFiles;
+    return false;
+  }
+  const bool sameDrive = DriveIndex(source) == DriveIndex(target);
+  const bool inPlace = move && sameDrive && targetHost && HostPathKind(*targetHost) == 0;
+  FreeSpace& space = SpaceOf(directory.target);
+  const std::uint64_t needed = Rounded(item.entry.size, space.unit);
+  // A rename needs no room; a copy needs all of it, as the old copy stays
+  // until the new one is whole.
+  if (!inPlace && needed > space.bytes) {
+    space.known = false;  // look again: others may have made room
+    if (needed > SpaceOf(directory.target).bytes) {
+      Refuse(source, kReasonDiskSpace);
+      ++counts_.failedCopyFiles;
+      return false;
+    }
+  }
+  bool movedInPlace = false;
+  for (;;) {
+    const int error = !sourceHost || !targetHost
+                          ? ENOENT
+                          : CopyOnce({source, *sourceHost}, {target, *targetHost}, item.entry.attributes, inPlace,
+                                     movedInPlace);
+    if (error == 0) break;
+    if (cancelled_) {
+      cancelledItem_ = index;
+      return false;
+    }
+    if (!RetryAfter(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source, error)) {
+      bits_ |= 8;
+      ++counts_.failedCopyFiles;
+      return false;
+    }
+  }
+  item.flags &= ~kSelectedBits;
+  ++counts_.filesCopied;
+  counts_.bytesCopied += fileTotal_;
+  counts_.bytesCopiedAllocated += Rounded(fileTotal_, space.unit);
+  overallDone_ += fileTotal_;
+  if (!movedInPlace) space.bytes -= std::min(space.bytes, needed);
+  if (!move) return true;
+  if (movedInPlace) {
+    items_.Remove(index);
+    return true;
+  }
+  return DeleteFileItem(index, true);
+}
+
+int FileActionStep::CopyOnce(const Path& source, const Path& target, std::uint32_t attributes, bool inPlace,
+                             bool& movedInPlace) {
+  const CopyProgress progress = [this](std::uint64_t done, std::uint64_t total) { return OnProgress(done, total); };
+  if (inPlace) {
+    const int error = MoveHostFile(source.host, target.host, progress, &movedInPlace);
+    if (error == 0) {
+      files_.NoteRemoved(source.host);
+      files_.NoteAdded(target.host);
+    }
+    return error;
+  }
+  if (const int error = CopyHostFile(source.host, target.host, progress); error != 0) return error;
+  files_.NoteAdded(target.host);
+  // The copy carries the source's own bits; a source without archive needs
+  // it added on the copy.
+  if ((attributes & kAttrArchive) == 0)
+    if (const int error = SetAttributesTried(target.windows, attributes | kAttrArchive); error != 0) return error;
+  if (options_.resetArchive) {
+    std::uint32_t now = 0;
+    if (const int error = operations_.GetAttributes(source.windows, now); error != 0) return error;
+    if (now & kAttrArchive)
+      if (const int error = SetAttributesTried(source.windows, now & ~kAttrArchive); error != 0) return error;
+  }
+  return 0;
+}
+
+bool FileActionStep::EnsureDirectory(const std::string& directory, const std::string& sourceDirectory) {
+  if (directory.empty()) return true;
+  std::string target = WithoutTrailingSlash(directory);
+  if (target == lastEnsured_) return true;
+  std::string source = WithoutTrailingSlash(sourceDirectory);
+  // The missing directories, deepest first, each with its source counterpart
+  // while the two paths end in the same names.
+  std::vector<std::pair<std::string, std::string>> missing;
+  while (!target.empty()) {
+    const auto host = files_.ToHost(target);
+    if (host && HostPathKind(*host) == -1) break;
+    const bool counterpart = !source.empty() && EqualsNoCase(LastName(source), LastName(target));
+    missing.emplace_back(target, counterpart ? source : std::string());
+    target = ParentOf(target);
+    source = counterpart ? ParentOf(source) : std::string();
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (!CreateOneDirectory(it->first, it->second)) return false;
+  lastEnsured_ = WithoutTrailingSlash(directory);
+  return true;
+}
+
+bool FileActionStep::CreateOneDirectory(const std::string& target, const std::string& source) {
+  const auto host = files_.ToHost(target);
+  for (;;) {
+    const int error = host ? CreateHostDirectory(*host) : ENOENT;
+    if (error == 0) break;
+    if (error == EEXIST && HostPathKind(*host) == -1) return true;  // made meanwhile
+    if (!RetryAfter(FailedOperation::kDirectoryCreate, target, error)) {
+      bits_ |= 8;
+      return false;
+    }
+  }
+  files_.NoteAdded(*host);
+  ++counts_.directoriesCreated;
+  const auto sourceHost = source.empty() ? std::nullopt : files_.ToHost(source);
+  std::uint32_t attributes = 0;
+  if (sourceHost && HostPathKind(*sourceHost) == -1 && operations_.GetAttributes(source, attributes) == 0) {
+    if (options_.resetArchive && (attributes & kAttrArchive)) {
+      attributes &= ~kAttrArchive;
+      SetAttributesTried(source, attributes);
+    }
+    // Best effort: the directory is there, which is what the copy needs.
+    SetAttributesTried(target, attributes);
+    CopyHostDirectoryMode(*sourceHost, *host);
+  }
+  return true;
+}
+
+// ---- Delete ----
+
+void FileActionStep::DeleteAll() {
+  itemsTotal_ = 0;
+  for (const EngineItem& item : items_.Items())
+    if (TakesPart(item, kItemDelete)) ++itemsTotal_;
+  ShowCountProgress(nullptr, "Deleted", true);
+  for (std::size_t i = items_.Size(); i-- > 0 && !Poll();) {
+    EngineItem& item = items_[i];
+    if (!TakesPart(item, kItemDelete)) continue;
+    if (!item.entry.IsDirectory()) {
+      DeleteFileItem(i, false);
+    } else if (!item.entry.IsDotDir()) {
+      RemoveDirectoryItem(i);
+    }
+  }
+  ShowCountProgress(nullptr, "Deleted", true);
+  if (counts_.failedDeleteDirectories + counts_.failedDeleteFiles > 0)
+    messages_.push_back(Format("DIR/File Delete Error: %d DIRs and %d Files", int(counts_.failedDeleteDirectories),
+                               int(counts_.failedDeleteFiles)));
+}
+
+// Unlinks without truncating and without touching attributes first: another
+// hard link keeps its data and its attributes, and a delete that fails
+// leaves the file as it was.
+bool FileActionStep::DeleteFileItem(std::size_t index, bool move) {
+  EngineItem& item = items_[index];
+  const std::string path = items_.SourcePath(item);
+  const auto host = files_.ToHost(path);
+  if (!move) {
+    ++fileNumber_;
+    ShowCountProgress("Deleting", "Deleted", false);
+  }
+  for (;;) {
+    const int error = host ? DeleteHostFile(*host) : ENOENT;
+    if (error == 0) break;
+    if (!RetryAfter(FailedOperation::kFileDelete, path, error)) {
+      bits_ |= 4;
+      ++counts_.failedDeleteFiles;
+      return false;
+    }
+  }
+  files_.NoteRemoved(*host);
+  ++counts_.filesDeleted;
+  counts_.bytesDeleted += item.entry.size;
+  counts_.bytesDeletedAllocated += Rounded(item.entry.size, SourceUnit(path[0]));
+  if (const int drive = DriveIndex(path); drive >= 0) space_[drive].known = false;
+  items_.Remove(index);
+  if (!move) {
+    ++itemsDone_;
+    ShowCountProgress("Deleted", "Deleted", false);
+  }
+  return true;
+}
+
+bool FileActionStep::RemoveDirectoryItem(std::size_t index) {
+  EngineItem& item = items_[index];
+  const std::string path = items_.SourcePath(item);
+  const auto host = files_.ToHost(path);
+  for (;;) {
+    const int error = host ? RemoveHostDirectory(*host) : ENOENT;
+    if (error == 0) break;
+    if (!RetryAfter(FailedOperation::kDirectoryDelete, path, error)) {
+      bits_ |= 4;
+      ++counts_.failedDeleteDirectories;
+      return false;
+    }
+  }
+  files_.NoteRemoved(*host);
+  ++counts_.directoriesRemoved;
+  items_.Remove(index);
+  ++itemsDone_;
+  return true;
+}
+
+// ---- Change attributes ----
+
+void FileActionStep::ChangeAttributes() {
+  itemsTotal_ = 0;
+  for (const EngineItem& item : items_.Items())
+    if (TakesPart(item, kItemChangeAttributes) && !item.entry.IsDotDir()) ++itemsTotal_;
+  ShowCountProgress(nullptr, "Attributes Changed", true);
+  for (std::size_t i = 0; i < items_.Size() && !Poll(); ++i) {
+    EngineItem& item = items_[i];
+    if (!TakesPart(item, kItemChangeAttributes) || item.entry.IsDotDir()) continue;
+    const std::uint32_t wanted = (item.entry.attributes | options_.attributesToAdd) & ~options_.attributesToRemove;
+    if (wanted == item.entry.attributes) continue;
+    const bool directory = item.entry.IsDirectory();
+    const std::string path = items_.SourcePath(item);
+    ++fileNumber_;
+    ShowCountProgress("Changing Attributes", "Attributes Changed", false);
+    bool failed = false;
+    for (;;) {
+      const int error = operations_.SetAttributes(path, wanted);
+      if (error == 0) break;
+      if (!RetryAfter(FailedOperation::kFileChangeAttributes, path, error)) {
+        ++(directory ? counts_.failedChangeDirectories : counts_.failedChangeFiles);
+        failed = true;
+        break;
+      }
+    }
+    if (failed) continue;
+    item.entry.attributes = wanted;
+    ++(directory ? counts_.directoriesChanged : counts_.filesChanged);
+    if (!directory) counts_.bytesChanged += item.entry.size;
+    ++itemsDone_;
+    ShowCountProgress("Attributes Changed", "Attributes Changed", false);
+  }
+  ShowCountProgress(nullptr, "Attributes Changed", true);
+  if (counts_.failedChangeDirectories + counts_.failedChangeFiles > 0)
+    messages_.push_back(Format("Change Attributes Error: %d DIRs and %d Files", int(counts_.failedChangeDirectories),
+                               int(counts_.failedChangeFiles)));
+}
+
+// ---- Summary ----
+
+std::string FileActionStep::SummaryLine(FileAction action, const EngineOptions& options,
+                                        std::uint64_t directoriesRead) const {
+  EngineCounters done;
+  done.directoriesRead = directoriesRead;
+  std::string operation;
+  switch (action) {
+    case FileAction::kCopy:
+    case FileAction::kMove:
+      done.directoriesListed = counts_.directoriesCreated;
+      done.filesListed = counts_.filesCopied;
+      done.bytesListed = counts_.bytesCopied;
+      done.allocatedBytes = counts_.bytesCopiedAllocated;
+      operation = action == FileAction::kMove
+                      ? std::string(" Moved")
+                      : " Copied" + CopySpeedText(BytesPerSecond(counts_.bytesCopied, Seconds()));
+      break;
+    case FileAction::kDelete:
+      done.directoriesListed = counts_.directoriesRemoved;
+      done.filesListed = counts_.filesDeleted;
+      done.bytesListed = counts_.bytesDeleted;
+      done.allocatedBytes = counts_.bytesDeletedAllocated;
+      operation = " Deleted";
+      break;
+    case FileAction::kChangeAttributes:
+      done.directoriesListed = counts_.directoriesChanged;
+      done.filesListed = counts_.filesChanged;
+      done.bytesListed = done.allocatedBytes = counts_.bytesChanged;
+      operation = " Attributes Changed";
+      break;
+    case FileAction::kNone: return {};
+  }
+  if (done.AnythingListed()) return CountsLine(done, options, operation);
+  // Nothing was done: say so in the same words rather than "File Not Found".
+  std::string line = directoriesRead > 1 ? "Subdirectories: " + GroupedNumber(directoriesRead) + ": " : "";
+  return line + "0 Files" + operation + " totaling 0 using 0 bytes.";
+}
+
+}  // namespace v2

@@ -1,0 +1,159 @@
+#pragma once
+// The action step: copies, moves, deletes or changes the attributes of the
+// selected items a run listed, with progress, a failure box per failure and
+// cancel. Copies go through a temporary name, so a failed or cancelled copy
+// leaves the previous backup copy whole.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine_item_list.h"
+#include "engine/engine_options.h"
+#include "engine/run_summary.h"
+#include "platform/clock.h"
+#include "platform/file_operations.h"
+#include "platform/volume.h"
+#include "platform/win32_files.h"
+#include "services/failure_box.h"
+#include "services/user_interface.h"
+
+namespace v2 {
+
+enum class FileAction { kNone, kCopy, kMove, kDelete, kChangeAttributes };
+
+// What one action step did and what failed.
+struct ActionCounts {
+  std::uint64_t filesCopied = 0;
+  std::uint64_t bytesCopied = 0;
+  std::uint64_t bytesCopiedAllocated = 0;  // rounded to the target's allocation unit
+  std::uint64_t directoriesCreated = 0;
+  std::uint64_t filesDeleted = 0;
+  std::uint64_t bytesDeleted = 0;
+  std::uint64_t bytesDeletedAllocated = 0;  // rounded to the source's allocation unit
+  std::uint64_t directoriesRemoved = 0;
+  std::uint64_t directoriesChanged = 0;
+  std::uint64_t filesChanged = 0;
+  std::uint64_t bytesChanged = 0;
+  std::uint64_t failedCopyDirectories = 0;
+  std::uint64_t failedCopyFiles = 0;
+  std::uint64_t failedDeleteDirectories = 0;
+  std::uint64_t failedDeleteFiles = 0;
+  std::uint64_t failedChangeDirectories = 0;
+  std::uint64_t failedChangeFiles = 0;
+};
+
+// The operation the options ask for, given what the run listed; kNone when
+// the step has nothing to do.
+FileAction PendingAction(const EngineOptions& options, const EngineCounters& listed, bool cancelled);
+
+class FileActionStep {
+ public:
+  FileActionStep(const EngineOptions& options, EngineItemList& items, const Win32Files& files, UserInterface& ui,
+                 const Clock& clock);
+
+  // How free space is read (host path of a target directory); statvfs by default.
+  using SpaceQuery = std::function<std::optional<DiskSpace>(const std::string& hostPath)>;
+  void SetSpaceQuery(SpaceQuery query) { spaceQuery_ = std::move(query); }
+
+  // Works through the items; returns the return code bits to add (8 copy
+  // or directory-create failures, 4 delete or directory-remove failures).
+  int Run(FileAction action);
+
+  bool Cancelled() const { return cancelled_; }
+  // The item being worked on when the user cancelled.
+  std::optional<std::size_t> CancelledItem() const { return cancelledItem_; }
+  const ActionCounts& Counts() const { return counts_; }
+  // The engine messages of the step ("DIR/File Copy Error: ..."), in order.
+  const std::vector<std::string>& Messages() const { return messages_; }
+  // The counts line after the step; `directoriesRead` as the run counted.
+  std::string SummaryLine(FileAction action, const EngineOptions& options, std::uint64_t directoriesRead) const;
+  double Seconds() const;
+
+ private:
+  struct FreeSpace {
+    bool known = false;
+    std::uint64_t unit = 1;
+    std::uint64_t bytes = 0;  // estimate: lowered by every copy
+  };
+
+  bool TakesPart(const EngineItem& item, std::uint32_t flag) const;
+  void CopyAll(bool move);
+  void DeleteAll();
+  void ChangeAttributes();
+
+  // One item of a copy or move; false when it failed.
+  bool CopyItem(std::size_t index, bool move);
+  bool CopyFileItem(std::size_t index, bool move);
+  struct Path {
+    const std::string& windows;
+    const std::string& host;
+  };
+  // The copy itself, after the refusals; 0 or errno.
+  int CopyOnce(const Path& source, const Path& target, std::uint32_t attributes, bool inPlace, bool& movedInPlace);
+  bool DeleteFileItem(std::size_t index, bool move);
+  bool RemoveDirectoryItem(std::size_t index);
+  // Creates the missing directories down to `target`; false when one failed.
+  bool EnsureDirectory(const std::string& target, const std::string& source);
+  bool CreateOneDirectory(const std::string& target, const std::string& source);
+  // Tries an attribute write up to three times.
+  int SetAttributesTried(std::string_view path, std::uint32_t attributes) const;
+
+  // Asks what to do about a failure: true to try again. Cancel and Abort
+  // cancel the run.
+  bool RetryAfter(FailedOperation operation, const std::string& path, int error);
+  // A refusal (OK/Cancel); the item fails.
+  void Refuse(const std::string& path, int reason);
+
+  FreeSpace& SpaceOf(const std::string& targetDirectory);
+  std::uint64_t Rounded(std::uint64_t size, std::uint64_t unit) const;
+  std::uint64_t SourceUnit(char drive);
+
+  // Progress: cancel poll, message pump, and the two lines at most ten
+  // times a second (always when `force`).
+  bool OnProgress(std::uint64_t done, std::uint64_t total);
+  bool DueForDisplay(bool force);
+  void ShowCopyLines(std::uint64_t fileDone, std::uint64_t fileTotal, std::uint64_t overallDone);
+  // A null per-file text keeps the last one.
+  void ShowCountProgress(const char* perFile, const char* overall, bool force);
+  bool Poll();
+
+  const EngineOptions& options_;
+  EngineItemList& items_;
+  const Win32Files& files_;
+  FileOperations operations_;
+  UserInterface& ui_;
+  const Clock& clock_;
+  SpaceQuery spaceQuery_;
+
+  ActionCounts counts_;
+  std::vector<std::string> messages_;
+  std::array<FreeSpace, 26> space_{};
+  FreeSpace unknownSpace_;  // a target on no drive
+  std::array<std::uint64_t, 26> sourceUnits_{};
+  int bits_ = 0;
+  bool cancelled_ = false;
+  std::optional<std::size_t> cancelledItem_;
+  std::string lastEnsured_;  // the target directory known to exist
+  unsigned polls_ = 0;
+
+  // Progress state.
+  bool move_ = false;
+  unsigned fileNumber_ = 0;
+  unsigned itemsDone_ = 0;
+  unsigned itemsTotal_ = 0;
+  std::uint64_t overallDone_ = 0;   // bytes of the files finished
+  std::uint64_t overallTotal_ = 0;
+  std::uint64_t fileDone_ = 0;      // of the file under way
+  std::uint64_t fileTotal_ = 0;
+  const char* perFile_ = "";
+  std::int64_t startMs_ = 0;
+  std::int64_t fileStartMs_ = 0;
+  std::int64_t lastShownMs_ = 0;
+  bool shownOnce_ = false;
+};
+
+}  // namespace v2

@@ -1,0 +1,22 @@
+#pragma once
+// What the copy step asks of the file system beyond copying itself.
+
+#include <string>
+
+namespace v2 {
+
+// Whether two host paths name the same file or directory (the same inode on
+// the same device; the last component not followed). False when either is
+// missing.
+bool SameHostFile(const std::string& a, const std::string& b);
+
+// 1 for anything that is not a directory (a symlink is not followed), -1 for
+// a directory, 0 when nothing is there.
+int HostPathKind(const std::string& path);
+
+// Gives a directory the permission bits of another (and its owner, as
+// root), so a private source directory stays private in the backup. 0 or
+// errno.
+int CopyHostDirectoryMode(const std::string& from, const std::string& to);
+
+}  // namespace v2

@@ -1,0 +1,64 @@
+#include "services/failure_box.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace v2 {
+
+namespace {
+
+const char* SystemText(int code) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+  return strerrordesc_np(code);
+#else
+  return code == 0 ? nullptr : std::strerror(code);
+#endif
+}
+
+}  // namespace
+
+const char* FailureCaption(FailedOperation operation) {
+  switch (operation) {
+    case FailedOperation::kFileCopy: return "File Copy Failure";
+    case FailedOperation::kFileDelete: return "File Delete Failure";
+    case FailedOperation::kFileMove: return "File Move Failure";
+    case FailedOperation::kFileChangeAttributes: return "File Change Attributes Failure";
+    case FailedOperation::kDirectoryCreate: return "Directory Create Failure";
+    case FailedOperation::kDirectoryDelete: return "Directory Delete Failure";
+    case FailedOperation::kUnknown: break;
+  }
+  return "Unknown Failure";
+}
+
+std::string FailureReasonText(int reason) {
+  switch (reason) {
+    case kReasonDiskSpace: return "Insufficient disk space";
+    case kReasonVerify: return "Verify failure";
+    case kReasonSourceRead: return "Source File Read Failure";
+    case kReasonOntoItself: return "Cannot copy onto itself";
+    case kReasonFileTime: return "Set File Date/Time failure";
+    default: break;
+  }
+  const char* system = SystemText(reason == 0 ? errno : reason);
+  if (system == nullptr || *system == '\0') return "Unknown error";
+  std::string text(system);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (!text.empty() && text.back() == '.') text.back() = '!';
+  return text;
+}
+
+std::string FailureText(FailedOperation operation, std::string_view detail, int reason) {
+  std::string text = FailureCaption(operation);
+  text += ":\r\n";
+  text += detail;
+  text += "\r\nError: ";
+  text += FailureReasonText(reason);
+  return text;
+}
+
+MessageResult ShowFailure(UserInterface& ui, FailedOperation operation, std::string_view detail, int reason,
+                          MessageButtons buttons) {
+  return ui.Ask(FailureText(operation, detail, reason), FailureCaption(operation), buttons, MessageIcon::Error);
+}
+
+}  // namespace v2

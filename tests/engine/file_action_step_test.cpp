@@ -1,0 +1,357 @@
+#include "engine/file_action_step.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine_fixture.h"
+#include "platform/file_operations.h"
+#include "support/scripted_user_interface.h"
+
+namespace v2::test {
+namespace {
+
+constexpr std::uint32_t kShownBits = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+
+// Runs on drives C and E (and G, another letter for C's root) with a
+// scripted user who answers the boxes.
+class ActionStepTest : public EngineRunTest {
+ protected:
+  void SetUp() override {
+    EngineRunTest::SetUp();
+    auto drives = DriveTable::Parse("C=" + tmp_.Path() + "/c;E=" + tmp_.Path() + "/e;G=" + tmp_.Path() + "/c");
+    ASSERT_TRUE(drives);
+    files_ = std::make_unique<Win32Files>(std::move(*drives));
+    ASSERT_EQ(files_->SetCurrentDirectory("C:\\"), 0);
+    engine_ = std::make_unique<Win32Quillon>(*files_, ui_, clock_);
+    engine_->SetMessageSink([this](const std::string& m) { messages_.push_back(m); });
+  }
+
+  std::string Host(const std::string& relative) const { return tmp_.Path() + "/" + relative; }
+  std::string Read(const std::string& relative) const { return TempDir::ReadFile(Host(relative)); }
+  bool Exists(const std::string& relative) const {
+    struct stat st {};
+    return ::lstat(Host(relative).c_str(), &st) == 0;
+  }
+  ino_t Inode(const std::string& relative) const {
+    struct stat st {};
+    return ::lstat(Host(relative).c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+  std::uint32_t Attributes(const std::string& windowsPath) const {
+    std::uint32_t attributes = 0;
+    EXPECT_EQ(FileOperations(*files_).GetAttributes(windowsPath, attributes), 0) << windowsPath;
+    return attributes & kShownBits;
+  }
+  void SetAttributes(const std::string& windowsPath, std::uint32_t attributes) const {
+    ASSERT_EQ(FileOperations(*files_).SetAttributes(windowsPath, attributes), 0) << windowsPath;
+  }
+  // Names of the copy's temporary files left anywhere below a directory.
+  std::vector<std::string> TempFiles(const std::string& relative) const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Host(relative)))
+      if (entry.path().filename().string().find(".v2~") != std::string::npos) found.push_back(entry.path());
+    return found;
+  }
+  EngineItem& Item(const std::string& name) {
+    for (std::size_t i = 0; i < engine_->Items().Size(); ++i)
+      if (!engine_->Items()[i].IsHeader() && engine_->Items()[i].entry.name == name) return engine_->Items()[i];
+    ADD_FAILURE() << name << " not listed";
+    return engine_->Items()[0];
+  }
+  bool AnyMessage(const std::string& text) const {
+    return std::find(messages_.begin(), messages_.end(), text) != messages_.end();
+  }
+
+  ScriptedUserInterface ui_;
+};
+
+TEST_F(ActionStepTest, CopiesNewAndNewerFilesIntoATargetTreeItCreates) {
+  File("c/src/a.txt", "new a", kNoon2024 + 100);
+  File("c/src/same.txt", "s");
+  File("c/src/sub/deep/b.txt", "bb");
+  File("e/bak/a.txt", "old", kNoon2024);
+  File("e/bak/same.txt", "s");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/s/rs/nf/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+
+  EXPECT_EQ(Read("e/bak/a.txt"), "new a");
+  EXPECT_EQ(Read("e/bak/sub/deep/b.txt"), "bb");
+  struct stat st {};
+  ASSERT_EQ(::stat(Host("e/bak/a.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, kNoon2024 + 100);
+  EXPECT_TRUE(TempFiles("e").empty());
+  const EngineCounters& c = engine_->Counters();
+  EXPECT_EQ(c.filesCopied, 2u);
+  EXPECT_EQ(c.bytesCopied, 7u);
+  EXPECT_EQ(c.directoriesCreated, 2u);
+  EXPECT_EQ(engine_->CountsLine().substr(0, 66),
+            "Subdirectories: 3: 2 <DIR> + 2 Files=4 Copied @ 0.00E0 B/S totalin");
+  EXPECT_EQ(ui_.LastLine(0), "File 2: 100.00% Copied in 0.00 Sec @ 0B/S");
+  EXPECT_EQ(ui_.LastLine(1), "7 of 7 Bytes (100.00%) Copied in 0.00 Sec @ 0B/S");
+  EXPECT_EQ(ui_.busyTexts, (std::vector<std::string>{"Working", "Reading", "", "Copying", ""}));
+  EXPECT_FALSE(Item("a.txt").Has(kItemSelected)) << "a copied item is unselected";
+  EXPECT_TRUE(messages_.empty()) << messages_[0];
+
+  // The operation flags are off: a second step does nothing.
+  EXPECT_FALSE(engine_->Options().copy);
+  File("c/src/a.txt", "newer", kNoon2024 + 200);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_EQ(Read("e/bak/a.txt"), "new a");
+}
+
+TEST_F(ActionStepTest, ReadOnlyTargetIsReplacedAndEndsWithTheSourceAttributesPlusArchive) {
+  File("c/src/r.txt", "fresh", kNoon2024 + 100);
+  SetAttributes("C:\\src\\r.txt", kAttrReadOnly | kAttrHidden);
+  File("e/bak/r.txt", "stale", kNoon2024);
+  SetAttributes("E:\\bak\\r.txt", kAttrReadOnly | kAttrArchive);
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/nf/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_EQ(Read("e/bak/r.txt"), "fresh");
+  EXPECT_EQ(Attributes("E:\\bak\\r.txt"), kAttrReadOnly | kAttrHidden | kAttrArchive);
+  EXPECT_EQ(Attributes("C:\\src\\r.txt"), kAttrReadOnly | kAttrHidden) << "the source is left alone without /RA";
+}
+
+TEST_F(ActionStepTest, ResetArchiveOnlyAfterASuccessfulCopyAndIgnoreCountsTheFailure) {
+  File("c/src/ok.txt", "ok");
+  File("c/src/bad.txt", "bad");
+  File("e/bak/bad.txt/inside", "a directory in the way");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/ra/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 8);
+  EXPECT_EQ(Attributes("C:\\src\\ok.txt"), 0u);
+  EXPECT_EQ(Attributes("C:\\src\\bad.txt"), kAttrArchive);
+  EXPECT_EQ(Read("e/bak/ok.txt"), "ok");
+  EXPECT_EQ(Attributes("E:\\bak\\ok.txt"), kAttrArchive);
+  ASSERT_EQ(ui_.asked.size(), 1u);
+  EXPECT_EQ(ui_.asked[0].title, "File Copy Failure");
+  EXPECT_EQ(ui_.asked[0].text, "File Copy Failure:\r\n\"C:\\src\\bad.txt\"\r\nError: Is a directory");
+  EXPECT_EQ(ui_.asked[0].buttons, MessageButtons::AbortRetryIgnore);
+  EXPECT_EQ(ui_.asked[0].icon, MessageIcon::Error);
+  EXPECT_TRUE(AnyMessage("DIR/File Copy Error: 0 DIRs and 1 Files"));
+  EXPECT_EQ(engine_->Counters().filesCopied, 1u);
+  EXPECT_TRUE(Item("bad.txt").Has(kItemSelected)) << "a failed item stays selected";
+  EXPECT_TRUE(TempFiles("e").empty());
+}
+
+TEST_F(ActionStepTest, RetryRepeatsAndAbortCancels) {
+  File("c/src/a.txt", "a");
+  File("c/src/b.txt", "b");
+  File("e/bak/a.txt/x", "in the way");
+  File("e/bak/b.txt/x", "in the way");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
+  ui_.answers.push_back({MessageResult::Retry, [&] { std::filesystem::remove_all(Host("e/bak/a.txt")); }});
+  ui_.answers.push_back({MessageResult::Abort});
+  EXPECT_EQ(engine_->ActionStep(), -1);
+  EXPECT_EQ(Read("e/bak/a.txt"), "a");
+  EXPECT_EQ(ui_.asked.size(), 2u);
+  EXPECT_TRUE(AnyMessage("CANCELLED: C:\\src E:\\bak /fm/cp/-k"));
+  EXPECT_TRUE(AnyMessage("DIR/File Copy Error: 0 DIRs and 1 Files"));
+}
+
+TEST_F(ActionStepTest, MoveRenamesInPlaceOnlyOnTheSameDriveToANewTarget) {
+  struct Case {
+    const char* name;
+    const char* command;
+    const char* target;     // below the temporary directory
+    bool targetExists;
+    bool sameInode;
+  };
+  const Case cases[] = {
+      {"same drive, new target", "C:\\src C:\\dst /fm/mv/-k", "c/dst/f.txt", false, true},
+      {"same drive, old target", "C:\\src C:\\dst /fm/mv/-k", "c/dst/f.txt", true, false},
+      {"other drive", "C:\\src E:\\bak /fm/mv/-k", "e/bak/f.txt", false, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Host("c/dst"));
+    std::filesystem::remove_all(Host("e/bak"));
+    Dir("c/dst");
+    Dir("e/bak");
+    File("c/src/f.txt", "moving");
+    if (c.targetExists) File(c.target, "old");
+    const ino_t inode = Inode("c/src/f.txt");
+    ASSERT_EQ(Run(c.command), 0) << c.name;
+    EXPECT_EQ(engine_->ActionStep(), 0) << c.name;
+    EXPECT_FALSE(Exists("c/src/f.txt")) << c.name;
+    EXPECT_EQ(Read(c.target), "moving") << c.name;
+    EXPECT_EQ(Inode(c.target) == inode, c.sameInode) << c.name;
+    EXPECT_TRUE(Item("f.txt").flags & kItemRemoved) << c.name;
+    const std::string line = engine_->CountsLine();
+    EXPECT_EQ(line.substr(0, line.find(" using ")), "1 File Moved totaling 6")
+        << c.name;
+  }
+}
+
+TEST_F(ActionStepTest, MoveWithSubdirectoriesRemovesEachSourceDirectoryAfterItsContents) {
+  File("c/src/top.txt", "t");
+  File("c/src/a/b/f.txt", "f");
+  Dir("e/bak");
+  Dir("c/src/a/empty");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/mv/s/rs/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_EQ(Read("e/bak/a/b/f.txt"), "f");
+  EXPECT_EQ(Read("e/bak/top.txt"), "t");
+  EXPECT_TRUE(Exists("e/bak/a/empty"));
+  EXPECT_TRUE(Exists("c/src"));
+  EXPECT_FALSE(Exists("c/src/a"));
+  EXPECT_EQ(engine_->Counters().directoriesRemoved, 3u);
+  EXPECT_TRUE(ui_.asked.empty());
+}
+
+TEST_F(ActionStepTest, DeletesBackupFilesWithoutASourceFromTheTail) {
+  File("c/src/keep.txt");
+  File("e/bak/keep.txt");
+  File("e/bak/gone.txt", "123");
+  File("e/bak/old/a/x.txt", "12345");
+  ASSERT_EQ(Run("E:\\bak C:\\src /fm/del/s/rs/nm/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_TRUE(Exists("e/bak/keep.txt"));
+  EXPECT_FALSE(Exists("e/bak/gone.txt"));
+  EXPECT_FALSE(Exists("e/bak/old"));
+  EXPECT_TRUE(Exists("c/src/keep.txt"));
+  const std::string line = engine_->CountsLine();
+  EXPECT_EQ(line.substr(0, line.find(" using ")), "Subdirectories: 3: 2 <DIR> + 2 Files=4 Deleted totaling 8");
+  EXPECT_EQ(ui_.LastLine(1), "File 4 of 4 Deleted");
+  EXPECT_EQ(ui_.LastLine(0), "File 2: Deleted");
+}
+
+TEST_F(ActionStepTest, DeletingANonEmptyDirectoryFailsWithTheSystemText) {
+  File("c/src/k.txt");
+  File("e/bak/old/kept.txt");
+  ASSERT_EQ(Run("E:\\bak C:\\src /fm/del/s/rs/nm/-k"), 0);
+  Item("kept.txt").flags &= ~kItemSelected;  // the user keeps it
+  EXPECT_EQ(engine_->ActionStep(), 4);
+  ASSERT_EQ(ui_.asked.size(), 1u);
+  EXPECT_EQ(ui_.asked[0].title, "Directory Delete Failure");
+  EXPECT_EQ(ui_.asked[0].text, "Directory Delete Failure:\r\n\"E:\\bak\\old\"\r\nError: Directory not empty");
+  EXPECT_TRUE(AnyMessage("DIR/File Delete Error: 1 DIRs and 0 Files"));
+  EXPECT_TRUE(Exists("e/bak/old/kept.txt"));
+}
+
+TEST_F(ActionStepTest, DeleteLeavesAnotherHardLinkWholeAndUnchanged) {
+  File("c/src/k.txt");
+  File("e/bak/linked.txt", "precious data");
+  SetAttributes("E:\\bak\\linked.txt", kAttrReadOnly | kAttrHidden | kAttrArchive);
+  ASSERT_EQ(::link(Host("e/bak/linked.txt").c_str(), Host("e/other.txt").c_str()), 0);
+  ASSERT_EQ(Run("E:\\bak C:\\src /fm/del/nm/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_FALSE(Exists("e/bak/linked.txt"));
+  EXPECT_EQ(Read("e/other.txt"), "precious data");
+  EXPECT_EQ(Attributes("E:\\other.txt"), kAttrReadOnly | kAttrHidden | kAttrArchive);
+}
+
+TEST_F(ActionStepTest, CopyOntoItselfIsRefused) {
+  for (const char* command : {"C:\\src C:\\src /fm/cp/-k", "C:\\src G:\\src /fm/cp/-k", "C:\\src C:\\SRC /fm/mv/-k"}) {
+    File("c/src/a.txt", "only copy");
+    ui_.asked.clear();
+    ui_.answers.push_back({MessageResult::Ok});
+    ASSERT_EQ(Run(command), 0) << command;
+    EXPECT_EQ(engine_->ActionStep(), 8) << command;
+    ASSERT_EQ(ui_.asked.size(), 1u) << command;
+    EXPECT_EQ(ui_.asked[0].text, "File Copy Failure:\r\n\"C:\\src\\a.txt\"\r\nError: Cannot copy onto itself");
+    EXPECT_EQ(ui_.asked[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(Read("c/src/a.txt"), "only copy") << command;
+  }
+}
+
+TEST_F(ActionStepTest, AFileLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten) {
+  File("c/src/big.txt", std::string(100, 'b'));
+  File("c/src/small.txt", "12345");
+  Dir("e/bak");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
+  FileActionStep step(engine_->Options(), engine_->Items(), *files_, ui_, clock_);
+  step.SetSpaceQuery([](const std::string&) { return std::optional<DiskSpace>(DiskSpace{1, 50, 1000, 50}); });
+  ui_.answers.push_back({MessageResult::Ok});
+  EXPECT_EQ(step.Run(FileAction::kCopy), 8);
+  ASSERT_EQ(ui_.asked.size(), 1u);
+  EXPECT_EQ(ui_.asked[0].text, "File Copy Failure:\r\n\"C:\\src\\big.txt\"\r\nError: Insufficient disk space");
+  EXPECT_EQ(ui_.asked[0].buttons, MessageButtons::OkCancel);
+  EXPECT_FALSE(Exists("e/bak/big.txt"));
+  EXPECT_TRUE(TempFiles("e").empty());
+  EXPECT_EQ(Read("e/bak/small.txt"), "12345") << "OK goes on with the next file";
+  EXPECT_FALSE(step.Cancelled());
+}
+
+TEST_F(ActionStepTest, CancelHalfWayLeavesThePreviousCopyWholeAndNoHalfFile) {
+  File("c/src/a.txt", "a");
+  File("c/src/b.bin", std::string(10 << 20, 'n'));
+  File("c/src/c.txt", "c");
+  File("e/bak/b.bin", "previous backup");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
+  // The user cancels while b.bin is being written.
+  ui_.cancelWhen = [&] { return Exists("e/bak/a.txt") && !TempFiles("e").empty(); };
+  EXPECT_EQ(engine_->ActionStep(), -1);
+  EXPECT_EQ(Read("e/bak/a.txt"), "a");
+  EXPECT_EQ(Read("e/bak/b.bin"), "previous backup");
+  EXPECT_FALSE(Exists("e/bak/c.txt"));
+  EXPECT_TRUE(TempFiles("e").empty());
+  EXPECT_TRUE(ui_.asked.empty()) << "a cancel is no failure";
+  EXPECT_EQ(messages_, (std::vector<std::string>{"CANCELLED: C:\\src E:\\bak /fm/cp/-k"}));
+  ASSERT_TRUE(engine_->CancelledItem());
+  EXPECT_EQ(engine_->Items()[*engine_->CancelledItem()].entry.name, "b.bin");
+}
+
+TEST_F(ActionStepTest, TargetDirectoryCreatedWithTheSourceDirectoryAttributesOrFailing) {
+  File("c/src/kept/f.txt", "f");
+  File("c/src/blocked/g.txt", "g");
+  ::chmod(Host("c/src/kept").c_str(), 0700);
+  SetAttributes("C:\\src\\kept", kAttrHidden | kAttrArchive);
+  File("e/bak/blocked", "a file where a directory should be");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/s/rs/ra/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 8);
+  EXPECT_EQ(Read("e/bak/kept/f.txt"), "f");
+  EXPECT_EQ(Attributes("E:\\bak\\kept"), kAttrHidden);
+  EXPECT_EQ(Attributes("C:\\src\\kept"), kAttrHidden) << "/RA clears the source directory's archive bit";
+  struct stat st {};
+  ASSERT_EQ(::stat(Host("e/bak/kept").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "a private directory stays private";
+  ASSERT_FALSE(ui_.asked.empty());
+  EXPECT_EQ(ui_.asked[0].title, "Directory Create Failure");
+  EXPECT_EQ(ui_.asked[0].text, "Directory Create Failure:\r\n\"E:\\bak\\blocked\"\r\nError: File exists");
+  EXPECT_TRUE(AnyMessage("DIR/File Copy Error: 2 DIRs and 0 Files"));
+  EXPECT_EQ(engine_->Counters().directoriesCreated, 1u);
+}
+
+TEST_F(ActionStepTest, ChangesAttributesOnlyWhereTheyChange) {
+  File("c/src/a.txt", "1");
+  File("c/src/b.txt", "22");
+  SetAttributes("C:\\src\\b.txt", kAttrReadOnly | kAttrArchive);
+  ASSERT_EQ(Run("C:\\src\\*.txt /fm/ca+r-h/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_EQ(Attributes("C:\\src\\a.txt"), kAttrReadOnly | kAttrArchive);
+  EXPECT_EQ(Item("a.txt").entry.attributes & kShownBits, kAttrReadOnly | kAttrArchive);
+  EXPECT_EQ(engine_->CountsLine(), "1 File Attributes Changed totaling 1 using 1 bytes.");
+  EXPECT_EQ(ui_.LastLine(1), "File 1 of 2 Attributes Changed");
+  EXPECT_FALSE(engine_->Options().changeAttributes);
+}
+
+TEST(PendingActionTest, NeedsTheFileManagerSomethingListedAndNoCancel) {
+  EngineOptions o;
+  EngineCounters listed;
+  listed.filesListed = 1;
+  EXPECT_EQ(PendingAction(o, listed, false), FileAction::kNone);
+  o.fileManager = o.copy = true;
+  EXPECT_EQ(PendingAction(o, listed, false), FileAction::kCopy);
+  EXPECT_EQ(PendingAction(o, listed, true), FileAction::kNone);
+  o.deleteFiles = true;
+  EXPECT_EQ(PendingAction(o, listed, false), FileAction::kMove);
+  o.copy = false;
+  EXPECT_EQ(PendingAction(o, listed, false), FileAction::kDelete);
+  o.totalsOnly = true;
+  EXPECT_EQ(PendingAction(o, listed, false), FileAction::kNone);
+  o.totalsOnly = false;
+  listed.filesListed = 0;
+  listed.directoriesListed = 1;
+  EXPECT_EQ(PendingAction(o, listed, false), FileAction::kNone) << "directories alone only with /S";
+  o.subdirectories = true;
+  EXPECT_EQ(PendingAction(o, listed, false), FileAction::kDelete);
+  o.deleteFiles = false;
+  o.changeAttributes = true;
+  o.subdirectories = false;
+  EXPECT_EQ(PendingAction(o, listed, false), FileAction::kChangeAttributes);
+}
+
+}  // namespace
+}  // namespace v2::test
