@@ -1,6 +1,6 @@
 #include "backup/quillon_run_engine.h"
 
-#include "services/win32_error.h"
+#include "engine/file_action_step.h"
 
 namespace v2 {
 
@@ -20,26 +20,20 @@ int QuillonRunEngine::List() {
 
 bool QuillonRunEngine::HasWork() const {
   const EngineOptions& o = engine_.Options();
-  if (!o.fileManager || o.totalsOnly) return false;
+  if (PendingAction(o, engine_.Counters(), engine_.Cancelled()) == FileAction::kNone) return false;
   std::uint32_t operations = 0;
   if (o.copy) operations |= kItemCopy;
   if (o.deleteFiles) operations |= kItemDelete;
   if (o.changeAttributes) operations |= kItemChangeAttributes;
-  if (operations == 0) return false;
-  for (const EngineItem& item : engine_.Items().Items()) {
-    if (item.IsHeader() || item.Has(kItemRemoved) || !item.Has(kItemSelected)) continue;
-    if ((item.flags & operations) != 0) return true;
-  }
+  // The user may have unselected everything.
+  for (const EngineItem& item : engine_.Items().Items())
+    if (!item.IsHeader() && !item.Has(kItemRemoved) && item.Has(kItemSelected) && (item.flags & operations) != 0)
+      return true;
   return false;
 }
 
 int QuillonRunEngine::Act() {
-  if (!act_) {
-    // Never report a run as done when nothing could act on it.
-    Win32Error::Report(Win32Error::kQuillon, "No action step to run: %s", engine_.Command().c_str());
-    return kCancelled;
-  }
-  const int code = act_(engine_);
+  const int code = engine_.ActionStep();
   return code == kEngineCancelled ? kCancelled : code;
 }
 

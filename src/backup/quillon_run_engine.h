@@ -3,7 +3,6 @@
 // Win32Quillon; its action step carries out the operation on what was
 // listed and left selected.
 
-#include <functional>
 #include <string>
 
 #include "backup/run_engine.h"
@@ -14,12 +13,9 @@ namespace v2 {
 
 class QuillonRunEngine final : public RunEngine {
  public:
-  // The engine's action step on its current listing: its return code.
-  using ActionStep = std::function<int(Win32Quillon&)>;
-
   // modulePath: entry 0 of every argument table.
-  QuillonRunEngine(Win32Quillon& engine, std::string modulePath, ActionStep act)
-      : engine_(engine), modulePath_(std::move(modulePath)), act_(std::move(act)) {}
+  QuillonRunEngine(Win32Quillon& engine, std::string modulePath)
+      : engine_(engine), modulePath_(std::move(modulePath)) {}
 
   void ClearLists() override;
   bool Parse(std::string_view commandLine) override;
@@ -31,13 +27,9 @@ class QuillonRunEngine final : public RunEngine {
   RunEngineCounts Counts() const override;
   std::string CountsLine() const override { return engine_.CountsLine(); }
 
-  Win32Quillon& Engine() { return engine_; }
-  const Win32Quillon& Engine() const { return engine_; }
-
  private:
   Win32Quillon& engine_;
   std::string modulePath_;
-  ActionStep act_;
   ArgumentTable args_;
 };
 

@@ -1,10 +1,9 @@
 #include "backup/run_builder.h"
 
-#include <cstring>
-
 #include "backup/control_lines.h"
 #include "platform/file_operations.h"
 #include "platform/text.h"
+#include "services/failure_box.h"
 #include "services/win32_error.h"
 #include "settings/win32_strings.h"
 
@@ -50,14 +49,6 @@ std::string OnDrive(std::string path, char letter) {
 // A trailing backslash goes, except the root's: "C:\" stays a directory.
 void Strip(std::string& path) {
   if (path.size() > 3 && path.back() == '\\') path.pop_back();
-}
-
-// The system's text for an errno as a failure box shows it.
-std::string ReasonText(int error) {
-  std::string text = error != 0 ? std::strerror(error) : "Unknown error";
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  if (!text.empty() && text.back() == '.') text.back() = '!';
-  return text;
 }
 
 }  // namespace
@@ -254,10 +245,8 @@ bool RunBuilder::CreateOne(const std::string& path) {
   for (;;) {
     const int error = operations.CreateDirectory(path);
     if (error == 0) return true;
-    const std::string text =
-        Format("%s:\r\n%s\r\nError", "Directory Create Failure", detail.c_str()) + ": " + ReasonText(error);
     const MessageResult choice =
-        ui_.Ask(text, "Directory Create Failure", MessageButtons::AbortRetryIgnore, MessageIcon::Error);
+        ShowFailure(ui_, FailedOperation::kDirectoryCreate, detail, error, MessageButtons::AbortRetryIgnore);
     if (choice == MessageResult::Retry) continue;
     if (choice == MessageResult::Abort) abort_ = true;
     Win32Error::Message("%s", detail.c_str());

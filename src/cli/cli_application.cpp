@@ -41,8 +41,10 @@ constexpr const char* kUsage =
 CliApplication::CliApplication(std::ostream& out, std::ostream& err)
     : out_(out),
       err_(err),
-      ui_(std::cin, err, TerminalUserInterface::StandardStreamsAreTerminal()),
-      run_({backup_, files_, ui_, clock_, processor_, tagged_}, out, err, [this] { return FlushPendingMessage(); }) {
+      ui_(stdin, stderr, ConsoleUserInterface::StdinAndStderrAreTerminals(), ConsoleUserInterface::StderrIsTerminal(),
+          clock_),
+      run_({backup_, files_, ui_, clock_, processor_, tagged_}, out, err, std::cin,
+           ConsoleUserInterface::StdinAndStderrAreTerminals(), [this] { return FlushPendingMessage(); }) {
   registry_.Register(SectionSlot::Options, &options_);
   registry_.Register(SectionSlot::DateTime, &dateTime_);
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);

@@ -11,7 +11,7 @@
 
 #include "backup/backup_control.h"
 #include "cli/cli_backup.h"
-#include "cli/terminal_user_interface.h"
+#include "cli/console_user_interface.h"
 #include "platform/clock.h"
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
@@ -68,7 +68,7 @@ class CliApplication {
   std::ostream& out_;
   std::ostream& err_;
   SystemClock clock_;
-  TerminalUserInterface ui_;
+  ConsoleUserInterface ui_;
   Win32Files files_;
   bool filesSet_ = false;
   Win32Options options_;

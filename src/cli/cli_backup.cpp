@@ -1,5 +1,6 @@
 #include "cli/cli_backup.h"
 
+#include "cli/console_user_interface.h"
 #include "engine/listing_format.h"
 #include "engine/run_options.h"
 #include "platform/text.h"
@@ -29,14 +30,16 @@ bool TakesPart(const EngineItem& item, std::uint32_t operations) {
 
 }  // namespace
 
-CliBackup::CliBackup(Parts parts, std::ostream& out, std::ostream& err, std::function<bool()> takeMessages)
-    : ui_(parts.ui),
-      out_(out),
+CliBackup::CliBackup(Parts parts, std::ostream& out, std::ostream& err, std::istream& in, bool interactive,
+                     std::function<bool()> takeMessages)
+    : out_(out),
       err_(err),
+      in_(in),
+      interactive_(interactive),
       takeMessages_(std::move(takeMessages)),
       engine_(parts.files, parts.ui, parts.clock),
       listReader_(parts.tagged),
-      runEngine_(engine_, "vellory2-cli", nullptr),
+      runEngine_(engine_, "vellory2-cli"),
       run_(parts.backup, parts.files, parts.ui, runEngine_, parts.processor) {
   engine_.SetPreset(PresetFromEnvironment("Vellory2"));
   engine_.SetExcludeListReader(&listReader_);
@@ -55,7 +58,7 @@ void CliBackup::Configure(const std::string& executableName, const std::string& 
 
 bool CliBackup::Run() {
   RunController& controller = run_.controller;
-  TerminalUserInterface::CatchInterrupt();
+  const InterruptRequest interrupt;  // Ctrl+C cancels the run
   controller.Execute(true);
   takeMessages_();
   while (controller.Running()) {
@@ -96,8 +99,19 @@ void CliBackup::PrintSelection() const {
     if (TakesPart(item, operations)) err_ << "  " << items.SourcePath(item) << '\n';
 }
 
+std::optional<std::string> CliBackup::ReadAnswer(const char* prompt) {
+  err_ << prompt;
+  err_.flush();
+  std::string answer;
+  if (!std::getline(in_, answer)) {
+    err_ << '\n';
+    return std::nullopt;
+  }
+  return answer;
+}
+
 bool CliBackup::Confirm() {
-  if (!ui_.Interactive()) return false;
+  if (!interactive_) return false;
   const EngineOptions& options = engine_.Options();
   const std::uint32_t operations = OperationFlags(options);
   std::uint64_t files = 0, directories = 0, bytes = 0;
@@ -115,7 +129,7 @@ bool CliBackup::Confirm() {
   if (directories != 0) err_ << " and " << GroupedNumber(directories) << (directories == 1 ? " directory" : " directories");
   err_ << '\n';
   for (;;) {
-    const auto answer = ui_.ReadAnswer("Go on? [y]es, [n]o (ends the run) or [l]ist: ");
+    const auto answer = ReadAnswer("Go on? [y]es, [n]o (ends the run) or [l]ist: ");
     if (!answer) return false;
     const std::size_t at = SkipBlanks(*answer, 0);
     const char key = at < answer->size() ? ToLowerAscii((*answer)[at]) : '\0';

@@ -5,17 +5,19 @@
 // asked on the terminal (without one the step is cancelled).
 
 #include <functional>
+#include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "backup/backup_control.h"
 #include "backup/backup_run.h"
 #include "backup/quillon_run_engine.h"
-#include "cli/terminal_user_interface.h"
 #include "engine/exclude_list_file.h"
 #include "engine/win32_quillon.h"
 #include "platform/clock.h"
 #include "platform/win32_files.h"
+#include "services/user_interface.h"
 #include "settings/command_processor.h"
 #include "tagged/win32_tagged_file.h"
 
@@ -26,13 +28,15 @@ class CliBackup final : public RunEvents {
   struct Parts {
     BackupControl& backup;
     Win32Files& files;
-    TerminalUserInterface& ui;
+    UserInterface& ui;
     const Clock& clock;
     CommandProcessor& processor;
     const Win32TaggedFile& tagged;
   };
-  // takeMessages shows and discards the pending message (true when there was one).
-  CliBackup(Parts parts, std::ostream& out, std::ostream& err, std::function<bool()> takeMessages);
+  // Confirmations are answered on `in` when `interactive`; takeMessages
+  // shows and discards the pending message (true when there was one).
+  CliBackup(Parts parts, std::ostream& out, std::ostream& err, std::istream& in, bool interactive,
+            std::function<bool()> takeMessages);
 
   // The engine's program and executable names and the sort order setting.
   void Configure(const std::string& executableName, const std::string& sortOrder);
@@ -53,11 +57,14 @@ class CliBackup final : public RunEvents {
  private:
   // Shows what the waiting step would do and asks; true to go on.
   bool Confirm();
+  // One answer line after the prompt; nothing at the end of input.
+  std::optional<std::string> ReadAnswer(const char* prompt);
   void PrintSelection() const;
 
-  TerminalUserInterface& ui_;
   std::ostream& out_;
   std::ostream& err_;
+  std::istream& in_;
+  bool interactive_;
   std::function<bool()> takeMessages_;
   Win32Quillon engine_;
   ExcludeListFileReader listReader_;

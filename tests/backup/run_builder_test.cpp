@@ -8,8 +8,6 @@
 namespace v2 {
 namespace {
 
-using test::ScriptedUserInterface;
-
 class RunBuilderTest : public test::RunFixture {
  protected:
   // The nodes as "code:text" (header texts are the two letters).
@@ -212,7 +210,7 @@ TEST_F(MakeTest, CreatesEveryMissingLevelAndCountsTheLine) {
 TEST_F(MakeTest, ConfirmedMakeAsksPerDirectory) {
   UseControlFile("[Mkdir]\n?:\\x\n?:\\y\n");
   Choose('E', {1, 0, 0, 0, 0});
-  ui_.answers = {MessageResult::Yes, MessageResult::No};
+  ui_.answers = {{MessageResult::Yes}, {MessageResult::No}};
   EXPECT_EQ(builder_.ProcessControlLines(kRunMake, 'C', 'E'), -1);
   EXPECT_EQ(Pending(), "Create Directory Cancelled: \"E:\\y\"");
   ASSERT_EQ(ui_.asked.size(), 2u);
@@ -231,7 +229,7 @@ TEST_F(MakeTest, FailedCreationRetriesThenGivesUp) {
   Choose('E', {2, 0, 0, 0, 0});
   for (MessageResult last : {MessageResult::Ignore, MessageResult::Abort}) {
     ui_.asked.clear();
-    ui_.answers = {MessageResult::Retry, last};
+    ui_.answers = {{MessageResult::Retry}, {last}};
     EXPECT_EQ(builder_.ProcessControlLines(kRunMake, 'C', 'E'), 1);
     EXPECT_EQ(Pending(), "Create Directory Failed: \"E:\\x\"");
     ASSERT_EQ(ui_.asked.size(), 2u);
@@ -248,7 +246,7 @@ TEST_F(MakeTest, FailedCreationRetriesThenGivesUp) {
 TEST_F(MakeTest, DeclinedMakeLetsTheBuildGoOn) {
   UseControlFile("[Mkdir Copy]\n?:\\x\n");
   Choose('E', {1, 0, 0, 2, 0});
-  ui_.answers = {MessageResult::No};
+  ui_.answers = {{MessageResult::No}};
   // The build goes on, and Verify backup then stops it: E:\x is missing.
   EXPECT_EQ(builder_.BuildRunList(), -2);
   EXPECT_EQ(Pending(), "Create Directory Cancelled: \"E:\\x\"");

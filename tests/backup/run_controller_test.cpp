@@ -182,7 +182,7 @@ TEST_F(RunControllerTest, FailuresEndTheRun) {
     engine_.events.clear();
     engine_.listResult = c.listResult;
     engine_.actResult = c.actResult;
-    ui_.cancel = c.pollCancel;
+    ui_.cancelWhen = [cancel = c.pollCancel] { return cancel; };
     ASSERT_TRUE(controller_.Execute(false)) << c.name;
     RunUntilWaiting();
     EXPECT_FALSE(controller_.Running()) << c.name;
@@ -206,7 +206,7 @@ TEST_F(RunControllerTest, PendingMessageAtTheEndFailsTheRun) {
   MakeDirs({"C:\\x"});
   UseControlFile("[Mkdir Copy]\n?:\\Data\n[Mkdir]\n?:\\x\n");
   Choose('E', {1, 0, 0, 2, 0});
-  ui_.answers = {MessageResult::No};
+  ui_.answers = {{MessageResult::No}};
   ASSERT_TRUE(controller_.Execute(false));
   RunUntilWaiting();
   EXPECT_EQ(engine_.events, (std::vector<std::string>{"list", "act"}));  // the copy ran
@@ -241,7 +241,7 @@ TEST_F(RunControllerTest, AbortWhileMakingStopsTheRunBeforeAnyEngineStep) {
   MakeDirs({"C:\\x"});
   UseControlFile("[Mkdir]\n?:\\x\n[Copy]\n?:\\Data\n");
   Choose('E', {2, 0, 0, 2, 0});
-  ui_.answers = {MessageResult::Abort};
+  ui_.answers = {{MessageResult::Abort}};
   ASSERT_TRUE(controller_.Execute(false));
   EXPECT_FALSE(controller_.Running());
   EXPECT_TRUE(engine_.events.empty());

@@ -3,39 +3,19 @@
 // list with its totals and builder, and a user interface whose answers the
 // test queues.
 
-#include <deque>
 #include <string>
-#include <vector>
 
 #include "backup/run_builder.h"
 #include "backup_fixture.h"
+#include "support/scripted_user_interface.h"
 
 namespace v2::test {
 
-// Answers questions from a queue (the headless answer when it runs dry) and
-// remembers what was asked.
-class ScriptedUserInterface : public HeadlessUserInterface {
+// The scripted user interface, counting beeps too.
+class RunUserInterface : public ScriptedUserInterface {
  public:
-  struct Question {
-    std::string text;
-    std::string title;
-    MessageButtons buttons;
-  };
-  MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons,
-                    MessageIcon icon) override {
-    asked.push_back({std::string(text), std::string(title), buttons});
-    if (answers.empty()) return HeadlessUserInterface::Ask(text, title, buttons, icon);
-    const MessageResult answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
   void Beep() override { ++beeps; }
-  bool PollCancel() override { return cancel; }
-
-  std::deque<MessageResult> answers;
-  std::vector<Question> asked;
   int beeps = 0;
-  bool cancel = false;
 };
 
 class RunFixture : public BackupFixture {
@@ -54,7 +34,7 @@ class RunFixture : public BackupFixture {
     Settings().states = states;
   }
 
-  ScriptedUserInterface ui_;
+  RunUserInterface ui_;
   RunList list_;
   RunTotals totals_;
   RunBuilder builder_{backup_.settings, backup_.control, backup_.drives, files_, ui_, list_, totals_};
