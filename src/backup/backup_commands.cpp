@@ -203,6 +203,7 @@ int BackupCommands::Apply(Word word, std::string_view text, std::size_t& pos) {
       if (value == kYesNoConfirm && !s.allowNoConfirmDelete) {
         // Delete still runs, but asks first.
         s.State(kDelete) = kYesConfirm;
+        if (quietDeleteFallback_) return 1;
         Win32Error::Message("Delete: No Confirm not allowed at this time");
         return -2;
       }

@@ -29,6 +29,12 @@ class BackupCommands final : public SectionOwner {
   // reported error. Without one EXECUTE only sets the execute-at-start flag.
   void SetRunBuilder(std::function<int()> buildRunList) { buildRunList_ = std::move(buildRunList); }
 
+  // While on, DELETE=YN without ANCD falls back to Yes, Confirm without a
+  // message. The console program reads its own saved DELETE=YN this way:
+  // its command text, which comes next, gives ANCD again when it means it,
+  // and a scheduled run must not fail on what the previous run saved.
+  void SetQuietDeleteFallback(bool on) { quietDeleteFallback_ = on; }
+
   std::string_view HeaderName() const override { return "[VELLORY2]"; }
   // The saved section: drives, ALL=N and the states above No, the valid
   // control file. ANCD is never saved.
@@ -67,6 +73,7 @@ class BackupCommands final : public SectionOwner {
   CommandProcessor& processor_;
   const Win32Files& files_;
   std::function<int()> buildRunList_;
+  bool quietDeleteFallback_ = false;
 };
 
 }  // namespace v2

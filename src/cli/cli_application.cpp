@@ -1,6 +1,7 @@
 #include "cli/cli_application.h"
 
 #include <cstdlib>
+#include <iostream>
 
 #include "platform/drive_table.h"
 #include "platform/program_directory.h"
@@ -24,18 +25,33 @@ constexpr const char* kUsage =
     "  --home DIR     program directory (Vellory2.ini, vellory2_log.csv); sets VELLORY2_HOME\n"
     "  --drives MAP   drive table such as \"C=/srv/data;E=/mnt/backup\"; sets VELLORY2_DRIVES\n"
     "  --list-drives  print the drive letters with their labels and types, then exit\n"
+    "  --exit-count   exit status: files and directories cleaned, copied and deleted\n"
+    "                 by the run (at most 255)\n"
     "  --help         show this text\n"
     "  --             ends the options; what follows is command text\n"
     "\n"
     "The settings file Vellory2.ini in the program directory is read first and\n"
     "written again on the way out.\n"
     "\n"
-    "Exit status: 0 when no message was reported, 1 when one was (printed on\n"
-    "stderr), 2 when the options above were misused.\n";
+    "With EXECUTE the backup runs after the command text, e.g.\n"
+    "  vellory2-cli FILE=mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE\n"
+    "Each engine step prints its progress and counts lines; the run ends with its\n"
+    "result line and the five result lines. Steps set to confirm ask on the\n"
+    "terminal; without a terminal they are cancelled and the run fails.\n"
+    "\n"
+    "Exit status: 0 when no message was reported and a run succeeded, 1 when a\n"
+    "message was reported (printed on stderr) or the run failed, 2 when the options\n"
+    "above were misused.\n";
 
 }  // namespace
 
-CliApplication::CliApplication(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
+CliApplication::CliApplication(std::ostream& out, std::ostream& err)
+    : out_(out),
+      err_(err),
+      ui_(stdin, stderr, ConsoleUserInterface::StdinAndStderrAreTerminals(), ConsoleUserInterface::StderrIsTerminal(),
+          clock_),
+      run_({backup_, files_, ui_, clock_, processor_, tagged_}, out, err, std::cin,
+           ConsoleUserInterface::StdinAndStderrAreTerminals(), [this] { return FlushPendingMessage(); }) {
   registry_.Register(SectionSlot::Options, &options_);
   registry_.Register(SectionSlot::DateTime, &dateTime_);
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
@@ -80,6 +96,8 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
       parsed.help = true;
     } else if (arg == "--list-drives") {
       parsed.listDrives = true;
+    } else if (arg == "--exit-count") {
+      parsed.exitCount = true;
     } else if (arg == "--home" || arg.starts_with("--home=")) {
       if (!value(arg, "--home", parsed.home)) {
         Misuse("--home needs a directory");
@@ -102,24 +120,31 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
   return parsed;
 }
 
-void CliApplication::FlushPendingMessage() {
-  if (!Win32Error::Pending()) return;
+bool CliApplication::FlushPendingMessage() {
+  if (!Win32Error::Pending()) return false;
   monitor_.MonitorTick(ConnectionMonitor::kErrorRowIfKind);
   err_ << Win32Error::Text() << '\n';
   err_.flush();
   Win32Error::Discard();
   reported_ = true;
+  return true;
 }
 
 void CliApplication::StartUp(const std::string& commandText) {
+  startupError_ = false;
   SettingsFile settings(registry_, settingsPath_);
-  if (HostFileExists(settingsPath_) == 1 && settings.ReadSettings() < 0) {
+  backup_.commands.SetQuietDeleteFallback(true);
+  const int read = HostFileExists(settingsPath_) == 1 ? settings.ReadSettings() : 0;
+  backup_.commands.SetQuietDeleteFallback(false);
+  if (read < 0) {
+    startupError_ = true;
     Win32Error::SetContinue();
     Win32Error::Report(0, " - INI File Parameter");
   }
   const int result = processor_.ProcessCommands(commandText);
   if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
   if (result < 0) {
+    startupError_ = true;
     Win32Error::SetContinue();
     Win32Error::Report(0, " - Command Line Parameter");
   }
@@ -177,8 +202,28 @@ int CliApplication::Run(int argc, const char* const* argv) {
   Win32Error::Discard();
   reported_ = false;
   StartUp(parsed->commandText);
+  const bool runFailed = RunBackup();
   ShutDown();
-  return reported_ ? kExitReported : kExitOk;
+  if (parsed->exitCount) {
+    const std::uint64_t sum = run_.Totals().ResultSum();
+    return sum > 255 ? 255 : static_cast<int>(sum);
+  }
+  return reported_ || runFailed ? kExitReported : kExitOk;
+}
+
+bool CliApplication::RunBackup() {
+  bool failed = false;
+  // A settings file or command text in error runs nothing, as at the window's start-up.
+  if (processor_.ExecuteAtStart() && startupError_) {
+    run_.Refuse();
+    failed = true;
+  } else if (processor_.ExecuteAtStart()) {
+    run_.Configure("vellory2-cli", options_.SortOrder());
+    failed = !run_.Run();
+    FlushPendingMessage();
+  }
+  processor_.SetExecuteAtStart(false);
+  return failed;
 }
 
 }  // namespace v2

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "backup/backup_control.h"
+#include "cli/cli_backup.h"
+#include "cli/console_user_interface.h"
 #include "platform/clock.h"
 #include "platform/win32_files.h"
 #include "monitor/connection_monitor.h"
@@ -54,6 +56,7 @@ class CliApplication {
   struct Arguments {
     bool help = false;
     bool listDrives = false;
+    bool exitCount = false;  // exit status: the sum of the result counters
     std::optional<std::string> home;
     std::optional<std::string> drives;
     std::string commandText;
@@ -66,13 +69,17 @@ class CliApplication {
   void StartUp(const std::string& commandText);
   // Closing as the window does it: settings file, then the Stop row.
   void ShutDown();
-  // Logs, prints and discards the pending message; remembers that there was one.
-  void FlushPendingMessage();
+  // Logs, prints and discards the pending message; remembers that there was
+  // one and returns true for it.
+  bool FlushPendingMessage();
+  // Runs the backup the command text asked for (EXECUTE) unless start-up
+  // failed; true when a run was asked for and failed.
+  bool RunBackup();
 
   std::ostream& out_;
   std::ostream& err_;
   SystemClock clock_;
-  HeadlessUserInterface ui_;
+  ConsoleUserInterface ui_;
   Win32Files files_;
   bool filesSet_ = false;
   Win32Options options_;
@@ -85,9 +92,11 @@ class CliApplication {
   SectionRegistry registry_;
   std::string settingsPath_;
   bool reported_ = false;
+  bool startupError_ = false;  // settings file or command text in error
   TaggedCommandInput input_{tagged_};
   CommandProcessor processor_{registry_, input_};
   BackupControl backup_{files_, processor_};
+  CliBackup run_;
 };
 
 }  // namespace v2

@@ -242,6 +242,21 @@ TEST_F(BackupCommandsTest, SectionWrittenAndReadBack) {
   EXPECT_EQ(again, "[VELLORY2]\nSOURCE=E\nBACKUP=G\nALL=N\nMAKE=Y\nCOPY=YN\nDELETE=Y\nFILE=\"C:\\ctl\\b.ini\"\n\n");
 }
 
+TEST_F(BackupCommandsTest, QuietDeleteFallbackForTheConsoleProgram) {
+  Commands().SetQuietDeleteFallback(true);
+  std::size_t pos = 0;
+  EXPECT_GT(Commands().ParseBackupCommands("DELETE=YN COPY=Y", pos), 0);
+  EXPECT_EQ(Pending(), "");
+  EXPECT_EQ(Settings().State(kDelete), 1);
+  EXPECT_EQ(Settings().State(kCopy), 1);
+
+  // Off again: the saved no-confirm delete is refused aloud.
+  Commands().SetQuietDeleteFallback(false);
+  pos = 0;
+  EXPECT_LT(Commands().ParseBackupCommands("DELETE=YN", pos), 0);
+  EXPECT_EQ(Pending(), "Delete: No Confirm not allowed at this time");
+}
+
 TEST_F(BackupCommandsTest, SectionLeavesOutWhatIsNotSet) {
   Settings().source = ' ';
   Settings().backup = '*';

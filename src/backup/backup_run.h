@@ -1,0 +1,36 @@
+#pragma once
+// A backup run's owners wired together: the run list and its totals, the
+// builder that EXECUTE and Execute call, and the controller that walks the
+// list. The application object keeps one beside its BackupControl.
+
+#include "backup/backup_control.h"
+#include "backup/run_builder.h"
+#include "backup/run_controller.h"
+#include "backup/run_engine.h"
+#include "backup/run_list.h"
+#include "services/user_interface.h"
+#include "settings/command_processor.h"
+
+namespace v2 {
+
+class BackupRun {
+ public:
+  // Registers with the command processor (a command text empties the run
+  // list) and with the backup commands (EXECUTE builds the list at once).
+  BackupRun(BackupControl& backup, const Win32Files& files, UserInterface& ui, RunEngine& engine,
+            CommandProcessor& processor)
+      : builder(backup.settings, backup.control, backup.drives, files, ui, list, totals),
+        controller(backup.settings, builder, list, totals, engine, ui) {
+    processor.SetRunListReset([this] { list.clear(); });
+    backup.commands.SetRunBuilder([this] { return builder.BuildRunList(); });
+  }
+  BackupRun(const BackupRun&) = delete;
+  BackupRun& operator=(const BackupRun&) = delete;
+
+  RunList list;
+  RunTotals totals;
+  RunBuilder builder;
+  RunController controller;
+};
+
+}  // namespace v2

@@ -1,0 +1,54 @@
+#include "backup/quillon_run_engine.h"
+
+#include "engine/file_action_step.h"
+
+namespace v2 {
+
+void QuillonRunEngine::ClearLists() {
+  engine_.Items().Clear();
+  args_ = {};
+}
+
+bool QuillonRunEngine::Parse(std::string_view commandLine) {
+  return SplitCommandLine(commandLine, modulePath_, args_) == 0;
+}
+
+int QuillonRunEngine::List() {
+  const int code = engine_.Run(args_);
+  return code == kEngineCancelled ? kCancelled : code;
+}
+
+bool QuillonRunEngine::HasWork() const {
+  const EngineOptions& o = engine_.Options();
+  if (PendingAction(o, engine_.Counters(), engine_.Cancelled()) == FileAction::kNone) return false;
+  std::uint32_t operations = 0;
+  if (o.copy) operations |= kItemCopy;
+  if (o.deleteFiles) operations |= kItemDelete;
+  if (o.changeAttributes) operations |= kItemChangeAttributes;
+  // The user may have unselected everything.
+  for (const EngineItem& item : engine_.Items().Items())
+    if (!item.IsHeader() && !item.Has(kItemRemoved) && item.Has(kItemSelected) && (item.flags & operations) != 0)
+      return true;
+  return false;
+}
+
+int QuillonRunEngine::Act() {
+  const int code = engine_.ActionStep();
+  return code == kEngineCancelled ? kCancelled : code;
+}
+
+RunEngineCounts QuillonRunEngine::Counts() const {
+  const EngineCounters& c = engine_.Counters();
+  RunEngineCounts counts;
+  counts.filesListed = c.filesListed;
+  counts.bytesListed = c.bytesListed;
+  counts.directoriesCreated = c.directoriesCreated;
+  counts.filesCopied = c.filesCopied;
+  counts.bytesCopied = c.bytesCopied;
+  counts.directoriesRemoved = c.directoriesRemoved;
+  counts.filesDeleted = c.filesDeleted;
+  counts.bytesDeleted = c.bytesDeleted;
+  return counts;
+}
+
+}  // namespace v2

@@ -1,0 +1,36 @@
+#pragma once
+// The run engine on Quillon2: a node's command line is split and run by
+// Win32Quillon; its action step carries out the operation on what was
+// listed and left selected.
+
+#include <string>
+
+#include "backup/run_engine.h"
+#include "engine/argument_table.h"
+#include "engine/win32_quillon.h"
+
+namespace v2 {
+
+class QuillonRunEngine final : public RunEngine {
+ public:
+  // modulePath: entry 0 of every argument table.
+  QuillonRunEngine(Win32Quillon& engine, std::string modulePath)
+      : engine_(engine), modulePath_(std::move(modulePath)) {}
+
+  void ClearLists() override;
+  bool Parse(std::string_view commandLine) override;
+  int List() override;
+  bool ConfirmOn() const override { return engine_.Options().confirm != 0; }
+  void SetConfirm(bool on) override { engine_.Options().confirm = on ? 1 : 0; }
+  bool HasWork() const override;
+  int Act() override;
+  RunEngineCounts Counts() const override;
+  std::string CountsLine() const override { return engine_.CountsLine(); }
+
+ private:
+  Win32Quillon& engine_;
+  std::string modulePath_;
+  ArgumentTable args_;
+};
+
+}  // namespace v2

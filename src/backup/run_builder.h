@@ -1,0 +1,67 @@
+#pragma once
+// Turns the current control file, the drive letters and the action states
+// into a run list: checks the drives, verifies every directory before any
+// file is touched, creates missing backup directories (Make) at once, and
+// builds one engine command line per control-file line and action.
+
+#include <string>
+
+#include "backup/backup_drives.h"
+#include "backup/backup_settings.h"
+#include "backup/control_file.h"
+#include "backup/run_list.h"
+#include "platform/win32_files.h"
+#include "services/user_interface.h"
+
+namespace v2 {
+
+class RunBuilder {
+ public:
+  RunBuilder(BackupSettings& settings, ControlFile& control, BackupDrives& drives, const Win32Files& files,
+             UserInterface& ui, RunList& list, RunTotals& totals)
+      : settings_(settings), control_(control), drives_(drives), files_(files), ui_(ui), list_(list),
+        totals_(totals) {}
+
+  // Appends the run to the list (its owner empties it first). 0, or -2
+  // after a reported error; nodes appended before the error must not run.
+  int BuildRunList();
+
+  // One pass over the control lines for an action code with the source and
+  // backup letters. 0 all lines handled; -2 after a reported error; -1 the
+  // user declined a directory creation; 1 a creation failed.
+  int ProcessControlLines(int code, char source, char backup);
+
+  // "Verify" and ", Make", ", Clean", ", Total", ", Copy", ", Delete" for
+  // each active action.
+  std::string ActionNames() const;
+
+  // State above No and lines present for the action.
+  bool Active(Action action) const;
+  // Make, Copy or Delete active: the run needs a backup drive.
+  bool UsesBackup() const { return Active(kMake) || Active(kCopy) || Active(kDelete); }
+
+  // Set when the user chose Abort in a failure box; the run stops.
+  bool AbortRequested() const { return abort_; }
+
+ private:
+  void AppendHeader(char source, char backup);
+  // The source path of a verified line reduced to its directory; 0 when
+  // nothing is there.
+  int SourceDirectory(std::string& path) const;
+  int MakeDirectory(const std::string& path);
+  // Creates one directory, asking what to do while it fails. false when the
+  // user gave up (reported).
+  bool CreateOne(const std::string& path);
+  int AppendNode(std::string text, int code, int line);
+
+  BackupSettings& settings_;
+  ControlFile& control_;
+  BackupDrives& drives_;
+  const Win32Files& files_;
+  UserInterface& ui_;
+  RunList& list_;
+  RunTotals& totals_;
+  bool abort_ = false;
+};
+
+}  // namespace v2

@@ -1,0 +1,206 @@
+#include "backup/run_controller.h"
+
+#include "platform/text.h"
+#include "services/win32_error.h"
+#include "settings/win32_strings.h"
+
+namespace v2 {
+
+namespace {
+
+// The engine appends these: confirmation switched off or on for the line.
+constexpr std::string_view kNoConfirm = " /-k/w";
+constexpr std::string_view kConfirm = " /k/w";
+
+std::uint32_t Clamp32(std::uint64_t value) { return value > UINT32_MAX ? UINT32_MAX : std::uint32_t(value); }
+
+void Add(std::uint32_t& total, std::uint64_t value) { total = Clamp32(std::uint64_t{total} + value); }
+
+}  // namespace
+
+int RunController::StateSlot(int code) {
+  switch (code) {
+    case kRunClean: return 0;
+    case kRunTotal: return 1;
+    case kRunCopy: return 2;
+    case kRunDelete: return 3;
+    default: return -1;
+  }
+}
+
+int RunController::CurrentRunState() const {
+  const RunNode* node = Current();
+  const int slot = node != nullptr ? StateSlot(node->code) : -1;
+  return slot < 0 ? -1 : runStates_[static_cast<std::size_t>(slot)];
+}
+
+std::string RunController::ResultText(bool success) const {
+  const std::string names = builder_.ActionNames();
+  const char* outcome = success ? " was Sucessful!" : " Failed!";
+  if (!builder_.UsesBackup()) return Format("Execute: %s for Source %c", names.c_str(), source_) + outcome;
+  return Format("Execute: %s for Source %c -> Backup %c", names.c_str(), source_, backup_) + outcome;
+}
+
+bool RunController::Execute(bool prepared) {
+  if (Running()) return false;
+  step_ = Step::Next;  // under way from here on
+  succeeded_ = false;
+  source_ = ToUpperAscii(settings_.source);
+  backup_ = ToUpperAscii(settings_.backup);
+  cancelRequest_ = false;
+  messageReported_ = false;
+  commandLine_.clear();
+  if (!prepared) {
+    list_.clear();
+    if (builder_.BuildRunList() < 0) return Fail(), true;
+  }
+  // Abort in a failure box while directories were made stops the run.
+  if (builder_.AbortRequested()) cancelRequest_ = true;
+  if (cancelRequest_) return Fail(), true;
+  current_ = 0;
+  ProcessNode();
+  NotePending();
+  return true;
+}
+
+void RunController::Refuse() {
+  if (Running()) return;
+  source_ = ToUpperAscii(settings_.source);
+  backup_ = ToUpperAscii(settings_.backup);
+  Fail();
+}
+
+void RunController::ProcessNode() {
+  for (; current_ < list_.size(); ++current_) {
+    const RunNode& node = list_[current_];
+    if (node.code != kRunHeader) {
+      const int slot = StateSlot(node.code);
+      const bool noConfirm = slot >= 0 && runStates_[static_cast<std::size_t>(slot)] == kYesNoConfirm;
+      commandLine_ = node.text + std::string(noConfirm ? kNoConfirm : kConfirm);
+      deletePermission_ = node.code != kRunDelete || settings_.allowNoConfirmDelete;
+      step_ = Step::List;
+      return;
+    }
+    engine_.ClearLists();
+    runStates_ = {settings_.State(kClean), settings_.State(kTotal), settings_.State(kCopy), settings_.State(kDelete)};
+    source_ = node.text.size() > 0 ? node.text[0] : ' ';
+    backup_ = node.text.size() > 1 ? node.text[1] : ' ';
+    controlFilePath_ = node.controlFilePath;
+    resultLine_ = ResultText(true);
+  }
+  // Every node ran; a message reported on the way still fails the run.
+  NotePending();
+  if (messageReported_) return Fail();
+  Finish(true);
+}
+
+void RunController::NotePending() {
+  if (Win32Error::Pending()) messageReported_ = true;
+}
+
+void RunController::DoStep() {
+  RunStep();
+  NotePending();
+}
+
+void RunController::RunStep() {
+  switch (step_) {
+    case Step::List: {
+      const RunNode& node = list_[current_];
+      if (cancelRequest_ || ui_.PollCancel()) return Cancel();
+      if (CharCount(commandLine_) >= kCommandCapacity) {
+        Win32Error::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
+        return Fail();
+      }
+      events_->NodeStarted(node, ProgressLine(&node, source_, backup_, controlFilePath_));
+      if (!engine_.Parse(commandLine_)) return Fail();
+      if (engine_.List() == RunEngine::kCancelled) return Cancel();
+      if (node.code == kRunTotal) totals_.totalBytes += static_cast<double>(engine_.Counts().bytesListed);
+      events_->Listed(engine_);
+      if (engine_.ConfirmOn() && engine_.HasWork()) {
+        step_ = Step::WaitingForConfirmation;
+        events_->WaitingForConfirmation(node, engine_);
+        return;
+      }
+      step_ = Step::Decide;
+      return;
+    }
+    case Step::Decide:
+      step_ = engine_.HasWork() ? Step::Act : Step::Next;
+      return;
+    case Step::Act: {
+      const int result = engine_.Act();
+      const RunEngineCounts counts = engine_.Counts();
+      switch (list_[current_].code) {
+        case kRunClean: Add(totals_.filesCleaned, counts.filesDeleted); break;
+        case kRunCopy:
+          Add(totals_.directoriesCopied, counts.directoriesCreated);
+          Add(totals_.filesCopied, counts.filesCopied);
+          break;
+        case kRunDelete:
+          Add(totals_.directoriesDeleted, counts.directoriesRemoved);
+          Add(totals_.filesDeleted, counts.filesDeleted);
+          break;
+        default: break;
+      }
+      events_->Acted(engine_);
+      if (result == RunEngine::kCancelled) return Cancel();
+      step_ = Step::Next;
+      return;
+    }
+    case Step::Next: return Advance();
+    case Step::Idle:
+    case Step::WaitingForConfirmation: return;
+  }
+}
+
+void RunController::Advance() {
+  ++current_;
+  ProcessNode();
+}
+
+void RunController::Continue() {
+  if (step_ != Step::WaitingForConfirmation) return;
+  step_ = Step::Decide;
+  DoStep();
+}
+
+void RunController::ToggleConfirm() {
+  const RunNode* node = Current();
+  if (!Running() || node == nullptr) return;
+  const int slot = StateSlot(node->code);
+  if (slot < 0) return;
+  int& state = runStates_[static_cast<std::size_t>(slot)];
+  if (state == kYesNoConfirm) {
+    state = kYesConfirm;
+    engine_.SetConfirm(true);
+    // A listed step that has not acted yet now waits for the user.
+    if ((step_ == Step::Decide || step_ == Step::Act) && engine_.HasWork()) {
+      step_ = Step::WaitingForConfirmation;
+      events_->WaitingForConfirmation(*node, engine_);
+    }
+  } else if (state == kYesConfirm) {
+    if (node->code == kRunDelete && !deletePermission_) return;
+    state = kYesNoConfirm;
+    engine_.SetConfirm(false);
+    Continue();
+  }
+}
+
+void RunController::Cancel() {
+  if (!Running()) return;
+  Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", commandLine_.c_str());
+  cancelRequest_ = true;
+  Fail();
+}
+
+void RunController::Fail() { Finish(false); }
+
+void RunController::Finish(bool success) {
+  step_ = Step::Idle;
+  succeeded_ = success;
+  resultLine_ = ResultText(success);
+  events_->Finished(success, resultLine_);
+}
+
+}  // namespace v2

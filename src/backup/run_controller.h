@@ -1,0 +1,120 @@
+#pragma once
+// Walks a run list node by node: header nodes set the drive pair and the
+// confirmation states, engine nodes are listed, wait for the user when
+// confirmation is on, are acted upon and add their counts. The window posts
+// each step through its event loop; the CLI calls them in a loop. Either
+// way the run is split into explicit steps and waiting states.
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "backup/backup_settings.h"
+#include "backup/run_builder.h"
+#include "backup/run_engine.h"
+#include "backup/run_list.h"
+#include "services/user_interface.h"
+
+namespace v2 {
+
+// What the run shows as it goes; every hook is optional.
+class RunEvents {
+ public:
+  virtual ~RunEvents() = default;
+  // An engine node is about to be listed.
+  virtual void NodeStarted(const RunNode& /*node*/, const std::string& /*progressLine*/) {}
+  virtual void Listed(const RunEngine& /*engine*/) {}
+  // The run waits for Continue, Add/Remove Confirm or Cancel.
+  virtual void WaitingForConfirmation(const RunNode& /*node*/, const RunEngine& /*engine*/) {}
+  virtual void Acted(const RunEngine& /*engine*/) {}
+  virtual void Finished(bool /*success*/, const std::string& /*resultLine*/) {}
+};
+
+class RunController {
+ public:
+  // The step the run does next; Idle before the first run and after one.
+  enum class Step { Idle, List, Decide, Act, Next, WaitingForConfirmation };
+
+  RunController(BackupSettings& settings, RunBuilder& builder, RunList& list, RunTotals& totals,
+                RunEngine& engine, UserInterface& ui)
+      : settings_(settings), builder_(builder), list_(list), totals_(totals), engine_(engine), ui_(ui) {}
+
+  void SetEvents(RunEvents* events) { events_ = events != nullptr ? events : &noEvents_; }
+
+  // Starts a run. Unless `prepared` (a command built the list already) the
+  // list is emptied and built afresh. False when a run is under way.
+  bool Execute(bool prepared);
+  // Carries out the pending step (list, decide, act or next).
+  void DoStep();
+  // Continue after a confirmation: act on the selection, or go on.
+  void Continue();
+  // Add Confirm / Remove Confirm for the current node's action.
+  void ToggleConfirm();
+  // Ends the run as failed ("CANCELLED: %s").
+  void Cancel();
+  // A run that was asked for cannot start (its command text failed): the
+  // failure result line, as when the build fails.
+  void Refuse();
+  // A message was reported during the run and already taken (shown and
+  // discarded) by the caller: the run counts as failed when it ends. Messages
+  // still pending between steps are noticed without this.
+  void NoteMessage() { messageReported_ = true; }
+
+  Step Pending() const { return step_; }
+  bool Running() const { return step_ != Step::Idle; }
+  bool Waiting() const { return step_ == Step::WaitingForConfirmation; }
+  // The node being worked on, or null.
+  const RunNode* Current() const { return current_ < list_.size() ? &list_[current_] : nullptr; }
+  // Whether Remove Confirm may switch confirmation off for the current node.
+  bool DeletePermission() const { return deletePermission_; }
+  // The run state (0-2) of the current node's action; -1 for other nodes.
+  int CurrentRunState() const;
+
+  const std::string& ResultLine() const { return resultLine_; }
+  void ClearResultLine() { resultLine_.clear(); }
+  // Set by the last run that ended; false before any.
+  bool Succeeded() const { return succeeded_; }
+  bool CancelRequested() const { return cancelRequest_; }
+  void RequestCancel() { cancelRequest_ = true; }
+  char SourceLetter() const { return source_; }
+  char BackupLetter() const { return backup_; }
+  const std::string& ControlFilePath() const { return controlFilePath_; }
+  const RunTotals& Totals() const { return totals_; }
+
+ private:
+  // The run state slot of an action code, or -1.
+  static int StateSlot(int code);
+  void ProcessNode();
+  void RunStep();
+  void Advance();
+  void Fail();
+  void Finish(bool success);
+  // Notes a pending message before the caller may take it.
+  void NotePending();
+  // "Execute: %s for Source %c[ -> Backup %c]" and the outcome.
+  std::string ResultText(bool success) const;
+
+  BackupSettings& settings_;
+  RunBuilder& builder_;
+  RunList& list_;
+  RunTotals& totals_;
+  RunEngine& engine_;
+  UserInterface& ui_;
+  RunEvents noEvents_;
+  RunEvents* events_ = &noEvents_;
+
+  Step step_ = Step::Idle;
+  std::size_t current_ = 0;
+  std::string commandLine_;  // the current node's line with its confirmation switch
+  std::array<int, 4> runStates_{};  // Clean, Total, Copy, Delete
+  bool deletePermission_ = true;
+  bool cancelRequest_ = false;
+  bool messageReported_ = false;
+  bool succeeded_ = false;
+  char source_ = 'C';
+  char backup_ = ' ';
+  std::string controlFilePath_;
+  std::string resultLine_;
+};
+
+}  // namespace v2

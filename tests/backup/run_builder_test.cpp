@@ -1,0 +1,305 @@
+#include "backup/run_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "run_fixture.h"
+
+namespace v2 {
+namespace {
+
+class RunBuilderTest : public test::RunFixture {
+ protected:
+  // The nodes as "code:text" (header texts are the two letters).
+  std::vector<std::string> Nodes() const {
+    std::vector<std::string> out;
+    for (const RunNode& node : list_) out.push_back(std::to_string(node.code) + ":" + node.text);
+    return out;
+  }
+};
+
+TEST_F(RunBuilderTest, CommandLinesOfTheFourActions) {
+  MakeDirs({"C:\\Data\\Mail", "E:\\Data\\Mail", "C:\\sources"});
+  UseControlFile("[Clean]\n?:\\sources\\*.ncb\n[Total Copy Delete]\n?:\\Data\\Mail\n");
+  struct Case {
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kRunCopy, "\"C:\\Data\\Mail\" \"E:\\Data\\Mail\" /fm/a-s/cp/s/rs/nf/e "},
+      {kRunDelete, "\"E:\\Data\\Mail\" \"C:\\Data\\Mail\" /fm/a-s/del/s/rs/nm/e "},
+      {kRunTotal, "\"C:\\Data\\Mail\" /ts/a-s/e "},
+      {kRunClean, "\"C:\\sources\\*.ncb\" /fm/a-s/del/s/e "},
+  };
+  for (const Case& c : cases) {
+    list_.clear();
+    ASSERT_EQ(builder_.ProcessControlLines(c.code, 'C', 'E'), 0) << Pending();
+    ASSERT_EQ(list_.size(), 1u) << c.code;
+    EXPECT_EQ(list_[0].text, c.text);
+    EXPECT_EQ(list_[0].code, c.code);
+    EXPECT_EQ(list_[0].line, c.code == kRunClean ? 2 : 4);
+  }
+}
+
+TEST_F(RunBuilderTest, ArgumentLinesExtrasAndQuotedPaths) {
+  MakeDirs({"C:\\a", "C:\\b", "C:\\My Docs", "E:\\a"});
+  UseControlFile(
+      "[Copy]\n?:\\a\\\nCARG=/fm/a-s/cp/s/e\n?:\\b /ed.ini\n\"?:\\My Docs\" \"/ed*.tmp\"\n"
+      "[Other]\n?:\\zz\n[Copy Again]\n?:\\a\nCARG=\n?:\\b\nC:\\a\n?x\n");
+  ASSERT_EQ(builder_.ProcessControlLines(kRunCopy, 'C', 'E'), 0) << Pending();
+  const std::vector<std::string> expected = {
+      "6:\"C:\\a\" \"E:\\a\" /fm/a-s/cp/s/rs/nf/e ",
+      "6:\"C:\\b\" \"E:\\b\" /fm/a-s/cp/s/e /ed.ini",
+      "6:\"C:\\My Docs\" \"E:\\My Docs\" /fm/a-s/cp/s/e \"/ed*.tmp\"",
+      // the argument line holds across sections
+      "6:\"C:\\a\" \"E:\\a\" /fm/a-s/cp/s/e ",
+      // an empty argument line brings the default back at the next line
+      "6:\"C:\\b\" \"E:\\b\" /fm/a-s/cp/s/rs/nf/e ",
+  };
+  EXPECT_EQ(Nodes(), expected);
+  EXPECT_EQ(list_[3].line, 9);
+}
+
+TEST_F(RunBuilderTest, VerificationOfSourceAndBackup) {
+  MakeDirs({"C:\\Data", "E:\\Data", "C:\\Only"});
+  Write("C:\\Data\\note.txt", "x");
+  struct Case {
+    const char* name;
+    const char* control;
+    int code;
+    int result;
+    const char* message;
+    const char* node;  // the one node appended, if any
+  };
+  const Case cases[] = {
+      {"missing source", "[Copy]\n?:\\Data\n?:\\Gone\\\n", kRunVerifySource, -2,
+       "Invalid Source Drive C Directory: \"C:\\Gone\"", nullptr},
+      {"file reduced to its directory", "[Copy]\n?:\\Data\\note.txt\n", kRunVerifySource, 0, "", nullptr},
+      {"wild card is no path", "[Copy]\n?:\\Data\\*.txt\n", kRunVerifySource, -2,
+       "Invalid Source Drive C Directory: \"C:\\Data\\*.txt\"", nullptr},
+      {"missing backup", "[Copy]\n?:\\Data\n?:\\Only\n", kRunVerifyBackup, -2,
+       "Invalid Backup Drive E Directory: \"E:\\Only\"", nullptr},
+      {"copy of a file lists its directory", "[Copy]\n?:\\Data\\note.txt\n", kRunCopy, 0, "",
+       "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e "},
+      {"copy of a missing directory", "[Copy]\n?:\\Gone\n", kRunCopy, -2,
+       "Invalid Source Drive C Directory: \"C:\\Gone\"", nullptr},
+      {"delete of a missing directory", "[Delete]\n?:\\Gone\n", kRunDelete, -2,
+       "Invalid Source Drive C Directory: \"C:\\Gone\"", nullptr},
+      {"total of a file", "[Total]\n?:\\Data\\note.txt\n", kRunTotal, -2,
+       "Invalid Source Drive C Directory: \"C:\\Data\\note.txt\"", nullptr},
+      {"clean of nothing still runs", "[Clean]\n?:\\Gone\\*.obj\n", kRunClean, 0, "",
+       "\"C:\\Gone\\*.obj\" /fm/a-s/del/s/e "},
+      {"unclosed quote", "[Copy]\n\"?:\\Data\n", kRunCopy, -2, "Missing Ending \" for: \"?:\\Data", nullptr},
+      {"root stays a directory", "[Copy]\n?:\\\n", kRunCopy, 0, "", "\"C:\\\" \"E:\\\" /fm/a-s/cp/s/rs/nf/e "},
+  };
+  for (const Case& c : cases) {
+    UseControlFile(c.control);
+    list_.clear();
+    EXPECT_EQ(builder_.ProcessControlLines(c.code, 'C', 'E'), c.result) << c.name;
+    EXPECT_EQ(Pending(), c.message) << c.name;
+    ASSERT_EQ(list_.size(), c.node != nullptr ? 1u : 0u) << c.name;
+    if (c.node != nullptr) {
+      EXPECT_EQ(list_[0].text, c.node) << c.name;
+    }
+    Win32Error::Discard();
+  }
+}
+
+TEST_F(RunBuilderTest, CommandLineThatWouldNotFitIsRefused) {
+  MakeDirs({"C:\\Data"});
+  UseControlFile("[Copy]\nCARG=/fm" + std::string(8100, 'x') + "\n?:\\Data " + std::string(80, 'y') + "\n");
+  EXPECT_EQ(builder_.ProcessControlLines(kRunCopy, 'C', 'E'), -2);
+  EXPECT_EQ(Pending(), "String Length Exceeded: 8196 Max");
+  EXPECT_TRUE(list_.empty());
+}
+
+TEST_F(RunBuilderTest, PassOrderOverTwoBackupDrives) {
+  MakeDirs({"C:\\Data", "F:\\Data", "G:\\Data", "C:\\src"});
+  UseControlFile("[Clean]\n?:\\src\\*.obj\n[Total Mkdir Copy Delete]\n?:\\Data\n");
+  Control().Allowed().multiple = "-----FG";
+  Choose('*', {2, 2, 2, 2, 1});
+  ASSERT_EQ(builder_.BuildRunList(), 0) << Pending();
+  const std::vector<std::string> expected = {
+      "0:CF",                                                  // the first pair; Verify source
+      "0:CF", "0:CG",                                          // Make F, Make G
+      "4:\"C:\\src\\*.obj\" /fm/a-s/del/s/e ",                 // Clean
+      "0:CF", "0:CG",                                          // Verify backup F, G
+      "5:\"C:\\Data\" /ts/a-s/e ",                             // Total
+      "0:CF", "6:\"C:\\Data\" \"F:\\Data\" /fm/a-s/cp/s/rs/nf/e ",
+      "0:CG", "6:\"C:\\Data\" \"G:\\Data\" /fm/a-s/cp/s/rs/nf/e ",
+      "0:CF", "7:\"F:\\Data\" \"C:\\Data\" /fm/a-s/del/s/rs/nm/e ",
+      "0:CG", "7:\"G:\\Data\" \"C:\\Data\" /fm/a-s/del/s/rs/nm/e ",
+      "0:C*",
+  };
+  EXPECT_EQ(Nodes(), expected);
+  EXPECT_EQ(list_[0].controlFilePath, kControlPath);
+  EXPECT_EQ(builder_.ActionNames(), "Verify, Make, Clean, Total, Copy, Delete");
+}
+
+TEST_F(RunBuilderTest, WhatARunNeeds) {
+  MakeDirs({"C:\\Data", "E:\\Data", "C:\\Only"});
+  struct Case {
+    const char* name;
+    const char* control;
+    char backup;
+    std::array<int, kActionCount> states;
+    int result;
+    const char* message;
+    std::vector<std::string> nodes;
+    const char* names;
+  };
+  const Case cases[] = {
+      {"clean alone verifies nothing and needs no backup", "[Clean]\n?:\\src\\*.obj\n[Copy]\n?:\\Gone\n", ' ',
+       {0, 2, 0, 0, 0}, 0, "", {"0:C ", "4:\"C:\\src\\*.obj\" /fm/a-s/del/s/e "}, "Verify, Clean"},
+      {"total alone verifies the copy lines", "[Total]\n?:\\Data\n[Copy]\n?:\\Gone\n", ' ', {0, 0, 2, 0, 0}, -2,
+       "Invalid Source Drive C Directory: \"C:\\Gone\"", {"0:C "}, "Verify, Total"},
+      {"nothing active still verifies", "[Copy]\n?:\\Gone\n", 'E', {0, 0, 0, 0, 0}, -2,
+       "Invalid Source Drive C Directory: \"C:\\Gone\"", {"0:C "}, "Verify"},
+      {"actions without lines are not active", "[Copy]\n?:\\Data\n", 'E', {2, 2, 2, 0, 1}, 0, "", {"0:C "},
+       "Verify"},
+      {"star without multiple letters", "[Copy]\n?:\\Data\n", '*', {0, 0, 0, 2, 0}, -2,
+       "No Backup Drive Letters Selected", {}, "Verify, Copy"},
+      {"missing backup directory stops before any copy", "[Copy]\n?:\\Data\n?:\\Only\n", 'E', {0, 0, 0, 2, 0}, -2,
+       "Invalid Backup Drive E Directory: \"E:\\Only\"", {"0:CE", "0:CE"}, "Verify, Copy"},
+  };
+  for (const Case& c : cases) {
+    UseControlFile(c.control);
+    Choose(c.backup, c.states);
+    list_.clear();
+    EXPECT_EQ(builder_.BuildRunList(), c.result) << c.name;
+    EXPECT_EQ(Pending(), c.message) << c.name;
+    EXPECT_EQ(Nodes(), c.nodes) << c.name;
+    EXPECT_EQ(builder_.ActionNames(), c.names) << c.name;
+    Win32Error::Discard();
+  }
+}
+
+TEST_F(RunBuilderTest, BuildClearsTheTotals) {
+  MakeDirs({"C:\\Data"});
+  UseControlFile("[Copy]\n?:\\Data\n");
+  totals_.filesCopied = 5;
+  totals_.totalBytes = 9;
+  Choose(' ', {0, 0, 0, 0, 0});
+  ASSERT_EQ(builder_.BuildRunList(), 0);
+  EXPECT_EQ(totals_.ResultSum(), 0u);
+  EXPECT_EQ(totals_.totalBytes, 0);
+}
+
+class MakeTest : public RunBuilderTest {
+ protected:
+  void SetUp() override {
+    RunBuilderTest::SetUp();
+    MakeDirs({"C:\\a\\b\\c", "C:\\x", "C:\\y", "E:\\a"});
+    Write("C:\\y\\file.txt", "f");
+  }
+  bool IsDir(const char* windowsPath) const { return files_.FileExists(windowsPath) == -1; }
+};
+
+TEST_F(MakeTest, CreatesEveryMissingLevelAndCountsTheLine) {
+  UseControlFile("[Mkdir]\n?:\\a\\b\\c\\\n?:\\y\\file.txt\n?:\\nothing\n?:\\a\n");
+  Choose('E', {2, 0, 0, 0, 0});
+  ASSERT_EQ(builder_.ProcessControlLines(kRunMake, 'C', 'E'), 0) << Pending();
+  EXPECT_TRUE(IsDir("E:\\a\\b\\c"));
+  EXPECT_TRUE(IsDir("E:\\y"));  // a file makes its directory
+  EXPECT_FALSE(IsDir("E:\\nothing"));
+  EXPECT_EQ(totals_.directoriesMade, 2u);
+  EXPECT_TRUE(ui_.asked.empty());
+  EXPECT_TRUE(list_.empty());
+}
+
+TEST_F(MakeTest, ConfirmedMakeAsksPerDirectory) {
+  UseControlFile("[Mkdir]\n?:\\x\n?:\\y\n");
+  Choose('E', {1, 0, 0, 0, 0});
+  ui_.answers = {{MessageResult::Yes}, {MessageResult::No}};
+  EXPECT_EQ(builder_.ProcessControlLines(kRunMake, 'C', 'E'), -1);
+  EXPECT_EQ(Pending(), "Create Directory Cancelled: \"E:\\y\"");
+  ASSERT_EQ(ui_.asked.size(), 2u);
+  EXPECT_EQ(ui_.asked[0].text, "Create Directory: \"E:\\x\"");
+  EXPECT_EQ(ui_.asked[0].title, "Create Directory");
+  EXPECT_EQ(ui_.asked[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(ui_.beeps, 2);
+  EXPECT_TRUE(IsDir("E:\\x"));
+  EXPECT_FALSE(IsDir("E:\\y"));
+  EXPECT_EQ(totals_.directoriesMade, 1u);
+}
+
+TEST_F(MakeTest, FailedCreationRetriesThenGivesUp) {
+  Write("E:\\x", "a file in the way");
+  UseControlFile("[Mkdir]\n?:\\x\n?:\\y\n");
+  Choose('E', {2, 0, 0, 0, 0});
+  for (MessageResult last : {MessageResult::Ignore, MessageResult::Abort}) {
+    ui_.asked.clear();
+    ui_.answers = {{MessageResult::Retry}, {last}};
+    EXPECT_EQ(builder_.ProcessControlLines(kRunMake, 'C', 'E'), 1);
+    EXPECT_EQ(Pending(), "Create Directory Failed: \"E:\\x\"");
+    ASSERT_EQ(ui_.asked.size(), 2u);
+    EXPECT_EQ(ui_.asked[0].title, "Directory Create Failure");
+    EXPECT_EQ(ui_.asked[0].buttons, MessageButtons::AbortRetryIgnore);
+    EXPECT_EQ(ui_.asked[0].text,
+              "Directory Create Failure:\r\nCreate Directory Failed: \"E:\\x\"\r\nError: File exists");
+    EXPECT_FALSE(IsDir("E:\\y"));  // Make of this drive ended
+    EXPECT_EQ(builder_.AbortRequested(), last == MessageResult::Abort);
+    Win32Error::Discard();
+  }
+}
+
+TEST_F(MakeTest, DeclinedMakeLetsTheBuildGoOn) {
+  UseControlFile("[Mkdir Copy]\n?:\\x\n");
+  Choose('E', {1, 0, 0, 2, 0});
+  ui_.answers = {{MessageResult::No}};
+  // The build goes on, and Verify backup then stops it: E:\x is missing.
+  EXPECT_EQ(builder_.BuildRunList(), -2);
+  EXPECT_EQ(Pending(), "Create Directory Cancelled: \"E:\\x\"");
+}
+
+TEST(RunListTest, ProgressLines) {
+  const char* path = "C:\\ctl\\mine.ini";
+  struct Case {
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kRunMake, "Make Directories (C->E): \"C:\\ctl\\mine.ini\" (Line 3)"},
+      {kRunClean, "Clean Intermediate (C): \"C:\\ctl\\mine.ini\" (Line 3)"},
+      {kRunTotal, "Total Files (C): \"C:\\ctl\\mine.ini\" (Line 3)"},
+      {kRunCopy, "Copy Files (C->E): \"C:\\ctl\\mine.ini\" (Line 3)"},
+      {kRunDelete, "Delete Files (E<-C): \"C:\\ctl\\mine.ini\" (Line 3)"},
+      {kRunHeader, "\"C:\\ctl\\mine.ini\""},
+  };
+  for (const Case& c : cases) {
+    const RunNode node{"", "", c.code, 3};
+    EXPECT_EQ(ProgressLine(&node, 'C', 'E', path), c.text);
+  }
+  EXPECT_EQ(ProgressLine(nullptr, 'C', 'E', path), "\"C:\\ctl\\mine.ini\"");
+  const std::string longPath = "C:\\" + std::string(400, 'p');
+  EXPECT_EQ(CharCount(ProgressLine(nullptr, 'C', 'E', longPath)), 299u);
+}
+
+TEST(RunListTest, ResultLines) {
+  RunTotals none;
+  EXPECT_EQ(ResultLines(none), (std::vector<std::string>{
+                                   "Make New or Add Source Directories to Backup",
+                                   "Clean Intermediate Files on Source",
+                                   "Total Size of All Copy Files on Source",
+                                   "Copy New/Modified Source Files to Backup",
+                                   "Delete Non-Matching Backup Files vs Source",
+                               }));
+  RunTotals some;
+  some.directoriesMade = 1;
+  some.filesCleaned = 2;
+  some.totalBytes = 1234567;
+  some.filesCopied = 1;
+  some.directoriesDeleted = 3;
+  some.filesDeleted = 1;
+  EXPECT_EQ(ResultLines(some), (std::vector<std::string>{
+                                   "Make New or Add Source Directories to Backup:  1 Dir",
+                                   "Clean Intermediate Files on Source:  2 Files",
+                                   "Total Size of All Copy Files on Source:  1.23457e+06 Bytes",
+                                   "Copy New/Modified Source Files to Backup:  1 File",
+                                   "Delete Non-Matching Backup Files vs Source:  3 Dirs  1 File",
+                               }));
+  EXPECT_EQ(some.ResultSum(), 7u);
+}
+
+}  // namespace
+}  // namespace v2
