@@ -2,6 +2,7 @@
 // UTF-8 text helpers. Capacities in this program are counted in characters,
 // and a cut never falls inside a multi-byte sequence.
 
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,5 +30,6 @@ std::size_t SkipBlanks(std::string_view text, std::size_t pos);
 
 // Printf into a std::string of any length.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* format, va_list args);
 
 }  // namespace v2

@@ -32,15 +32,7 @@ const char* SystemText(int code) {
 
 std::string Win32Error::FormatLocal(const char* format, va_list args) {
   if (format == nullptr || *format == '\0') return {};
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<std::size_t>(n));
-    std::vsnprintf(out.data(), out.size() + 1, format, args);
-  }
+  std::string out = FormatV(format, args);
   CutLocal(out);
   return out;
 }
