@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Platform layer against its peers, as ratios measured in one run:
 #   enumeration of a tree with all fields   vs a bare readdir + fstatat loop
-#   copying that tree                        vs cp -a (rsync -a shown too)
+#   copying that tree                        vs cp -a (rsync -a shown too, and the
+#                                            same copy through drive letters)
 #   copying one 1 GiB file                   vs cp -a
 # Usage: bench/platform.sh [--smoke] [build dir]
 #   full run: a 100,000-file tree and a 1 GiB file, timed with hyperfine;
@@ -79,11 +80,15 @@ runs=10 measure true "$e_bare" "$e_ours" "$e_short" "$e_derived"
 echo "== tree copy =="
 c_ours="$drv copy $tree $work/ours"
 c_cp="cp -a $tree $work/cp"
+c_win="$drv wincopy $tree $work/win"
 c_rsync="rsync -a $tree/ $work/rsync"
-measure "rm -rf $work/ours $work/cp $work/rsync; sync" "$c_cp" "$c_ours" "$c_rsync"
-"$drv" copy "$tree" "$work/ours" >/dev/null
-diff -r "$tree" "$work/ours" >/dev/null || { echo "tree copy differs from its source" >&2; exit 1; }
-rm -rf "$work/ours" "$work/cp" "$work/rsync"
+measure "rm -rf $work/ours $work/win $work/cp $work/rsync; sync" "$c_cp" "$c_ours" "$c_win" "$c_rsync"
+for copy in copy wincopy; do
+  rm -rf "$work/ours"
+  "$drv" $copy "$tree" "$work/ours" >/dev/null
+  diff -r "$tree" "$work/ours" >/dev/null || { echo "$copy: tree copy differs from its source" >&2; exit 1; }
+done
+rm -rf "$work/ours" "$work/win" "$work/cp" "$work/rsync"
 
 echo "== one file of $big bytes =="
 f_ours="$drv copyfile $bigfile $work/big.ours"
@@ -100,6 +105,7 @@ show "enumeration, all fields / readdir+fstatat" "$e_ours" "$e_bare" 1.15
 show "enumeration, with 8.3 names / readdir+fstatat" "$e_short" "$e_bare" -
 show "enumeration, no stored attr. / readdir+fstatat" "$e_derived" "$e_bare" -
 show "tree copy / cp -a" "$c_ours" "$c_cp" 1.10
+show "tree copy, Windows paths / cp -a" "$c_win" "$c_cp" -
 show "tree copy / rsync -a" "$c_ours" "$c_rsync" -
 show "1 file copy / cp -a" "$f_ours" "$f_cp" 1.10
 rm -rf "$work"

@@ -34,6 +34,10 @@ std::u32string FoldedName(std::string_view name) {
 std::string CaseLookup::Find(int dirFd, std::string_view name) {
   struct stat st {};
   if (::fstat(dirFd, &st) != 0) return {};
+  return Find(dirFd, st, name);
+}
+
+std::string CaseLookup::Find(int dirFd, const struct stat& st, std::string_view name) {
   if (!valid_ || st.st_dev != dev_ || st.st_ino != ino_ || !SameTime(st.st_mtim, mtime_)) {
     valid_ = false;
     names_.clear();
@@ -53,6 +57,24 @@ std::string CaseLookup::Find(int dirFd, std::string_view name) {
 std::string CaseLookup::Resolve(const std::string& hostPath, std::size_t rootLength) {
   struct stat st {};
   if (::lstat(hostPath.c_str(), &st) == 0) return hostPath;  // exact names: the usual case
+  // A new name in an existing directory (a copy's target): only the last
+  // component is looked for, from the kept names while the directory is
+  // unchanged.
+  const auto slash = hostPath.rfind('/');
+  if (slash != std::string::npos && slash >= rootLength && slash + 1 < hostPath.size()) {
+    const std::string parent = slash == 0 ? std::string("/") : hostPath.substr(0, slash);
+    if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      const std::string name = hostPath.substr(slash + 1);
+      std::string match;
+      if (valid_ && st.st_dev == dev_ && st.st_ino == ino_ && SameTime(st.st_mtim, mtime_)) {
+        match = Find(-1, st, name);
+      } else if (const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        match = Find(fd, name);
+        ::close(fd);
+      }
+      return match.empty() ? hostPath : parent + "/" + match;
+    }
+  }
   const std::string root = rootLength == 0 ? std::string("/") : hostPath.substr(0, rootLength);
   int dirFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return hostPath;

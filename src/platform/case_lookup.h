@@ -29,6 +29,9 @@ class CaseLookup {
  private:
   // The directory's name equal to `name` without regard to case; empty when none.
   std::string Find(int dirFd, std::string_view name);
+  // The same with the directory's status at hand; dirFd is read only when
+  // the kept names are not its own (-1 when they are sure to be).
+  std::string Find(int dirFd, const struct stat& st, std::string_view name);
   bool Matches(const std::string& dirPath, struct stat& st) const;
 
   bool valid_ = false;
