@@ -5,6 +5,8 @@
 //                                               or without the stored attributes)
 //   bench_platform bare <dir>                   the floor: readdir + fstatat only
 //   bench_platform copy <src> <dst>             a tree copy as the engine does it
+//   bench_platform wincopy <src> <dst>          the same through drive letters and
+//                                               Windows paths (C: = src, E: = dst's parent)
 //   bench_platform copyfile <src> <dst>         one file
 
 #include <dirent.h>
@@ -89,6 +91,29 @@ void CopyTree(const std::string& from, const std::string& to, Totals& totals) {
   for (const std::string& sub : subdirs) CopyTree(from + "/" + sub, to + "/" + sub, totals);
 }
 
+// The engine's view: Windows specs enumerated, Windows paths copied.
+void CopyWindowsTree(const v2::Win32Files& files, const std::string& from, const std::string& to, Totals& totals) {
+  const v2::FileOperations ops(files);
+  if (ops.CreateDirectory(to) != 0) {
+    ++totals.failures;
+    return;
+  }
+  std::vector<std::string> subdirs;
+  v2::DirectoryEnumerator(files).Find(from + "\\*.*", {}, [&](v2::FindEntry& e) {
+    if (IsDot(e.name)) return true;
+    if (e.attributes & v2::kAttrDirectory) {
+      subdirs.push_back(e.name);
+    } else if (ops.CopyFile(from + "\\" + e.name, to + "\\" + e.name, {}, e.attributes | v2::kAttrArchive) != 0) {
+      ++totals.failures;
+    } else {
+      ++totals.entries;
+      totals.bytes += e.size;
+    }
+    return true;
+  });
+  for (const std::string& sub : subdirs) CopyWindowsTree(files, from + "\\" + sub, to + "\\" + sub, totals);
+}
+
 int Report(const Totals& totals) {
   std::printf("%llu entries, %llu bytes, %llu failures\n", static_cast<unsigned long long>(totals.entries),
               static_cast<unsigned long long>(totals.bytes), static_cast<unsigned long long>(totals.failures));
@@ -117,6 +142,16 @@ int main(int argc, char** argv) {
     CopyTree(argv[2], argv[3], totals);
     return Report(totals);
   }
+  if (mode == "wincopy" && argc == 4) {
+    const std::string dst = argv[3];
+    const auto slash = dst.rfind('/');
+    if (slash == std::string::npos || slash == 0) return 2;
+    const auto drives = v2::DriveTable::Parse("C=" + std::string(argv[2]) + ";E=" + dst.substr(0, slash));
+    if (!drives) return 2;
+    const v2::Win32Files files(*drives);
+    CopyWindowsTree(files, "C:", "E:\\" + dst.substr(slash + 1), totals);
+    return Report(totals);
+  }
   if (mode == "copyfile" && argc == 4) {
     const int err = v2::CopyHostFile(argv[2], argv[3]);
     if (err != 0) std::fprintf(stderr, "%s\n", std::strerror(err));
@@ -124,6 +159,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: bench_platform enum <dir> [--short-names | --derived-attributes] | bare <dir> | copy <src> <dst> | "
-               "copyfile <src> <dst>\n");
+               "wincopy <src> <dst> | copyfile <src> <dst>\n");
   return 2;
 }

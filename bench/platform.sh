@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Platform layer against its peers, as ratios measured in one run:
 #   enumeration of a tree with all fields   vs a bare readdir + fstatat loop
-#   copying that tree                        vs cp -a (rsync -a shown too)
+#   copying that tree                        vs cp -a (rsync -a shown too, and the
+#                                            same copy through drive letters)
 #   copying one 1 GiB file                   vs cp -a
 # Usage: bench/platform.sh [--smoke] [build dir]
 #   full run: a 100,000-file tree and a 1 GiB file, timed with hyperfine;
@@ -36,7 +37,7 @@ mkdir -p "$work"
 
 # Mean seconds of each command: hyperfine in a full run, one timed run in a smoke.
 # Arguments: name-of-result-array prepare-command command...
-declare -A mean
+declare -A mean cpu
 measure() {
   local prepare=$1; shift
   if [ $smoke = 1 ]; then
@@ -47,19 +48,23 @@ measure() {
       bash -c "$cmd" >/dev/null
       end=$(date +%s%N)
       mean[$cmd]=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.6f", ns / 1e9 }')
+      cpu[$cmd]=${mean[$cmd]}
     done
   else
     local csv=$work/hyperfine.csv
     hyperfine --style basic --warmup 1 --runs "${runs:-5}" --prepare "$prepare" --export-csv "$csv" "$@" >&2
-    while IFS=, read -r command m _; do
+    while IFS=, read -r command m _ _ user system _; do
       [ "$command" = command ] && continue
       mean[$command]=$m
+      cpu[$command]=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.6f", u + s }')
     done < "$csv"
   fi
 }
-ratio() { awk -v a="${mean[$1]}" -v b="${mean[$2]}" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+# Wall time decides; CPU time (user + system) is steadier on a shared machine.
 show() {  # label ours peer goal
-  printf '%-44s %9.3fs vs %9.3fs  ratio %s  (goal <= %s)\n' "$1" "${mean[$2]}" "${mean[$3]}" "$(ratio "$2" "$3")" "$4"
+  printf '%-46s %8.3fs vs %8.3fs  ratio %s  (goal <= %s)   cpu ratio %s\n' "$1" "${mean[$2]}" "${mean[$3]}" \
+    "$(ratio "${mean[$2]}" "${mean[$3]}")" "$4" "$(ratio "${cpu[$2]}" "${cpu[$3]}")"
 }
 
 echo "== enumeration: $files files in $dirs directories =="
@@ -75,11 +80,15 @@ runs=10 measure true "$e_bare" "$e_ours" "$e_short" "$e_derived"
 echo "== tree copy =="
 c_ours="$drv copy $tree $work/ours"
 c_cp="cp -a $tree $work/cp"
+c_win="$drv wincopy $tree $work/win"
 c_rsync="rsync -a $tree/ $work/rsync"
-measure "rm -rf $work/ours $work/cp $work/rsync; sync" "$c_cp" "$c_ours" "$c_rsync"
-"$drv" copy "$tree" "$work/ours" >/dev/null
-diff -r "$tree" "$work/ours" >/dev/null || { echo "tree copy differs from its source" >&2; exit 1; }
-rm -rf "$work/ours" "$work/cp" "$work/rsync"
+measure "rm -rf $work/ours $work/win $work/cp $work/rsync; sync" "$c_cp" "$c_ours" "$c_win" "$c_rsync"
+for copy in copy wincopy; do
+  rm -rf "$work/ours"
+  "$drv" $copy "$tree" "$work/ours" >/dev/null
+  diff -r "$tree" "$work/ours" >/dev/null || { echo "$copy: tree copy differs from its source" >&2; exit 1; }
+done
+rm -rf "$work/ours" "$work/win" "$work/cp" "$work/rsync"
 
 echo "== one file of $big bytes =="
 f_ours="$drv copyfile $bigfile $work/big.ours"
@@ -91,10 +100,12 @@ rm -f "$work/big.ours" "$work/big.cp"
 
 echo
 echo "== ratios (ours / peer) =="
+[ $smoke = 1 ] && echo "(smoke: one run each on a tiny tree; these ratios say nothing)"
 show "enumeration, all fields / readdir+fstatat" "$e_ours" "$e_bare" 1.15
 show "enumeration, with 8.3 names / readdir+fstatat" "$e_short" "$e_bare" -
 show "enumeration, no stored attr. / readdir+fstatat" "$e_derived" "$e_bare" -
 show "tree copy / cp -a" "$c_ours" "$c_cp" 1.10
+show "tree copy, Windows paths / cp -a" "$c_win" "$c_cp" -
 show "tree copy / rsync -a" "$c_ours" "$c_rsync" -
 show "1 file copy / cp -a" "$f_ours" "$f_cp" 1.10
 rm -rf "$work"

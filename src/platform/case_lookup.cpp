@@ -34,25 +34,64 @@ std::u32string FoldedName(std::string_view name) {
 std::string CaseLookup::Find(int dirFd, std::string_view name) {
   struct stat st {};
   if (::fstat(dirFd, &st) != 0) return {};
-  if (!valid_ || st.st_dev != dev_ || st.st_ino != ino_ || !SameTime(st.st_mtim, mtime_)) {
+  return Find(dirFd, st, name);
+}
+
+bool CaseLookup::KeptFor(const struct stat& st) const {
+  return valid_ && st.st_dev == dev_ && st.st_ino == ino_ && SameTime(st.st_mtim, mtime_);
+}
+
+std::string CaseLookup::Find(int dirFd, const struct stat& st, std::string_view name) {
+  if (!KeptFor(st)) {
     valid_ = false;
     names_.clear();
-    for (const std::string& real : DirectoryNames(dirFd)) {
-      auto [it, added] = names_.try_emplace(FoldedName(real), real);
-      if (!added && real < it->second) it->second = real;
-    }
+    for (const std::string& real : DirectoryNames(dirFd)) Keep(real);
     valid_ = true;
     dev_ = st.st_dev;
     ino_ = st.st_ino;
     mtime_ = st.st_mtim;  // taken before reading: a change meanwhile shows next time
   }
   const auto it = names_.find(FoldedName(name));
-  return it == names_.end() ? std::string() : it->second;
+  return it == names_.end() ? std::string() : it->second.least;
+}
+
+void CaseLookup::Keep(const std::string& real) {
+  auto [it, added] = names_.try_emplace(FoldedName(real), Variants{real, false});
+  if (added || real == it->second.least) return;
+  it->second.several = true;
+  if (real < it->second.least) it->second.least = real;
 }
 
 std::string CaseLookup::Resolve(const std::string& hostPath, std::size_t rootLength) {
   struct stat st {};
+  const auto slash = hostPath.rfind('/');
+  const bool hasParent = slash != std::string::npos && slash >= rootLength && slash + 1 < hostPath.size();
+  const std::string parent = !hasParent ? std::string() : slash == 0 ? std::string("/") : hostPath.substr(0, slash);
+  // In the directory whose names are kept (a copy's target directory) the
+  // kept names answer at the cost of one stat.
+  if (hasParent && valid_ && parent == path_ && ::stat(parent.c_str(), &st) == 0 && KeptFor(st)) {
+    const std::string name = hostPath.substr(slash + 1);
+    const auto it = names_.find(FoldedName(name));
+    if (it == names_.end()) return hostPath;
+    // Several names of the same letters: the exact one first, if it is one.
+    if (it->second.several && ::lstat(hostPath.c_str(), &st) == 0) return hostPath;
+    return parent + "/" + it->second.least;
+  }
   if (::lstat(hostPath.c_str(), &st) == 0) return hostPath;  // exact names: the usual case
+  // A new name in an existing directory: only the last component is looked for.
+  if (hasParent && ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const std::string name = hostPath.substr(slash + 1);
+    std::string match;
+    if (KeptFor(st)) {
+      match = Find(-1, st, name);
+    } else if (const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+      match = Find(fd, st, name);
+      ::close(fd);
+    }
+    path_ = parent;
+    return match.empty() ? hostPath : parent + "/" + match;
+  }
+  path_.clear();
   const std::string root = rootLength == 0 ? std::string("/") : hostPath.substr(0, rootLength);
   int dirFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return hostPath;
@@ -91,8 +130,7 @@ void CaseLookup::NoteAdded(const std::string& hostPath) {
   SplitPath(hostPath, dir, name);
   struct stat st {};
   if (!Matches(dir, st)) return;
-  auto [it, added] = names_.try_emplace(FoldedName(name), name);
-  if (!added && name < it->second) it->second = name;
+  Keep(name);
   mtime_ = st.st_mtim;
 }
 
@@ -102,7 +140,7 @@ void CaseLookup::NoteRemoved(const std::string& hostPath) {
   struct stat st {};
   if (!Matches(dir, st)) return;
   const auto it = names_.find(FoldedName(name));
-  if (it != names_.end() && it->second == name) {
+  if (it != names_.end() && (it->second.several || it->second.least == name)) {
     valid_ = false;  // another name of the same letters may remain: read again
   } else {
     mtime_ = st.st_mtim;

@@ -29,13 +29,24 @@ class CaseLookup {
  private:
   // The directory's name equal to `name` without regard to case; empty when none.
   std::string Find(int dirFd, std::string_view name);
+  // The same with the directory's status at hand; dirFd is read only when
+  // the kept names are not its own (-1 when they are sure to be).
+  std::string Find(int dirFd, const struct stat& st, std::string_view name);
   bool Matches(const std::string& dirPath, struct stat& st) const;
+  // The kept names are those of the directory with this status.
+  bool KeptFor(const struct stat& st) const;
 
   bool valid_ = false;
   dev_t dev_ = 0;
   ino_t ino_ = 0;
   struct timespec mtime_ {};
-  std::unordered_map<std::u32string, std::string> names_;  // folded -> real name
+  struct Variants {
+    std::string least;     // the least real name (byte order) of these letters
+    bool several = false;  // more than one name has them
+  };
+  void Keep(const std::string& real);
+  std::unordered_map<std::u32string, Variants> names_;  // by folded name
+  std::string path_;  // the kept directory's host path, when known
 };
 
 // The case-folded form of a name.

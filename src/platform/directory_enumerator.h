@@ -71,7 +71,8 @@ class DirectoryEnumerator {
 };
 
 // The host-level enumeration behind Find: a host directory, a name pattern
-// and whether the directory is a drive root (no "." and "..").
+// and whether the directory is a drive root (no "." and ".."). Keeps no
+// state: any thread may call it.
 FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
                                const FindOptions& options, const FindVisitor& visit);
 

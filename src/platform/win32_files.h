@@ -2,7 +2,8 @@
 // The program's view of the file system: Windows paths on the drive table.
 // Owned once by the application object and handed to whoever needs disk
 // access. Names are looked up as on Windows: the exact name first, then a
-// match without regard to case in its directory.
+// match without regard to case in its directory. Not thread-safe (the
+// look-up keeps a directory's names): use it from the thread that owns it.
 
 #include <array>
 #include <optional>

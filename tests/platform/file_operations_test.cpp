@@ -227,6 +227,18 @@ TEST_F(FileOperationsTest, TargetsFoundWithoutRegardToCaseAsTheDirectoryChanges)
   ASSERT_EQ(ops_.DeleteFile("E:\\dst\\report.txt"), 0);
   ASSERT_EQ(ops_.CopyFile("C:\\src.txt", "E:\\dst\\report.txt"), 0);
   EXPECT_EQ(Listing(E("dst")), (std::vector<std::string>{"New0", "New1", "New2", "Other.txt", "report.txt"}));
+
+  // Two names of the same letters: the exact one is still found first.
+  dir_.WriteFile("e/dst/x.txt", "lower");
+  dir_.WriteFile("e/dst/X.TXT", "upper");
+  const struct timeval later[2] = {{1100000000, 0}, {1100000000, 0}};
+  ASSERT_EQ(::utimes(E("dst").c_str(), later), 0);
+  ASSERT_EQ(ops_.CopyFile("C:\\src.txt", "E:\\dst\\fresh"), 0);  // reads the directory's names again
+  ASSERT_EQ(ops_.CopyFile("C:\\src.txt", "E:\\dst\\x.txt"), 0);
+  EXPECT_EQ(test::TempDir::ReadFile(E("dst/x.txt")), "new");
+  EXPECT_EQ(test::TempDir::ReadFile(E("dst/X.TXT")), "upper");
+  ASSERT_EQ(ops_.CopyFile("C:\\src.txt", "E:\\dst\\x.TXT"), 0);  // no exact name: the least one
+  EXPECT_EQ(test::TempDir::ReadFile(E("dst/X.TXT")), "new");
 }
 
 TEST_F(FileOperationsTest, DirectoriesAndDeletes) {
