@@ -13,10 +13,12 @@ bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 bool DriveTableVolumes::VolumeLabel(char letter, std::string& label) const {
   label.clear();
-  return drives_.Present(letter);
+  if (!drives_.Present(letter)) return false;
+  if (const auto volume = drives_.Volume(letter)) label = volume->label;
+  return true;
 }
 
-int DriveTableVolumes::TypeCode(char letter) const { return drives_.Present(letter) ? 3 : 1; }
+int DriveTableVolumes::TypeCode(char letter) const { return drives_.Present(letter) ? drives_.DriveType(letter) : 1; }
 
 std::string_view DriveTypeText(int code) {
   static constexpr std::string_view kTexts[] = {" (Unknown)", " (No Root Dir)", " (Removable)", " (Fixed)",

@@ -25,7 +25,7 @@ class VolumeInfoSource {
   virtual int TypeCode(char letter) const = 0;
 };
 
-// Present letters from the drive table, each a fixed disk without a label.
+// Present letters from the drive table with the label and type of their volume.
 class DriveTableVolumes final : public VolumeInfoSource {
  public:
   explicit DriveTableVolumes(const DriveTable& drives) : drives_(drives) {}

@@ -170,23 +170,23 @@ int CliApplication::Run(int argc, const char* const* argv) {
   }
   if (parsed->listDrives && !parsed->commandText.empty()) return Misuse("--list-drives takes no command text");
 
-  DriveTable drives = DriveTable::FromEnvironment();
+  std::optional<DriveTable> given;
   if (parsed->drives) {
     std::string why;
-    auto table = DriveTable::Parse(*parsed->drives, &why);
-    if (!table) return Misuse("bad --drives map: " + why);
-    drives = std::move(*table);
+    given = DriveTable::Parse(*parsed->drives, &why);
+    if (!given) return Misuse("bad --drives map: " + why);
     ::setenv("VELLORY2_DRIVES", parsed->drives->c_str(), 1);
   }
   if (parsed->home) ::setenv("VELLORY2_HOME", parsed->home->c_str(), 1);
-  files_ = Win32Files(std::move(drives));
-  filesSet_ = true;
   std::string why;
   const auto home = ProgramDirectory::FromProcess(&why);
   if (!home) {
     err_ << "vellory2-cli: " << why << '\n';
     return kExitReported;
   }
+  // The drive map file lives in the program directory.
+  files_ = Win32Files(given ? std::move(*given) : DriveTable::FromEnvironment(home->HostPath()));
+  filesSet_ = true;
   log_.SetDirectory(home->HostPath());
   tracking_.SetPath(TrackingFile::PathIn(home->HostPath()));
   settingsPath_ = home->HostPath() + "/" + kSettingsFileName;

@@ -182,6 +182,7 @@ void FileActionStep::CopyAll(bool move) {
   for (const EngineItem& item : items_.Items())
     if (TakesPart(item, kItemCopy) && !item.entry.IsDirectory()) overallTotal_ += item.entry.size;
   fileNumber_ = 0;
+  fileStartMs_ = startMs_;
   ShowCopyLines(0, 0, 0);
   // A move goes from the end, so a directory's contents leave before it does.
   const std::size_t count = items_.Size();

@@ -187,6 +187,14 @@ TEST_F(CliTest, ListDrives) {
   EXPECT_EQ(err.str(), "vellory2-cli: --list-drives takes no command text\nTry 'vellory2-cli --help'.\n");
 }
 
+TEST_F(CliTest, DriveMapFileInTheProgramDirectory) {
+  ::unsetenv("VELLORY2_DRIVES");
+  const std::string backup = home.MakeDir("backup-disk");
+  home.WriteFile("Vellory2Drives.ini", "Q=" + backup + "\n");
+  EXPECT_EQ(Run({"--list-drives"}), 0);
+  EXPECT_NE(out.str().find("Q: "), std::string::npos) << out.str();
+}
+
 TEST_F(CliTest, BackupWords) {
   test::TempDir dir;
   dir.MakeDir("c");

@@ -311,6 +311,20 @@ TEST_F(ActionStepTest, CancelHalfWayLeavesThePreviousCopyWholeAndNoHalfFile) {
   EXPECT_EQ(engine_->Items()[*engine_->CancelledItem()].entry.name, "b.bin");
 }
 
+TEST_F(ActionStepTest, ProgressTimesCountFromTheStartOfTheStep) {
+  File("c/src/a.txt", "a");
+  File("e/bak/other.txt", "o");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
+  clock_.Advance(3'600'000);  // the clock's zero lies an hour back
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  ASSERT_FALSE(ui_.lines[0].empty());
+  for (const std::string& line : ui_.lines[0]) {
+    if (line.find(" Sec @ ") != std::string::npos) {
+      EXPECT_NE(line.find(" in 0.00 Sec @ "), std::string::npos) << line;
+    }
+  }
+}
+
 TEST_F(ActionStepTest, TargetDirectoryCreatedWithTheSourceDirectoryAttributesOrFailing) {
   File("c/src/kept/f.txt", "f");
   File("c/src/blocked/g.txt", "g");
