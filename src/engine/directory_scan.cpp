@@ -117,9 +117,9 @@ bool DirectoryScan::ReportFindFailure(const FindResult& result, const std::strin
   return failed;
 }
 
-std::uint64_t DirectoryScan::SubtreeTotal(const std::string& host, char drive) {
+DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, char drive) {
   const std::uint64_t unit = AllocationUnit(drive);
-  std::uint64_t total = 0;
+  Total total;
   std::vector<std::string> pending{host};
   FindOptions find;
   find.dotEntries = false;
@@ -136,7 +136,8 @@ std::uint64_t DirectoryScan::SubtreeTotal(const std::string& host, char drive) {
       const EngineEntry e = MakeEntry(found);
       if (!PassesFilters(e, options_)) return true;
       if (options_.excludeFiles && !excludes_.Empty() && excludes_.Matches(found.name)) return true;
-      total += options_.allocationUnits ? Rounded(e.size, unit) : e.size;
+      total.bytes += options_.allocationUnits ? Rounded(e.size, unit) : e.size;
+      total.allocated += Rounded(e.size, unit);
       return true;
     });
   }
@@ -233,7 +234,14 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     if (!PassesFilters(e, options_) || Excluded(e, f.name, counters)) continue;
     if (isDir) {
       ++counters.directoriesListed;
-      if (options_.subdirTotals && !dot) e.size = SubtreeTotal(JoinHost(node.host, f.name), node.directory[0]);
+      if (options_.subdirTotals && !dot) {
+        // What lies below a listed directory belongs to the totals, or a
+        // Total run would count only the top directory's own files.
+        const Total total = SubtreeTotal(JoinHost(node.host, f.name), node.directory[0]);
+        e.size = total.bytes;
+        counters.bytesListed += total.bytes;
+        counters.allocatedBytes += total.allocated;
+      }
     } else {
       if (options_.allocationUnits) e.size = Rounded(e.size, unit);
       ++counters.filesListed;

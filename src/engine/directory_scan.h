@@ -83,7 +83,11 @@ class DirectoryScan {
   bool WalkExcluded(std::string_view name) const;
   // Whether the filter test looks at attributes.
   bool AttributeFilter() const;
-  std::uint64_t SubtreeTotal(const std::string& host, char drive);
+  struct Total {
+    std::uint64_t bytes = 0;      // as listed (rounded with allocation units on)
+    std::uint64_t allocated = 0;  // always rounded
+  };
+  Total SubtreeTotal(const std::string& host, char drive);
   std::uint64_t Rounded(std::uint64_t size, std::uint64_t unit) const;
   // Reports what the user must know of a failed read; true when the
   // directory could not be read (wholly or in part).

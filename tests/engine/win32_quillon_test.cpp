@@ -258,6 +258,8 @@ TEST_F(EngineRunTest, SubdirectoryTotalsAndAllocationUnits) {
   EXPECT_EQ(Listed(), "[C:\\t\\*.*] a top.txt");
   EXPECT_EQ(engine_->Items()[1].entry.size, 8u);
   EXPECT_EQ(Lines()[1].substr(0, 10), "a    TS=8 ");
+  // The totals of a Total run hold what lies below the listed directories.
+  EXPECT_EQ(engine_->Counters().bytesListed, 9u);
   const std::uint64_t unit = files_->Drives().Space('C')->allocationUnit;
   EXPECT_EQ(Run("C:\\t\\top.txt /AU"), 0);
   if (unit <= 32768) {
