@@ -276,7 +276,7 @@ int BackupCommands::SetDrive(bool backup, std::string_view text, std::size_t& po
 }
 
 std::optional<std::string> BackupCommands::ResolveProgramFile(std::string_view name) const {
-  auto full = FullPath(files_.Drives(), name);
+  auto full = FullPath(files_, name);
   if (full && files_.FileExists(*full) == 1) return full;
   const bool bare = name.find_first_of("\\/:") == std::string_view::npos;
   const std::string& programDirectory = control_.ProgramDirectory();

@@ -99,7 +99,7 @@ std::string ControlFile::ApplyProgramDrive(std::string path) const {
 }
 
 std::optional<std::string> ControlFile::ProgramPath(std::string_view path) const {
-  auto full = FullPath(files_.Drives(), path);
+  auto full = FullPath(files_, path);
   if (!full) return std::nullopt;
   return ApplyProgramDrive(std::move(*full));
 }
@@ -395,7 +395,7 @@ int ControlFile::IsControlFile(std::string_view given, char sourceLetter) const 
   if (given.empty()) return 0;
   std::string path(given);
   if (path[0] == '?') path[0] = sourceLetter;
-  const auto full = FullPath(files_.Drives(), path);
+  const auto full = FullPath(files_, path);
   std::vector<std::string> lines;
   if (!full || ReadLines(*full, lines) != 0) return 0;
   for (const std::string& line : lines) {

@@ -38,7 +38,7 @@ int SelectionTree::ScanDirectories(std::vector<SelectionNode>& list, std::string
   while (!dir.empty() && IsBlank(dir.back())) dir.pop_back();
   if (dir.empty()) return 0;
   if (dir[0] == '?') dir[0] = sourceLetter;
-  const auto full = FullPath(files_.Drives(), dir);
+  const auto full = FullPath(files_, dir);
   if (!full) return 0;
   std::string prefix = *full;
   if (prefix.back() != '\\') prefix.push_back('\\');

@@ -5,20 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drive_table.h"
+#include "platform/win32_files.h"
 
 namespace v2 {
 
-// The process's current directory as a Windows path, or nothing when no
-// drive covers it.
-std::optional<std::string> CurrentDirectory(const DriveTable& drives);
-
-// The full path of a path: "X:\a\.\b\..\c" is normalised to "X:\a\c";
-// "\a" lies on the current directory's drive; "X:a" is relative to the
-// current directory when X is its drive, else to the root of X; a relative
-// path to the current directory. "/" is taken as "\". A path that begins
-// with "/" is a host path and is given its drive letter by the drive table.
+// The full path of a path: a Windows path ("X:\a\.\b\..\c" becomes "X:\a\c";
+// relative forms go against the current directory of their drive, "/"
+// counting as "\"), or a host path beginning with "/", which is given the
+// letter of the drive it lies on. No trailing backslash but a root's.
 // Nothing when the path is empty, a network path, or not on any drive.
-std::optional<std::string> FullPath(const DriveTable& drives, std::string_view path);
+std::optional<std::string> FullPath(const Win32Files& files, std::string_view path);
 
 }  // namespace v2

@@ -71,24 +71,32 @@ TEST(FullPath, WindowsAndHostForms) {
   dir.MakeDir("c/work/sub");
   dir.MakeDir("e");
   const DriveTable drives = *DriveTable::Parse("C=" + dir.Path() + "/c;E=" + dir.Path() + "/e");
-  EXPECT_EQ(FullPath(drives, "c:\\a\\.\\b\\..\\c\\"), "C:\\a\\c");
-  EXPECT_EQ(FullPath(drives, "E:/x//y"), "E:\\x\\y");
-  EXPECT_EQ(FullPath(drives, "E:\\..\\.."), "E:\\");
-  EXPECT_EQ(FullPath(drives, "E:name"), "E:\\name");
-  EXPECT_EQ(FullPath(drives, dir.Path() + "/e/a/../b"), "E:\\b");
-  EXPECT_FALSE(FullPath(drives, ""));
-  EXPECT_FALSE(FullPath(drives, "\\\\server\\share"));
-  EXPECT_FALSE(FullPath(drives, "/outside/any/drive"));
-
   char saved[4096];
   ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
   ASSERT_EQ(::chdir((dir.Path() + "/c/work").c_str()), 0);
-  EXPECT_EQ(CurrentDirectory(drives), "C:\\work");
-  EXPECT_EQ(FullPath(drives, "sub\\f.ini"), "C:\\work\\sub\\f.ini");
-  EXPECT_EQ(FullPath(drives, "..\\g.ini"), "C:\\g.ini");
-  EXPECT_EQ(FullPath(drives, "\\top.ini"), "C:\\top.ini");
-  EXPECT_EQ(FullPath(drives, "c:rel.ini"), "C:\\work\\rel.ini");
+  const Win32Files files(drives);
   ASSERT_EQ(::chdir(saved), 0);
+
+  const struct {
+    std::string in;
+    std::optional<std::string> out;
+  } cases[] = {
+      {"c:\\a\\.\\b\\..\\c\\", "C:\\a\\c"},
+      {"E:/x//y", "E:\\x\\y"},
+      {"E:\\..\\..", "E:\\"},
+      {"E:name", "E:\\name"},
+      {dir.Path() + "/e/a/../b", "E:\\b"},
+      {dir.Path() + "/e/../c/work", "C:\\work"},
+      {"", std::nullopt},
+      {"\\\\server\\share", std::nullopt},
+      {"/outside/any/drive", std::nullopt},
+      // Relative forms go against the current directory of their drive.
+      {"sub\\f.ini", "C:\\work\\sub\\f.ini"},
+      {"..\\g.ini", "C:\\g.ini"},
+      {"\\top.ini", "C:\\top.ini"},
+      {"c:rel.ini", "C:\\work\\rel.ini"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FullPath(files, c.in), c.out) << c.in;
 }
 
 }  // namespace
