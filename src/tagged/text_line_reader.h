@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace v2 {
 
@@ -17,10 +16,10 @@ class TextLineReader {
   static constexpr std::size_t kMaxLineChars = 8195;
 
   TextLineReader() = default;
-  ~TextLineReader() { Close(); }
   TextLineReader(const TextLineReader&) = delete;
   TextLineReader& operator=(const TextLineReader&) = delete;
 
+  ~TextLineReader();
   // Opens a host path for reading; false when it cannot be opened or is a directory.
   bool Open(const std::string& hostPath);
   void Close();
@@ -33,16 +32,11 @@ class TextLineReader {
   static long CountLines(const std::string& hostPath);
 
  private:
-  // The byte `ahead` places past the read position, or -1 past the end.
-  int Peek(std::size_t ahead);
-  // Appends the character at the read position, as UTF-8, and moves past it.
-  void TakeChar(std::string& line);
-
   std::FILE* file_ = nullptr;
-  std::vector<unsigned char> buffer_;
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
-  bool eof_ = false;
+  char* raw_ = nullptr;       // getline's buffer
+  std::size_t rawSize_ = 0;
+  std::string rest_;          // what is left of a long line, as UTF-8
+  bool restPending_ = false;
 };
 
 }  // namespace v2
