@@ -147,7 +147,12 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, char d
 DirectoryScan::FoundDirectory DirectoryScan::Enumerate(const std::optional<std::string>& host, bool driveRoot,
                                                       const FindOptions& find) {
   FoundDirectory found;
-  if (!host) return found;
+  if (!host) {
+    // A letter without a root is no empty directory.
+    found.result.status = FindStatus::kOther;
+    found.result.error = ENODEV;
+    return found;
+  }
   found.result = FindInHostDirectory(*host, "*.*", driveRoot, find, [&found](FindEntry& entry) {
     found.entries.push_back(std::move(entry));
     return true;
@@ -174,6 +179,7 @@ std::future<DirectoryScan::FoundDirectory> DirectoryScan::StartReference(const s
 void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory found) {
   referenceLoaded_ = directory;
   referenceUnreadable_ = ReportFindFailure(found.result, directory);
+  referenceMissing_ = found.result.status == FindStatus::kPathNotFound;
   std::vector<EngineEntry> entries;
   entries.reserve(found.entries.size());
   for (FindEntry& f : found.entries) entries.push_back(MakeEntry(f));
@@ -209,8 +215,10 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   if (ReportFindFailure(result, node.directory) && options_.copy) returnBits_ |= 8;
   if (reference.valid()) TakeReference(target, reference.get());
   // A reference that could not be read looks empty: every entry would go
-  // for deletion as having no counterpart.
-  const bool keepAll = !target.empty() && referenceUnreadable_ && options_.deleteFiles;
+  // for deletion as having no counterpart. So does one that vanished since
+  // its parent was read (a source disk unplugged during the run).
+  const bool referenceLost = referenceUnreadable_ || (referenceMissing_ && node.referenceExpected);
+  const bool keepAll = !target.empty() && referenceLost && options_.deleteFiles;
   if (keepAll) {
     Win32Error::Report(Win32Error::kQuillon, "Reference Directory not read, nothing deleted: \"%s\"", target.c_str());
     Reported();
@@ -223,6 +231,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     if (walk && isDir && !dot && !WalkExcluded(f.name)) {
       Node child{node.directory + f.name + "\\", JoinHost(node.host, f.name), node.pattern,
                  node.relative + f.name + "\\"};
+      child.referenceExpected = !options_.deleteFiles || keepAll || reference_.HasDirectory(f.name, options_.sortKeys);
       // A directory named as the spec's name part is listed whole.
       if (f.name == BaseNameOf(node.pattern) && HasWildcards(node.pattern)) child.pattern = "*.*";
       children.push_back(std::move(child));

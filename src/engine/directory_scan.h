@@ -56,6 +56,9 @@ class DirectoryScan {
     std::string host;
     std::string pattern;
     std::string relative;   // below the source root: "SUB\"
+    // The reference directory was seen to exist (or could not be checked),
+    // so finding it missing means it vanished, not that it never was.
+    bool referenceExpected = true;
   };
 
   struct FoundDirectory {
@@ -108,6 +111,7 @@ class DirectoryScan {
   BackgroundReader<FoundDirectory> reader_;
   std::function<void()> reportHook_;
   bool referenceUnreadable_ = false;
+  bool referenceMissing_ = false;
   int returnBits_ = 0;
   bool cancelled_ = false;
   unsigned pollCount_ = 0;

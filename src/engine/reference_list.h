@@ -28,6 +28,8 @@ class ReferenceList {
   // that differ in case are two files here, and the one must never stand in
   // for the other.
   bool Selects(const EngineEntry& e, const EngineOptions& options) const;
+  // Whether a directory of this name (in any case) is in the list.
+  bool HasDirectory(std::string_view name, const SortKeyList& keys) const;
 
  private:
   // The indices of the entries named like `name`, in listing order.

@@ -230,6 +230,31 @@ TEST_F(ActionStepTest, DeletesBackupFilesWithoutASourceFromTheTail) {
   EXPECT_EQ(ui_.LastLine(0), "File 2: Deleted");
 }
 
+// A source disk unplugged (or a source directory removed) while the backup
+// is being read must not make the rest of the backup look extra.
+TEST_F(ActionStepTest, ASourceThatVanishesDuringTheScanDeletesNothingBelowIt) {
+  for (const char* gone : {"c/src/a", "c/src"}) {
+    File("c/src/a/b/f.txt");
+    File("e/bak/a/b/f.txt");
+    File("e/bak/a/b/c/g.txt");
+    messages_.clear();
+    // Gone at once (as an unmount is) once E:\\bak and its reference C:\\src
+    // are read, while E:\\bak\\a is.
+    ui_.directoriesStarted = 0;
+    ui_.cancelWhen = [&] {
+      if (ui_.directoriesStarted == 2 && Exists(gone)) std::filesystem::rename(Host(gone), Host(gone) + ".away");
+      return false;
+    };
+    Run("E:\\bak C:\\src /fm/del/s/rs/nm/-k");
+    ui_.cancelWhen = nullptr;
+    ASSERT_FALSE(Exists(gone)) << gone;
+    engine_->ActionStep();
+    EXPECT_TRUE(Exists("e/bak/a/b/f.txt")) << gone;
+    EXPECT_TRUE(Exists("e/bak/a/b/c/g.txt")) << gone;
+    EXPECT_FALSE(messages_.empty()) << gone;
+  }
+}
+
 TEST_F(ActionStepTest, DeletingANonEmptyDirectoryFailsWithTheSystemText) {
   File("c/src/k.txt");
   File("e/bak/old/kept.txt");
