@@ -255,6 +255,22 @@ TEST_F(ActionStepTest, ASourceThatVanishesDuringTheScanDeletesNothingBelowIt) {
   }
 }
 
+// The delete takes the listed name only: when that file is gone by the time
+// the user confirms, a name in another case that was never listed (here a
+// system file kept out by /a-s) must not be taken for it.
+TEST_F(ActionStepTest, DeleteNeverFallsBackToANameInAnotherCase) {
+  File("c/src/k.txt");
+  File("e/bak/x.txt", "listed");
+  File("e/bak/X.TXT", "never listed");
+  SetAttributes("E:\\bak\\X.TXT", kAttrSystem | kAttrArchive);
+  ASSERT_EQ(Run("E:\\bak C:\\src /fm/a-s/del/nm/-k"), 0);
+  ASSERT_EQ(engine_->Counters().filesListed, 1u);
+  ASSERT_EQ(::unlink(Host("e/bak/x.txt").c_str()), 0);
+  ui_.answers.push_back({MessageResult::Ignore});
+  EXPECT_EQ(engine_->ActionStep(), 4);
+  EXPECT_EQ(Read("e/bak/X.TXT"), "never listed");
+}
+
 TEST_F(ActionStepTest, DeletingANonEmptyDirectoryFailsWithTheSystemText) {
   File("c/src/k.txt");
   File("e/bak/old/kept.txt");
