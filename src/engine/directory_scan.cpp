@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/entry_order.h"
+#include "platform/copy_support.h"
 #include "platform/file_time.h"
 #include "platform/name_match.h"
 #include "platform/text.h"
@@ -192,6 +193,12 @@ void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory f
   reference_.Assign(std::move(entries));
 }
 
+bool DirectoryScan::IsReferenceRoot(const std::string& host, const std::string& name) const {
+  // Only a delete can harm it: compared with itself it has no counterparts.
+  if (!referenceRoot_ || !options_.deleteFiles || !(options_.copy || options_.referenceCompare)) return false;
+  return SameHostFile(JoinHost(host, name), referenceRoot_->host);
+}
+
 std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, const std::string& target, bool walk,
                                                            EngineCounters& counters,
                                                            std::future<FoundDirectory> reference) {
@@ -228,6 +235,12 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   for (FindEntry& f : found) {
     const bool dot = f.name == "." || f.name == "..";
     const bool isDir = (f.attributes & kAttrDirectory) != 0;
+    if (isDir && !dot && IsReferenceRoot(node.host, f.name)) {
+      Win32Error::Report(Win32Error::kQuillon, "Reference Directory inside the Source Tree, not listed: \"%s%s\\\"",
+                         node.directory.c_str(), f.name.c_str());
+      Reported();
+      continue;
+    }
     if (walk && isDir && !dot && !WalkExcluded(f.name)) {
       Node child{node.directory + f.name + "\\", JoinHost(node.host, f.name), node.pattern,
                  node.relative + f.name + "\\"};

@@ -76,6 +76,8 @@ class DirectoryScan {
   // Starts reading a reference directory unless the list already holds it.
   Future StartReference(const std::string& directory);
   void TakeReference(const std::string& directory, FoundDirectory found);
+  // Whether the directory `name` in `host` is the reference root itself.
+  bool IsReferenceRoot(const std::string& host, const std::string& name) const;
   // Subdirectories of a reference directory for the walk over the reference tree.
   std::vector<Node> ReferenceChildren(const Node& node);
   void WalkSourceTree(Node start, EngineCounters& counters);

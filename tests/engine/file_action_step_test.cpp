@@ -271,6 +271,21 @@ TEST_F(ActionStepTest, DeleteNeverFallsBackToANameInAnotherCase) {
   EXPECT_EQ(Read("e/bak/X.TXT"), "never listed");
 }
 
+// A backup tree that holds its own source (a drive letter for a folder on
+// the backup disk, or the root line "?:\\") must not delete that source as
+// having no counterpart in itself.
+TEST_F(ActionStepTest, DeleteNeverListsTheReferenceTreeInsideTheListedTree) {
+  File("c/src/keep.txt", "the only copy");
+  File("c/src/sub/deep.txt", "the only copy");
+  File("c/old.txt");
+  ASSERT_EQ(Run("C:\\ C:\\src /fm/del/s/rs/nm/-k"), 0);
+  engine_->ActionStep();
+  EXPECT_EQ(Read("c/src/keep.txt"), "the only copy");
+  EXPECT_EQ(Read("c/src/sub/deep.txt"), "the only copy");
+  EXPECT_FALSE(Exists("c/old.txt")) << "what has no counterpart still goes";
+  EXPECT_TRUE(AnyMessage("Reference Directory inside the Source Tree, not listed: \"C:\\src\\\""));
+}
+
 TEST_F(ActionStepTest, DeletingANonEmptyDirectoryFailsWithTheSystemText) {
   File("c/src/k.txt");
   File("e/bak/old/kept.txt");
