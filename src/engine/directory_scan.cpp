@@ -195,7 +195,7 @@ void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory f
 
 bool DirectoryScan::IsReferenceRoot(const std::string& host, const std::string& name) const {
   // Only a delete can harm it: compared with itself it has no counterparts.
-  if (!referenceRoot_ || !options_.deleteFiles || !(options_.copy || options_.referenceCompare)) return false;
+  if (!referenceRoot_ || !options_.deleteFiles) return false;
   return SameHostFile(JoinHost(host, name), referenceRoot_->host);
 }
 

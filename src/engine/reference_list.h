@@ -28,7 +28,7 @@ class ReferenceList {
   // that differ in case are two files here, and the one must never stand in
   // for the other.
   bool Selects(const EngineEntry& e, const EngineOptions& options) const;
-  // Whether a directory of this name (in any case) is in the list.
+  // Whether the counterpart of this name, as Selects finds it, is a directory.
   bool HasDirectory(std::string_view name, const SortKeyList& keys) const;
 
  private:
