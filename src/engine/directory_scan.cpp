@@ -252,7 +252,17 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     if (keepAll || (readAll && !MatchesSpec(node.pattern, f.name))) continue;
     if (dot && !options_.includeDotDirs) continue;
     EngineEntry e = MakeEntry(f);
-    if (compare && !reference_.Selects(e, options_)) continue;
+    bool directoryMatch = false;
+    if (compare && !reference_.Selects(e, options_, &directoryMatch)) {
+      const bool excluded = options_.excludeFiles && !excludes_.Empty() && excludes_.Matches(f.name);
+      if (directoryMatch && options_.copy && PassesFilters(e, options_) && !excluded) {
+        Win32Error::Report(Win32Error::kQuillon, "Copy To holds a directory of this name, not copied: \"%s%s\"",
+                           node.directory.c_str(), f.name.c_str());
+        Reported();
+        returnBits_ |= 8;
+      }
+      continue;
+    }
     if (!PassesFilters(e, options_) || Excluded(e, f.name, counters)) continue;
     if (isDir) {
       ++counters.directoriesListed;

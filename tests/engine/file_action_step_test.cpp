@@ -286,6 +286,18 @@ TEST_F(ActionStepTest, DeleteNeverListsTheReferenceTreeInsideTheListedTree) {
   EXPECT_TRUE(AnyMessage("Reference Directory inside the Source Tree, not listed: \"C:\\src\\\""));
 }
 
+// A source file whose backup counterpart is a directory is never copied (the
+// comparison takes the directory as its match), so the run must say so
+// rather than end as if the file were backed up.
+TEST_F(ActionStepTest, ASourceFileFacingABackupDirectoryIsReportedNotSkipped) {
+  File("c/src/y", "the only copy");
+  File("c/src/y.tmp", "excluded");
+  File("e/bak/y/old.txt");
+  File("e/bak/y.tmp/old.txt");
+  EXPECT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k /ey.tmp") & 8, 8);
+  EXPECT_EQ(messages_, std::vector<std::string>{"Copy To holds a directory of this name, not copied: \"C:\\src\\y\""});
+}
+
 TEST_F(ActionStepTest, DeletingANonEmptyDirectoryFailsWithTheSystemText) {
   File("c/src/k.txt");
   File("e/bak/old/kept.txt");
