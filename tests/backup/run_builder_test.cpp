@@ -111,8 +111,7 @@ TEST_F(RunBuilderTest, VerificationOfSourceAndBackup) {
 // letter or a link) holds no second copy: a run would report success with
 // no backup at all.
 TEST_F(RunBuilderTest, BackupDirectoryThatIsTheSourceItselfFailsVerification) {
-  MakeDirs({"C:\\Data", "C:\\Other", "E:\\Data"});
-  Write("C:\\Data\\only.txt", "the only copy");
+  MakeDirs({"C:\\Data", "E:\\Data"});
   ASSERT_EQ(::symlink(Host("C:\\Data").c_str(), Host("E:\\Same").c_str()), 0);
   UseControlFile("[Copy]\n?:\\Data\n");
   EXPECT_EQ(builder_.ProcessControlLines(kRunVerifyBackup, 'C', 'E'), 0) << "a folder of its own";

@@ -238,8 +238,8 @@ TEST_F(ActionStepTest, ASourceThatVanishesDuringTheScanDeletesNothingBelowIt) {
     File("e/bak/a/b/f.txt");
     File("e/bak/a/b/c/g.txt");
     messages_.clear();
-    // Gone at once (as an unmount is) once E:\\bak and its reference C:\\src
-    // are read, while E:\\bak\\a is.
+    // Gone at once (as an unmount is) once E:\bak and its reference C:\src
+    // are read, while E:\bak\a is.
     ui_.directoriesStarted = 0;
     ui_.cancelWhen = [&] {
       if (ui_.directoriesStarted == 2 && Exists(gone)) std::filesystem::rename(Host(gone), Host(gone) + ".away");
@@ -272,7 +272,7 @@ TEST_F(ActionStepTest, DeleteNeverFallsBackToANameInAnotherCase) {
 }
 
 // A backup tree that holds its own source (a drive letter for a folder on
-// the backup disk, or the root line "?:\\") must not delete that source as
+// the backup disk, or the root line "?:\") must not delete that source as
 // having no counterpart in itself.
 TEST_F(ActionStepTest, DeleteNeverListsTheReferenceTreeInsideTheListedTree) {
   File("c/src/keep.txt", "the only copy");
