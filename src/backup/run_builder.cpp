@@ -1,6 +1,7 @@
 #include "backup/run_builder.h"
 
 #include "backup/control_lines.h"
+#include "platform/copy_support.h"
 #include "platform/file_operations.h"
 #include "platform/text.h"
 #include "services/failure_box.h"
@@ -187,7 +188,8 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
         }
         const std::string backupPath = OnDrive(path, b);
         if (code == kRunVerifyBackup) {
-          if (files_.FileExists(backupPath) != -1) {
+          // The source itself behind another letter is no backup of it.
+          if (files_.FileExists(backupPath) != -1 || SameDirectory(path, backupPath)) {
             Win32Error::Message("Invalid Backup Drive %c Directory: \"%s\"", b, backupPath.c_str());
             return -2;
           }
@@ -217,6 +219,11 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
     }
   }
   return 0;
+}
+
+bool RunBuilder::SameDirectory(const std::string& a, const std::string& b) const {
+  const auto hostA = files_.ToHost(a), hostB = files_.ToHost(b);
+  return hostA && hostB && SameHostDirectory(*hostA, *hostB);
 }
 
 int RunBuilder::MakeDirectory(const std::string& path) {

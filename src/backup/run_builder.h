@@ -48,6 +48,8 @@ class RunBuilder {
   // The source path of a verified line reduced to its directory; 0 when
   // nothing is there.
   int SourceDirectory(std::string& path) const;
+  // Whether two Windows paths lead to one directory on the host.
+  bool SameDirectory(const std::string& a, const std::string& b) const;
   int MakeDirectory(const std::string& path);
   // Creates one directory, asking what to do while it fails. false when the
   // user gave up (reported).

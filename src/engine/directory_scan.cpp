@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/entry_order.h"
+#include "platform/copy_support.h"
 #include "platform/file_time.h"
 #include "platform/name_match.h"
 #include "platform/text.h"
@@ -147,7 +148,12 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, char d
 DirectoryScan::FoundDirectory DirectoryScan::Enumerate(const std::optional<std::string>& host, bool driveRoot,
                                                       const FindOptions& find) {
   FoundDirectory found;
-  if (!host) return found;
+  if (!host) {
+    // A letter without a root is no empty directory.
+    found.result.status = FindStatus::kOther;
+    found.result.error = ENODEV;
+    return found;
+  }
   found.result = FindInHostDirectory(*host, "*.*", driveRoot, find, [&found](FindEntry& entry) {
     found.entries.push_back(std::move(entry));
     return true;
@@ -174,6 +180,7 @@ std::future<DirectoryScan::FoundDirectory> DirectoryScan::StartReference(const s
 void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory found) {
   referenceLoaded_ = directory;
   referenceUnreadable_ = ReportFindFailure(found.result, directory);
+  referenceMissing_ = found.result.status == FindStatus::kPathNotFound;
   std::vector<EngineEntry> entries;
   entries.reserve(found.entries.size());
   for (FindEntry& f : found.entries) entries.push_back(MakeEntry(f));
@@ -184,6 +191,12 @@ void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory f
     for (EngineEntry& e : listed) out_.referenceItems.AddEntry(std::move(e), 0);
   }
   reference_.Assign(std::move(entries));
+}
+
+bool DirectoryScan::IsReferenceRoot(const std::string& host, const std::string& name) const {
+  // Only a delete can harm it: compared with itself it has no counterparts.
+  if (!referenceRoot_ || !options_.deleteFiles) return false;
+  return SameHostFile(JoinHost(host, name), referenceRoot_->host);
 }
 
 std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, const std::string& target, bool walk,
@@ -209,8 +222,10 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   if (ReportFindFailure(result, node.directory) && options_.copy) returnBits_ |= 8;
   if (reference.valid()) TakeReference(target, reference.get());
   // A reference that could not be read looks empty: every entry would go
-  // for deletion as having no counterpart.
-  const bool keepAll = !target.empty() && referenceUnreadable_ && options_.deleteFiles;
+  // for deletion as having no counterpart. So does one that vanished since
+  // its parent was read (a source disk unplugged during the run).
+  const bool referenceLost = referenceUnreadable_ || (referenceMissing_ && node.referenceExpected);
+  const bool keepAll = !target.empty() && referenceLost && options_.deleteFiles;
   if (keepAll) {
     Win32Error::Report(Win32Error::kQuillon, "Reference Directory not read, nothing deleted: \"%s\"", target.c_str());
     Reported();
@@ -220,9 +235,16 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   for (FindEntry& f : found) {
     const bool dot = f.name == "." || f.name == "..";
     const bool isDir = (f.attributes & kAttrDirectory) != 0;
+    if (isDir && !dot && IsReferenceRoot(node.host, f.name)) {
+      Win32Error::Report(Win32Error::kQuillon, "Reference Directory inside the Source Tree, not listed: \"%s%s\\\"",
+                         node.directory.c_str(), f.name.c_str());
+      Reported();
+      continue;
+    }
     if (walk && isDir && !dot && !WalkExcluded(f.name)) {
       Node child{node.directory + f.name + "\\", JoinHost(node.host, f.name), node.pattern,
                  node.relative + f.name + "\\"};
+      child.referenceExpected = !options_.deleteFiles || keepAll || reference_.HasDirectory(f.name, options_.sortKeys);
       // A directory named as the spec's name part is listed whole.
       if (f.name == BaseNameOf(node.pattern) && HasWildcards(node.pattern)) child.pattern = "*.*";
       children.push_back(std::move(child));
@@ -230,7 +252,17 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     if (keepAll || (readAll && !MatchesSpec(node.pattern, f.name))) continue;
     if (dot && !options_.includeDotDirs) continue;
     EngineEntry e = MakeEntry(f);
-    if (compare && !reference_.Selects(e, options_)) continue;
+    bool directoryMatch = false;
+    if (compare && !reference_.Selects(e, options_, &directoryMatch)) {
+      const bool excluded = options_.excludeFiles && !excludes_.Empty() && excludes_.Matches(f.name);
+      if (directoryMatch && options_.copy && PassesFilters(e, options_) && !excluded) {
+        Win32Error::Report(Win32Error::kQuillon, "Copy To holds a directory of this name, not copied: \"%s%s\"",
+                           node.directory.c_str(), f.name.c_str());
+        Reported();
+        returnBits_ |= 8;
+      }
+      continue;
+    }
     if (!PassesFilters(e, options_) || Excluded(e, f.name, counters)) continue;
     if (isDir) {
       ++counters.directoriesListed;

@@ -56,6 +56,9 @@ class DirectoryScan {
     std::string host;
     std::string pattern;
     std::string relative;   // below the source root: "SUB\"
+    // The reference directory was seen to exist (or could not be checked),
+    // so finding it missing means it vanished, not that it never was.
+    bool referenceExpected = true;
   };
 
   struct FoundDirectory {
@@ -73,6 +76,8 @@ class DirectoryScan {
   // Starts reading a reference directory unless the list already holds it.
   Future StartReference(const std::string& directory);
   void TakeReference(const std::string& directory, FoundDirectory found);
+  // Whether the directory `name` in `host` is the reference root itself.
+  bool IsReferenceRoot(const std::string& host, const std::string& name) const;
   // Subdirectories of a reference directory for the walk over the reference tree.
   std::vector<Node> ReferenceChildren(const Node& node);
   void WalkSourceTree(Node start, EngineCounters& counters);
@@ -108,6 +113,7 @@ class DirectoryScan {
   BackgroundReader<FoundDirectory> reader_;
   std::function<void()> reportHook_;
   bool referenceUnreadable_ = false;
+  bool referenceMissing_ = false;
   int returnBits_ = 0;
   bool cancelled_ = false;
   unsigned pollCount_ = 0;

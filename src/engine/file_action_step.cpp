@@ -400,13 +400,21 @@ void FileActionStep::DeleteAll() {
                                int(counts_.failedDeleteFiles)));
 }
 
+// The listed name exactly: were it gone, a look-up ignoring case could
+// find another file that nobody listed or confirmed.
+std::optional<std::string> FileActionStep::ListedHost(const EngineItem& item) const {
+  const auto directory = HostDirectory(files_, items_.DirectoryOf(item).directory);
+  if (!directory) return std::nullopt;
+  return JoinHost(*directory, item.entry.name);
+}
+
 // Unlinks without truncating and without touching attributes first: another
 // hard link keeps its data and its attributes, and a delete that fails
 // leaves the file as it was.
 bool FileActionStep::DeleteFileItem(std::size_t index, bool move) {
   EngineItem& item = items_[index];
   const std::string path = items_.SourcePath(item);
-  const auto host = files_.ToHost(path);
+  const auto host = ListedHost(item);
   if (!move) {
     ++fileNumber_;
     ShowCountProgress("Deleting", "Deleted", false);
@@ -432,7 +440,7 @@ bool FileActionStep::DeleteFileItem(std::size_t index, bool move) {
 bool FileActionStep::RemoveDirectoryItem(std::size_t index) {
   EngineItem& item = items_[index];
   const std::string path = items_.SourcePath(item);
-  const auto host = files_.ToHost(path);
+  const auto host = ListedHost(item);
   if (UntilDone(FailedOperation::kDirectoryDelete, path, [&] { return host ? RemoveHostDirectory(*host) : ENOENT; }) !=
       0) {
     bits_ |= 4;

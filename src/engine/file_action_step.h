@@ -96,6 +96,7 @@ class FileActionStep {
                std::uint32_t attributes, bool inPlace, bool& movedInPlace);
   bool DeleteFileItem(std::size_t index, bool move);
   bool RemoveDirectoryItem(std::size_t index);
+  std::optional<std::string> ListedHost(const EngineItem& item) const;
   // Creates the missing directories down to `target`; false when one failed.
   bool EnsureDirectory(const std::string& target, const std::string& source);
   bool CreateOneDirectory(const std::string& target, const std::string& source);

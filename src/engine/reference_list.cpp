@@ -65,7 +65,13 @@ void ReferenceList::Candidates(std::string_view name, const SortKeyList& keys, s
                    [&](std::uint32_t a, std::uint32_t b) { return SortsBefore(entries_[a], entries_[b], keys); });
 }
 
-bool ReferenceList::Selects(const EngineEntry& e, const EngineOptions& o) const {
+bool ReferenceList::HasDirectory(std::string_view name, const SortKeyList& keys) const {
+  std::vector<std::uint32_t> candidates;
+  Candidates(name, keys, candidates);
+  return std::any_of(candidates.begin(), candidates.end(), [&](std::uint32_t i) { return entries_[i].IsDirectory(); });
+}
+
+bool ReferenceList::Selects(const EngineEntry& e, const EngineOptions& o, bool* directoryMatch) const {
   const bool anyMatch = o.matchSame || o.matchDiffSize || o.matchNewer || o.matchOlder;
   const bool allMatch = o.matchSame && o.matchDiffSize && o.matchNewer && o.matchOlder;
   if (allMatch && o.nonMatching) return true;
@@ -74,6 +80,7 @@ bool ReferenceList::Selects(const EngineEntry& e, const EngineOptions& o) const 
   for (std::uint32_t i : candidates) {
     const EngineEntry& r = entries_[i];
     if (r.IsDirectory()) {
+      if (directoryMatch != nullptr) *directoryMatch = !e.IsDirectory();
       if (o.matchSame) return true;
       if (o.matchOlder || o.matchNewer || o.matchDiffSize || o.nonMatching) return false;
       continue;

@@ -27,7 +27,11 @@ class ReferenceList {
   // reference holds the very same name only that entry counts: two names
   // that differ in case are two files here, and the one must never stand in
   // for the other.
-  bool Selects(const EngineEntry& e, const EngineOptions& options) const;
+  // `directoryMatch`, when given, tells whether a file was matched by a
+  // directory of its name (it can then never be copied there).
+  bool Selects(const EngineEntry& e, const EngineOptions& options, bool* directoryMatch = nullptr) const;
+  // Whether the counterpart of this name, as Selects finds it, is a directory.
+  bool HasDirectory(std::string_view name, const SortKeyList& keys) const;
 
  private:
   // The indices of the entries named like `name`, in listing order.

@@ -10,6 +10,9 @@ namespace v2 {
 // missing.
 bool SameHostFile(const std::string& a, const std::string& b);
 
+// Whether two host paths lead to the same directory, links followed.
+bool SameHostDirectory(const std::string& a, const std::string& b);
+
 // 1 for anything that is not a directory (a symlink is not followed), -1 for
 // a directory, 0 when nothing is there.
 int HostPathKind(const std::string& path);

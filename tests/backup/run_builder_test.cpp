@@ -1,5 +1,7 @@
 #include "backup/run_builder.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
@@ -103,6 +105,21 @@ TEST_F(RunBuilderTest, VerificationOfSourceAndBackup) {
     }
     Win32Error::Discard();
   }
+}
+
+// A backup directory that is the source directory itself (through another
+// letter or a link) holds no second copy: a run would report success with
+// no backup at all.
+TEST_F(RunBuilderTest, BackupDirectoryThatIsTheSourceItselfFailsVerification) {
+  MakeDirs({"C:\\Data", "E:\\Data"});
+  ASSERT_EQ(::symlink(Host("C:\\Data").c_str(), Host("E:\\Same").c_str()), 0);
+  UseControlFile("[Copy]\n?:\\Data\n");
+  EXPECT_EQ(builder_.ProcessControlLines(kRunVerifyBackup, 'C', 'E'), 0) << "a folder of its own";
+  EXPECT_EQ(Pending(), "");
+  UseControlFile("[Copy]\n?:\\Data\n?:\\Same\n");
+  ASSERT_EQ(::symlink(Host("C:\\Data").c_str(), Host("C:\\Same").c_str()), 0);
+  EXPECT_EQ(builder_.ProcessControlLines(kRunVerifyBackup, 'C', 'E'), -2);
+  EXPECT_EQ(Pending(), "Invalid Backup Drive E Directory: \"E:\\Same\"");
 }
 
 TEST_F(RunBuilderTest, CommandLineThatWouldNotFitIsRefused) {

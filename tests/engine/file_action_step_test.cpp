@@ -230,6 +230,74 @@ TEST_F(ActionStepTest, DeletesBackupFilesWithoutASourceFromTheTail) {
   EXPECT_EQ(ui_.LastLine(0), "File 2: Deleted");
 }
 
+// A source disk unplugged (or a source directory removed) while the backup
+// is being read must not make the rest of the backup look extra.
+TEST_F(ActionStepTest, ASourceThatVanishesDuringTheScanDeletesNothingBelowIt) {
+  for (const char* gone : {"c/src/a", "c/src"}) {
+    File("c/src/a/b/f.txt");
+    File("e/bak/a/b/f.txt");
+    File("e/bak/a/b/c/g.txt");
+    messages_.clear();
+    // Gone at once (as an unmount is) once E:\bak and its reference C:\src
+    // are read, while E:\bak\a is.
+    ui_.directoriesStarted = 0;
+    ui_.cancelWhen = [&] {
+      if (ui_.directoriesStarted == 2 && Exists(gone)) std::filesystem::rename(Host(gone), Host(gone) + ".away");
+      return false;
+    };
+    Run("E:\\bak C:\\src /fm/del/s/rs/nm/-k");
+    ui_.cancelWhen = nullptr;
+    ASSERT_FALSE(Exists(gone)) << gone;
+    engine_->ActionStep();
+    EXPECT_TRUE(Exists("e/bak/a/b/f.txt")) << gone;
+    EXPECT_TRUE(Exists("e/bak/a/b/c/g.txt")) << gone;
+    EXPECT_FALSE(messages_.empty()) << gone;
+  }
+}
+
+// The delete takes the listed name only: when that file is gone by the time
+// the user confirms, a name in another case that was never listed (here a
+// system file kept out by /a-s) must not be taken for it.
+TEST_F(ActionStepTest, DeleteNeverFallsBackToANameInAnotherCase) {
+  File("c/src/k.txt");
+  File("e/bak/x.txt", "listed");
+  File("e/bak/X.TXT", "never listed");
+  SetAttributes("E:\\bak\\X.TXT", kAttrSystem | kAttrArchive);
+  ASSERT_EQ(Run("E:\\bak C:\\src /fm/a-s/del/nm/-k"), 0);
+  ASSERT_EQ(engine_->Counters().filesListed, 1u);
+  ASSERT_EQ(::unlink(Host("e/bak/x.txt").c_str()), 0);
+  ui_.answers.push_back({MessageResult::Ignore});
+  EXPECT_EQ(engine_->ActionStep(), 4);
+  EXPECT_EQ(Read("e/bak/X.TXT"), "never listed");
+}
+
+// A backup tree that holds its own source (a drive letter for a folder on
+// the backup disk, or the root line "?:\") must not delete that source as
+// having no counterpart in itself.
+TEST_F(ActionStepTest, DeleteNeverListsTheReferenceTreeInsideTheListedTree) {
+  File("c/src/keep.txt", "the only copy");
+  File("c/src/sub/deep.txt", "the only copy");
+  File("c/old.txt");
+  ASSERT_EQ(Run("C:\\ C:\\src /fm/del/s/rs/nm/-k"), 0);
+  engine_->ActionStep();
+  EXPECT_EQ(Read("c/src/keep.txt"), "the only copy");
+  EXPECT_EQ(Read("c/src/sub/deep.txt"), "the only copy");
+  EXPECT_FALSE(Exists("c/old.txt")) << "what has no counterpart still goes";
+  EXPECT_TRUE(AnyMessage("Reference Directory inside the Source Tree, not listed: \"C:\\src\\\""));
+}
+
+// A source file whose backup counterpart is a directory is never copied (the
+// comparison takes the directory as its match), so the run must say so
+// rather than end as if the file were backed up.
+TEST_F(ActionStepTest, ASourceFileFacingABackupDirectoryIsReportedNotSkipped) {
+  File("c/src/y", "the only copy");
+  File("c/src/y.tmp", "excluded");
+  File("e/bak/y/old.txt");
+  File("e/bak/y.tmp/old.txt");
+  EXPECT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k /ey.tmp") & 8, 8);
+  EXPECT_EQ(messages_, std::vector<std::string>{"Copy To holds a directory of this name, not copied: \"C:\\src\\y\""});
+}
+
 TEST_F(ActionStepTest, DeletingANonEmptyDirectoryFailsWithTheSystemText) {
   File("c/src/k.txt");
   File("e/bak/old/kept.txt");

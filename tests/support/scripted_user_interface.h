@@ -32,6 +32,7 @@ class ScriptedUserInterface : public HeadlessUserInterface {
   std::vector<Asked> asked;
   std::vector<std::string> lines[2];  // every text each progress line showed
   std::vector<std::string> busyTexts;
+  int directoriesStarted = 0;  // StepDots calls: one per directory read
 
   MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons,
                     MessageIcon icon) override {
@@ -44,6 +45,7 @@ class ScriptedUserInterface : public HeadlessUserInterface {
   }
   void SetBusyText(std::string_view text) override { busyTexts.emplace_back(text); }
   void SetProgressLine(int line, std::string_view text) override { lines[line & 1].emplace_back(text); }
+  void StepDots() override { ++directoriesStarted; }
   bool PollCancel() override {
     if (cancelWhen && cancelWhen()) return true;
     return cancelAfterPolls >= 0 && polls_++ >= cancelAfterPolls;
