@@ -72,7 +72,9 @@ b_cp="cp -a '$tree' '$work/cp'"
 b_rsync="rsync -a '$tree/' '$work/rsync'"
 
 echo "== first full backup: $files files in $dirs directories =="
-warmup=0 measure "rm -rf '$work/ours' '$work/cp' '$work/rsync'; mkdir '$work/ours'; sync" "$b_cp" "$backup" "$b_rsync"
+# A warm-up run each: without one, whichever command runs first pays for the
+# writeback of the trees the previous run removed, and the ratios lean.
+measure "rm -rf '$work/ours' '$work/cp' '$work/rsync'; mkdir '$work/ours'; sync" "$b_cp" "$backup" "$b_rsync"
 rm -rf "$work/ours" "$work/cp"
 mkdir "$work/ours"
 bash -c "$backup" >/dev/null
