@@ -9,23 +9,9 @@
 #             of identical trees finds nothing.
 # Trees live in $VELLORY2_BENCH_DIR (default bench/out), made once and kept.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-smoke=0
-if [ "${1:-}" = "--smoke" ]; then smoke=1; shift; fi
-build=$(cd "${1:-${VELLORY2_BUILD_DIR:-$root/build}}" && pwd)
+source "$(dirname "$0")/common.sh"
 q=$build/quillon2
 [ -x "$q" ] || { echo "build first: $q missing" >&2; exit 1; }
-
-if [ $smoke = 1 ]; then
-  out=$(mktemp -d "${TMPDIR:-/tmp}/vellory2-bench-XXXXXX")
-  trap 'rm -rf "$out"' EXIT
-  dirs=20 files=300
-else
-  out=${VELLORY2_BENCH_DIR:-$root/bench/out}
-  dirs=2000 files=100000
-  command -v hyperfine >/dev/null || { echo "hyperfine is needed for the full run" >&2; exit 1; }
-fi
-mkdir -p "$out"
 tree=$out/engine-a-$files
 copy=$out/engine-b-$files
 
@@ -67,38 +53,8 @@ list_find="find '$tree' -printf '%s %T@ %p\n'"
 cmp_q="$q --drives '$drives' 'C:\\$(basename "$tree")' 'E:\\$(basename "$copy")' /s/rs/nf"
 cmp_rsync="rsync -a --dry-run '$tree/' '$copy/'"
 
-# Mean wall time and mean CPU time (user + system) of each command. The CPU
-# ratio is the steadier one on a busy machine.
-declare -A mean cpu
-measure() {
-  if [ $smoke = 1 ]; then
-    local cmd start end
-    for cmd in "$@"; do
-      start=$(date +%s%N)
-      bash -c "$cmd" >/dev/null || true
-      end=$(date +%s%N)
-      mean[$cmd]=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.6f", ns / 1e9 }')
-      cpu[$cmd]=${mean[$cmd]}
-    done
-  else
-    local csv=$out/engine-hyperfine.csv
-    hyperfine --style basic -N --warmup 1 --runs "${runs:-10}" -i --export-csv "$csv" "$@" >&2
-    while IFS=$'\t' read -r command m c; do
-      mean[$command]=$m
-      cpu[$command]=$c
-    done < <(python3 -c 'import csv,sys
-rows = csv.DictReader(open(sys.argv[1]))
-for r in rows: print("%s\t%s\t%.6f" % (r["command"], r["mean"], float(r["user"]) + float(r["system"])))' "$csv")
-  fi
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
-show() {  # label ours peer goal
-  printf '%-40s wall %7.3fs vs %7.3fs ratio %s, cpu %7.3fs vs %7.3fs ratio %s  (goal %s)\n' "$1" \
-    "${mean[$2]}" "${mean[$3]}" "$(ratio "${mean[$2]}" "${mean[$3]}")" \
-    "${cpu[$2]}" "${cpu[$3]}" "$(ratio "${cpu[$2]}" "${cpu[$3]}")" "$4"
-}
 
-measure "$list_q" "$list_find" "$cmp_q" "$cmp_rsync"
+measure "" "$list_q" "$list_find" "$cmp_q" "$cmp_rsync"
 
 # Identical trees: the comparison must find nothing new or newer.
 found=$(bash -c "$cmp_q" | tail -n 2 | head -n 1 || true)

@@ -9,24 +9,10 @@
 #   --smoke:  a tiny tree, each command once, and checks that the backups are exact.
 # Trees live in $VELLORY2_BENCH_DIR (default bench/out), made once and kept.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-smoke=0
-if [ "${1:-}" = "--smoke" ]; then smoke=1; shift; fi
-build=$(cd "${1:-${VELLORY2_BUILD_DIR:-$root/build}}" && pwd)
+source "$(dirname "$0")/common.sh"
 q=$build/quillon2
 gen=$build/bench/bench_treegen
 [ -x "$q" ] && [ -x "$gen" ] || { echo "build first: $q, $gen missing" >&2; exit 1; }
-
-if [ $smoke = 1 ]; then
-  out=$(mktemp -d "${TMPDIR:-/tmp}/vellory2-bench-XXXXXX")
-  trap 'rm -rf "$out"' EXIT
-  dirs=20 files=300 big=$((8 << 20))
-else
-  out=${VELLORY2_BENCH_DIR:-$root/bench/out}
-  dirs=2000 files=100000 big=$((1 << 30))
-  command -v hyperfine >/dev/null || { echo "hyperfine is needed for the full run" >&2; exit 1; }
-fi
-mkdir -p "$out"
 tree=$out/tree-$files
 bigfile=$out/big-$big.bin
 [ -d "$tree" ] || "$gen" tree "$tree" "$dirs" "$files" >/dev/null
@@ -39,32 +25,6 @@ mkdir -p "$VELLORY2_HOME"
 drives="C=$out;E=$work"
 name=$(basename "$tree")
 
-declare -A mean
-measure() {  # prepare command...
-  local prepare=$1; shift
-  if [ $smoke = 1 ]; then
-    local cmd start end
-    for cmd in "$@"; do
-      bash -c "$prepare"
-      start=$(date +%s%N)
-      bash -c "$cmd" >/dev/null || true  # "nothing to copy" exits with 1
-      end=$(date +%s%N)
-      mean[$cmd]=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.6f", ns / 1e9 }')
-    done
-  else
-    local csv=$work/hyperfine.csv
-    hyperfine --style basic -i --warmup "${warmup:-1}" --runs "${runs:-3}" --prepare "$prepare" --export-csv "$csv" "$@" >&2
-    while IFS=, read -r command m _; do
-      [ "$command" = command ] && continue
-      mean[$command]=$m
-    done < <(python3 -c 'import csv,sys
-for r in csv.reader(open(sys.argv[1])): print(",".join([r[0], r[1]]))' "$csv")
-  fi
-}
-ratio() { awk -v a="${mean[$1]}" -v b="${mean[$2]}" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
-show() {  # label ours peer goal
-  printf '%-40s %9.3fs vs %9.3fs  ratio %s  (goal %s)\n' "$1" "${mean[$2]}" "${mean[$3]}" "$(ratio "$2" "$3")" "$4"
-}
 same_tree() { diff -r "$1" "$2" >/dev/null || { echo "$3: the backup differs from its source" >&2; exit 1; }; }
 
 backup="$q --drives '$drives' 'C:\\$name' 'E:\\ours' /fm/a-s/cp/s/rs/nf/-k"
@@ -79,8 +39,8 @@ rm -rf "$work/ours" "$work/cp"
 mkdir "$work/ours"
 bash -c "$backup" >/dev/null
 same_tree "$tree" "$work/ours" "full backup"
-mean[first]=${mean[$backup]}
-mean[first_rsync]=${mean[$b_rsync]}
+mean[first]=${mean[$backup]} cpu[first]=${cpu[$backup]}
+mean[first_rsync]=${mean[$b_rsync]} cpu[first_rsync]=${cpu[$b_rsync]}
 [ -d "$work/rsync" ] || bash -c "$b_rsync"
 
 echo "== no-change backup =="
@@ -100,7 +60,7 @@ measure "rm -f '$work/$bigname' '$work/big.cp'; sync" "$f_cp" "$f_ours"
 bash -c "$f_ours" >/dev/null
 cmp "$bigfile" "$work/$bigname" || { echo "the file copy differs from its source" >&2; exit 1; }
 
-mean[nochange]=${mean[$backup]}
+mean[nochange]=${mean[$backup]} cpu[nochange]=${cpu[$backup]}
 
 echo
 echo "== ratios (quillon2 / peer) =="

@@ -9,24 +9,10 @@
 #   --smoke:  a tiny tree, each command once, checks that the copies are exact.
 # Trees live in $VELLORY2_BENCH_DIR (default bench/out), made once and kept.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-smoke=0
-if [ "${1:-}" = "--smoke" ]; then smoke=1; shift; fi
-build=${1:-${VELLORY2_BUILD_DIR:-$root/build}}
+source "$(dirname "$0")/common.sh"
 gen=$build/bench/bench_treegen
 drv=$build/bench/bench_platform
 [ -x "$gen" ] && [ -x "$drv" ] || { echo "build first: $gen, $drv missing" >&2; exit 1; }
-
-if [ $smoke = 1 ]; then
-  out=$(mktemp -d "${TMPDIR:-/tmp}/vellory2-bench-XXXXXX")
-  trap 'rm -rf "$out"' EXIT
-  dirs=20 files=300 big=$((8 << 20))
-else
-  out=${VELLORY2_BENCH_DIR:-$root/bench/out}
-  dirs=2000 files=100000 big=$((1 << 30))
-  command -v hyperfine >/dev/null || { echo "hyperfine is needed for the full run" >&2; exit 1; }
-fi
-mkdir -p "$out"
 tree=$out/tree-$files
 bigfile=$out/big-$big.bin
 [ -d "$tree" ] || "$gen" tree "$tree" "$dirs" "$files"
@@ -35,37 +21,6 @@ work=$out/work
 rm -rf "$work"
 mkdir -p "$work"
 
-# Mean seconds of each command: hyperfine in a full run, one timed run in a smoke.
-# Arguments: name-of-result-array prepare-command command...
-declare -A mean cpu
-measure() {
-  local prepare=$1; shift
-  if [ $smoke = 1 ]; then
-    local cmd start end
-    for cmd in "$@"; do
-      bash -c "$prepare"
-      start=$(date +%s%N)
-      bash -c "$cmd" >/dev/null
-      end=$(date +%s%N)
-      mean[$cmd]=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.6f", ns / 1e9 }')
-      cpu[$cmd]=${mean[$cmd]}
-    done
-  else
-    local csv=$work/hyperfine.csv
-    hyperfine --style basic --warmup 1 --runs "${runs:-5}" --prepare "$prepare" --export-csv "$csv" "$@" >&2
-    while IFS=, read -r command m _ _ user system _; do
-      [ "$command" = command ] && continue
-      mean[$command]=$m
-      cpu[$command]=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.6f", u + s }')
-    done < "$csv"
-  fi
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
-# Wall time decides; CPU time (user + system) is steadier on a shared machine.
-show() {  # label ours peer goal
-  printf '%-46s %8.3fs vs %8.3fs  ratio %s  (goal <= %s)   cpu ratio %s\n' "$1" "${mean[$2]}" "${mean[$3]}" \
-    "$(ratio "${mean[$2]}" "${mean[$3]}")" "$4" "$(ratio "${cpu[$2]}" "${cpu[$3]}")"
-}
 
 echo "== enumeration: $files files in $dirs directories =="
 e_ours="$drv enum $tree"
