@@ -3,15 +3,9 @@
 # Duplicate, repeat runs, changes mirrored, the presets, backup "*" over two
 # drives, a failed verification, a Total-only run, confirmation without a
 # terminal, and the exit status.
-set -u
-build=${1:?build directory}
-cli="$build/vellory2-cli"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export VELLORY2_HOME="$tmp/home"
+source "$(dirname "$0")/lib/sandbox.bash" "$@"
 export VELLORY2_DRIVES="C=$tmp/c;E=$tmp/e;F=$tmp/f;G=$tmp/g"
-unset Vellory2CMD
-mkdir -p "$VELLORY2_HOME" "$tmp/c/ctl" "$tmp/e" "$tmp/f" "$tmp/g"
+mkdir -p "$tmp/c/ctl" "$tmp/e" "$tmp/f" "$tmp/g"
 failures=0
 fail() {
   echo "FAIL $1"

@@ -1,13 +1,7 @@
 #!/usr/bin/env bash
 # vellory2-cli end to end: messages on stderr, exit status 0 / 1 / 2.
-set -u
-build=${1:?build directory}
-cli="$build/vellory2-cli"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export VELLORY2_HOME="$tmp/home"
+source "$(dirname "$0")/lib/sandbox.bash" "$@"
 export VELLORY2_DRIVES="C=$tmp"
-mkdir -p "$VELLORY2_HOME"  # the real home is never touched
 failures=0
 
 # expect NAME STATUS STDOUT STDERR -- ARGS...

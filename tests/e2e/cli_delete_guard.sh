@@ -2,15 +2,9 @@
 # Delete passes that must not touch the source: a source drive letter for a
 # folder inside the backup drive with the root line "?:\", and the same folder
 # behind the source and the backup letter. The run fails and says why.
-set -u
-build=${1:?build directory}
-cli="$build/vellory2-cli"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export VELLORY2_HOME="$tmp/home"
+source "$(dirname "$0")/lib/sandbox.bash" "$@"
 export VELLORY2_DRIVES="C=$tmp/c;S=$tmp/e/src;E=$tmp/e;T=$tmp/e/src"
-unset Vellory2CMD
-mkdir -p "$VELLORY2_HOME" "$tmp/c/ctl" "$tmp/e/src/Data" "$tmp/e/old"
+mkdir -p "$tmp/c/ctl" "$tmp/e/src/Data" "$tmp/e/old"
 echo "the only copy" >"$tmp/e/src/Data/p.txt"
 echo "old backup" >"$tmp/e/old/o.txt"
 failures=0

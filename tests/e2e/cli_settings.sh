@@ -1,14 +1,8 @@
 #!/usr/bin/env bash
 # vellory2-cli keeps its settings in Vellory2.ini: written read-only on the
 # way out, read back silently by the next run.
-set -u
-build=${1:?build directory}
-cli="$build/vellory2-cli"
-tmp=$(mktemp -d)
-trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
-export VELLORY2_HOME="$tmp/home"
+source "$(dirname "$0")/lib/sandbox.bash" "$@"
 export VELLORY2_DRIVES="C=$tmp"
-mkdir -p "$VELLORY2_HOME"
 ini="$VELLORY2_HOME/Vellory2.ini"
 fail() { echo "FAIL: $*"; exit 1; }
 

@@ -1,14 +1,8 @@
 #!/usr/bin/env bash
 # vellory2-cli with tagged-file references: line ranges, errors with their
 # location, flow commands and the tracking file.
-set -u
-build=${1:?build directory}
-cli="$build/vellory2-cli"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export VELLORY2_HOME="$tmp/home"
+source "$(dirname "$0")/lib/sandbox.bash" "$@"
 export VELLORY2_DRIVES="C=$tmp"
-mkdir -p "$VELLORY2_HOME"
 cd "$tmp" || exit 1
 failures=0
 

@@ -3,15 +3,8 @@
 # the source (contents, sizes, modification times), a second one copies
 # exactly the new and newer files, and the delete run leaves what
 # rsync -a --delete makes of the same trees.
-set -u
-build=${1:?build directory}
-build=$(cd "$build" && pwd)
-q=$build/quillon2
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib/sandbox.bash" "$@"
 export TZ=UTC
-export VELLORY2_HOME="$tmp/home"
-unset VELLORY2_DRIVES Vellory2CMD
 mkdir -p "$VELLORY2_HOME" "$tmp/c" "$tmp/e/bak"
 drives="C=$tmp/c;E=$tmp/e"
 src=$tmp/c/src

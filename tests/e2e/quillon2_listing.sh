@@ -1,15 +1,9 @@
 #!/usr/bin/env bash
 # quillon2 end to end: listing on stdout, messages on stderr, exit status
 # from the engine return code, paths relative to the current directory.
-set -u
-build=${1:?build directory}
-q="$(cd "$build" && pwd)/quillon2"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib/sandbox.bash" "$@"
 export TZ=UTC
-export VELLORY2_HOME="$tmp/home"  # the real home is never touched
-unset VELLORY2_DRIVES Vellory2CMD
-mkdir -p "$VELLORY2_HOME" "$tmp/c/data/sub" "$tmp/e/bak/sub"
+mkdir -p "$tmp/c/data/sub" "$tmp/e/bak/sub"
 drives="C=$tmp/c;E=$tmp/e"
 failures=0
 
