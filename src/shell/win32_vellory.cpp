@@ -1,0 +1,492 @@
+#include "shell/win32_vellory.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QShortcut>
+#include <QThread>
+#include <QTimerEvent>
+
+#include "backup/backup_settings.h"
+#include "monitor/connection_state.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "services/program_info.h"
+#include "services/win32_error.h"
+#include "shell/command_ids.h"
+#include "shell/icons.h"
+#include "shell/main_menus.h"
+#include "shell/program_texts.h"
+#include "shell/qt_user_interface.h"
+#include "shell/shell_core.h"
+#include "shell/status_bar.h"
+#include "shell/win32_toolbars.h"
+
+namespace v2 {
+
+namespace {
+
+constexpr int kTimerPeriodMs = 1000;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// Commands that keep the pending message and the status text.
+bool KeepsPendingMessage(int id) {
+  switch (id) {
+    case 0:
+    case cmd::kCancel:
+    case cmd::kContinue:
+    case 0x23f4:
+    case 0x23f9:
+    case 0x23fa:
+    case 0x23fb:
+    case 0x23fc:
+    case 0x2407:
+    case 0x8011:
+    case 0x8012:
+      return true;
+    default:
+      return (id >= cmd::kStepList && id <= cmd::kStepNext) || (id >= 0x459 && id <= 0x45d);
+  }
+}
+
+// Commands ignored while work is under way.
+bool BusyGuarded(int id) {
+  switch (id) {
+    case cmd::kOpen:
+    case cmd::kSaveAs:
+    case cmd::kSave:
+    case cmd::kPrint:
+    case cmd::kWebSite:
+    case cmd::kInternetSetupButton:
+    case cmd::kSelectDirectories:
+    case cmd::kEditControlFile:
+    case cmd::kAllowedDrives:
+    case cmd::kAllowedMultipleDrives:
+    case cmd::kSwap:
+    case cmd::kExecute:
+    case cmd::kContinue:
+    case cmd::kSaveSettings:
+      return true;
+    default:
+      return id >= cmd::kDriveA && id <= cmd::kDriveStar;
+  }
+}
+
+}  // namespace
+
+Win32Vellory::Win32Vellory(ShellCore& core, QtUserInterface& ui, StartUp startUp)
+    : core_(core), ui_(ui), startUp_(std::move(startUp)), support_(core.Time()) {
+  setObjectName("Vellory2");
+  setWindowTitle(kProductName);
+  setWindowIcon(icons::Program());
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  setCentralWidget(new QWidget(this));
+  centralWidget()->setObjectName("display");
+  ui_.Attach(this, &support_);
+
+  // Where the remembered place puts the window (entry 0), or the system's
+  // place at the default size.
+  const WindowRect& entry = core_.DisplaySize().Position(Win32DisplaySize::kMainWindow);
+  if (entry.top == 0) {
+    resize(kDefaultWidth, kDefaultHeight);
+  } else {
+    move(entry.left, entry.top);
+    resize(static_cast<int>(entry.Width()), static_cast<int>(entry.Height()));
+  }
+}
+
+Win32Vellory::~Win32Vellory() {
+  ui_.Attach(nullptr, nullptr);
+  if (updateThread_.joinable()) updateThread_.join();
+}
+
+void Win32Vellory::Create() {
+  inCreation_ = true;
+  fonts_ = CreateFonts();
+  programInformation_ = ProgramInformation();
+  core_.Backup().drives.ListDrives();
+
+  const auto command = [this](int id) { Command(id); };
+  menus_ = new MainMenus(*this, command, [this] {
+    if (!support_.Busy()) RebuildDrives();
+  });
+  menus_->BuildMenus();
+  drivesMask_ = core_.PresentDrives();
+
+  toolbars_ = new Win32Toolbars(*this, command);
+  toolbars_->CreateToolbars();
+  toolbars_->FitToolbarBand(core_.Backup().drives.Entries());
+  toolbars_->ArrangeRebar(core_.DisplaySize());
+  support_.SetHooks({[this](bool busy) { menus_->ShowBusyMenu(busy); },
+                     [this](bool busy) { toolbars_->SetEnabled(!busy); },
+                     [this] {
+                       if (status_ != nullptr) status_->update();
+                     }});
+
+  // Accelerators: Alt+? and Alt+/ give About.
+  for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_Question), QKeySequence(Qt::ALT | Qt::Key_Slash),
+                                  QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Question)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [this] { Command(cmd::kAbout); });
+  }
+
+  CreateStatusBar();
+
+  setWindowTitle(Text(WindowTitle(ExecutableBaseName(startUp_.executablePath))));
+  support_.SetStatusText("Initializing");
+  timer0_.start(kTimerPeriodMs, this);
+
+  core_.ReadSettingsFile();
+  ui_.PumpMessages(10);
+  core_.ApplyCommandText(startUp_.commandText);
+  core_.FirstMonitorTick();
+  timer2_.start(kTimerPeriodMs, this);
+  ui_.PumpMessages(10);
+
+  CommandProcessor& processor = core_.Processor();
+  if (processor.ExecuteAtStart() && !core_.StartupError()) {
+    Command(cmd::kExecute);
+  } else {
+    processor.SetExecuteAtStart(false);
+    if (processor.ExitAfterStart() && !core_.StartupError())
+      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    else
+      processor.SetExitAfterStart(false);
+  }
+  if (!core_.Backup().control.Valid()) Win32Error::Report(0, "No Valid INI Control File Selected");
+
+  toolbars_->ArrangeRebar(core_.DisplaySize());
+  RebuildDrives();
+  RefreshChecks();
+  RefreshStatus();
+  inCreation_ = false;
+  update();
+}
+
+void Win32Vellory::CreateStatusBar() {
+  if (status_ != nullptr) status_->deleteLater();
+  status_ = new StatusBar(this, fonts_.status, [this] { return ComposeStatus(); });
+  setStatusBar(status_);
+}
+
+StatusContent Win32Vellory::ComposeStatus() const {
+  StatusContent c;
+  c.left[0] = {{Text(support_.Texts().Displayed()), kStatusGreen}};
+
+  const ConnectionState& connection = core_.Monitor().State();
+  using S = ConnectionState;
+  if (connection.state & (S::kLanUp | S::kInternetUp | S::kTestRunning | S::kNotTested)) {
+    const bool lan = connection.state & (S::kLanUp | S::kLanUnknown);
+    const bool internet = connection.state & (S::kInternetUp | S::kTestRunning | S::kNotTested);
+    c.left[1] = {{Text(Format("LAN: %s, ", connection.LanText().c_str())), lan ? kStatusGreen : kStatusRed},
+                 {Text(Format("Internet: %s", connection.InternetText().c_str())),
+                  internet ? kStatusGreen : kStatusRed}};
+  } else {
+    c.left[1] = {{Text(Format("LAN & Internet: %s", connection.LanText().c_str())), kStatusRed}};
+  }
+
+  Win32DateTime& clock = const_cast<ShellCore&>(core_).DateTime();
+  clock.TakeTime(core_.Time());
+  clock.DateTimeText();
+  c.left[2] = {{Text(clock.Text()), kStatusGreen}};
+
+  if (!core_.Options().StatusBarShown()) return c;
+  ShellCore& core = const_cast<ShellCore&>(core_);
+  const RunController& run = core.Run().controller;
+  const ControlFile& control = core.Backup().control;
+  const QColor text = palette().color(QPalette::WindowText);
+  if (run.Running()) {
+    c.right[0] = {{Text(ui_.ProgressLine(0)), text}};
+    c.right[1] = {{Text(core.Engine().CountsLine()), text}};
+    if (run.Current() != nullptr && control.Valid())
+      c.right[2] = {{Text(ProgressLine(run.Current(), run.SourceLetter(), run.BackupLetter(), run.ControlFilePath())),
+                     text}};
+  } else {
+    c.right[1] = {{Text(run.ResultLine()), text}};
+    if (Win32Error::Pending())
+      c.right[2] = {{Text(Win32Error::Text()), kStatusRed}};
+    else if (control.Valid())
+      c.right[2] = {{Text(Format("Control File: \"%s\"", control.Path().c_str())), text}};
+  }
+  return c;
+}
+
+void Win32Vellory::RefreshStatus() {
+  if (Win32Error::Pending()) {
+    core_.LogPendingMessage();
+    if (!core_.Options().StatusBarShown()) ShowAndDiscardPending();
+  }
+  if (status_ != nullptr) status_->update();
+}
+
+void Win32Vellory::ShowAndDiscardPending() {
+  const std::string text = Win32Error::Text();
+  core_.DiscardPendingMessage();
+  ui_.Ask(text, "Error", MessageButtons::Ok, MessageIcon::Error);
+}
+
+void Win32Vellory::RefreshChecks() {
+  const Win32Options& o = core_.Options();
+  const int bits = o.DisplayModeBits();
+  CheckStates s;
+  s.statusBar = o.StatusBarShown();
+  s.twelveHour = (core_.DateTime().FormatFlags() & Win32DateTime::kTwelveHour) != 0;
+  s.beep = o.BeepOnInput();
+  s.autoDisplay = o.AutoDisplayReference();
+  s.colour = bits & Win32Options::kColor;
+  s.bitmaps = bits & Win32Options::kBitmaps;
+  s.checkboxes = bits & Win32Options::kCheckBoxes;
+  s.hilighted = bits & Win32Options::kHilighted;
+  s.errorLogging = core_.Log().LogMode() > 0;
+  menus_->RefreshChecks(s);
+}
+
+void Win32Vellory::RebuildDrives() {
+  const auto& entries = core_.Backup().drives.Entries();
+  menus_->RebuildDrivesPopup(entries);
+  toolbars_->FitToolbarBand(entries);
+}
+
+void Win32Vellory::DrivesChanged() {
+  drivesMask_ = core_.PresentDrives();
+  core_.Backup().drives.ListDrives();
+  toolbars_->RememberBands(core_.DisplaySize());
+  toolbars_->ArrangeRebar(core_.DisplaySize());
+  RebuildDrives();
+}
+
+void Win32Vellory::TimerZero() {
+  support_.StepDots();
+  if (core_.PresentDrives() != drivesMask_) DrivesChanged();
+  RefreshStatus();
+}
+
+void Win32Vellory::TimerTwo() {
+  if (core_.Monitor().MonitorTick(ConnectionMonitor::kTick) == 0) support_.SetStatusText("");
+  toolbars_->ShowConnectionState(core_.Monitor().State().state);
+}
+
+void Win32Vellory::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == timer0_.timerId())
+    TimerZero();
+  else if (event->timerId() == timer2_.timerId())
+    TimerTwo();
+  else
+    QMainWindow::timerEvent(event);
+}
+
+// ---- Placement -------------------------------------------------------------
+
+WindowRect Win32Vellory::FrameRect() const {
+  const QRect frame = frameGeometry();
+  return MakeRect(frame.left(), frame.top(), std::int64_t{frame.left()} + frame.width(),
+                  std::int64_t{frame.top()} + frame.height());
+}
+
+void Win32Vellory::SetFrameRect(const WindowRect& rect) {
+  // The frame's own size (title bar, borders) is not part of the client size.
+  const QSize frame = frameGeometry().size() - size();
+  const QSize client(static_cast<int>(rect.Width()) - frame.width(), static_cast<int>(rect.Height()) - frame.height());
+  if (QPoint(rect.left, rect.top) == frameGeometry().topLeft() && client == size()) return;
+  placing_ = true;
+  move(rect.left, rect.top);
+  resize(client);
+  placing_ = false;
+}
+
+void Win32Vellory::PlaceFromPositions() {
+  const int offset = slot_.Offset();
+  const WindowRect owner{offset, offset, offset, offset};
+  const WindowRect window{0, 0, kDefaultWidth, kDefaultHeight};
+  const WindowPlacement placed = core_.DisplaySize().PlaceWindow(owner, window, true, Win32DisplaySize::kMainWindow,
+                                                                 kDefaultPlace, kDefaultPlace, offset);
+  SetFrameRect(placed.rect);
+}
+
+void Win32Vellory::ClaimSlotAndPlace() {
+  if (destroyed_) return;
+  if (!slot_.Claimed()) slot_.Claim(ExecutableBaseName(startUp_.executablePath));
+  PlaceFromPositions();
+}
+
+void Win32Vellory::RememberMain() {
+  if (placing_ || !isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
+  core_.DisplaySize().RememberWindow(FrameRect(), Win32DisplaySize::kMainWindow, slot_.Offset());
+}
+
+void Win32Vellory::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!slot_.Claimed()) ClaimSlotAndPlace();
+}
+
+void Win32Vellory::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) ClaimSlotAndPlace();
+}
+
+void Win32Vellory::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  RememberMain();
+}
+
+void Win32Vellory::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  RememberMain();
+}
+
+void Win32Vellory::DefaultPositions() {
+  Win32DisplaySize& positions = core_.DisplaySize();
+  positions.ClearPositions();
+  PlaceFromPositions();
+  positions.SetPosition(Win32DisplaySize::kHelpViewer, {775, 160, 1375, 625});
+  positions.SetPosition(Win32DisplaySize::kInternetTestSetup, {775, 160, 0, 0});
+  toolbars_->ResetBands(positions);
+}
+
+// ---- Closing ---------------------------------------------------------------
+
+void Win32Vellory::closeEvent(QCloseEvent* event) {
+  if (destroyed_) {
+    event->accept();
+    return;
+  }
+  closing_ = true;
+  while (updateRunning_) {
+    ui_.PumpMessages(20);
+    QThread::msleep(20);
+  }
+  closing_ = false;
+  if (support_.BusyCount() > 0) {
+    // A run is under way: it is asked to stop; the user closes again later.
+    ui_.RequestCancel();
+    event->ignore();
+    return;
+  }
+  Destroy();
+  event->accept();
+}
+
+void Win32Vellory::Destroy() {
+  RememberMain();
+  toolbars_->RememberBands(core_.DisplaySize());
+  timer0_.stop();
+  timer2_.stop();
+  // The settings must not be lost without a word.
+  if (core_.WriteSettingsFile() != 1 && Win32Error::Pending()) {
+    core_.LogPendingMessage();
+    ShowAndDiscardPending();
+  }
+  core_.StopLog();
+  if (updateThread_.joinable()) updateThread_.join();
+  destroyed_ = true;
+  exitCode_ = core_.ExitCode();
+  emit Finished(exitCode_);
+}
+
+// ---- Commands --------------------------------------------------------------
+
+void Win32Vellory::NotAvailable(int id) {
+  QString name;
+  if (const QAction* item = menus_->Action(id))
+    name = item->text();
+  else if (const QAction* button = toolbars_->Button(id))
+    name = button->toolTip();
+  name.remove('&');
+  ui_.Ask(Format("%s is not available yet in this version of Vellory2.", name.toStdString().c_str()), "Vellory2",
+          MessageButtons::Ok, MessageIcon::Information);
+}
+
+void Win32Vellory::ExecutePlaceholder() {
+  core_.Processor().SetExecuteAtStart(false);
+  NotAvailable(cmd::kExecute);
+  if (core_.Processor().ExitAfterStart()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void Win32Vellory::Command(int id) {
+  if (!KeepsPendingMessage(id)) {
+    core_.DiscardPendingMessage();
+    support_.SetStatusText("");
+  }
+  if (BusyGuarded(id) && support_.Busy()) return;
+
+  Win32Options& options = core_.Options();
+  BackupSettings& settings = core_.Backup().settings;
+  RunController& run = core_.Run().controller;
+  const int bits = options.DisplayModeBits();
+  switch (id) {
+    case cmd::kStatusBar: options.SetStatusBarShown(!options.StatusBarShown()); break;
+    case cmd::kTwelveHour: core_.DateTime().ToggleTwelveHour(); break;
+    case cmd::kBeep: options.SetBeepOnInput(!options.BeepOnInput()); break;
+    case cmd::kAutoDisplay: options.SetAutoDisplayReference(!options.AutoDisplayReference()); break;
+    case cmd::kDisplayColour: options.SetDisplayModeBits(bits ^ Win32Options::kColor); break;
+    case cmd::kDisplayBitmaps: options.SetDisplayModeBits(bits ^ Win32Options::kBitmaps); break;
+    case cmd::kDisplayCheckboxes:
+      options.SetDisplayModeBits((bits & Win32Options::kCheckBoxes)
+                                     ? (bits & ~Win32Options::kCheckBoxes) | Win32Options::kHilighted
+                                     : bits | Win32Options::kCheckBoxes);
+      break;
+    case cmd::kDisplayHilighted:
+      options.SetDisplayModeBits((bits & Win32Options::kHilighted)
+                                     ? (bits & ~Win32Options::kHilighted) | Win32Options::kCheckBoxes
+                                     : bits | Win32Options::kHilighted);
+      break;
+    case cmd::kErrorLogging:
+      core_.Monitor().MonitorTick(core_.Log().LogMode() > 0 ? ConnectionMonitor::kLogOff
+                                                              : ConnectionMonitor::kLogOn);
+      break;
+    case cmd::kErrorLogClear: core_.Monitor().MonitorTick(ConnectionMonitor::kLogReset); break;
+    case cmd::kSaveSettings: core_.WriteSettingsFile(); break;
+    case cmd::kDefaultPositions:
+    case cmd::kDefaultPositionsButton: DefaultPositions(); break;
+    case cmd::kDuplicate:
+      ApplyDuplicatePreset(settings);
+      run.ClearResultLine();
+      break;
+    case cmd::kSynchronize:
+      ApplySynchronizePreset(settings);
+      run.ClearResultLine();
+      break;
+    case cmd::kCopyDelete:
+      ApplyCopyDeletePreset(settings);
+      run.ClearResultLine();
+      break;
+    case cmd::kAbout: ui_.ShowWithIcon(programInformation_, "About Vellory2", icons::Program()); break;
+    case cmd::kExit:
+    case cmd::kDestroy:
+    case cmd::kDestroyToo:
+    case cmd::kDestroyAlso: close(); break;
+    case cmd::kCancel: ui_.RequestCancel(); break;
+    case cmd::kWebSite: {
+      const std::string address = Format("http://%s/", kWebSiteHost);
+      if (ShellOpen(address, core_.ProgramDirectory()) != 0) Win32Error::Report(0, "Failed URL Open: %s", address.c_str());
+      break;
+    }
+    case cmd::kExecute: ExecutePlaceholder(); break;
+    // The run's own steps and the main display's swap button: nothing to do
+    // while neither the run nor the display is shown.
+    case cmd::kSwap:
+    case cmd::kContinue:
+    case cmd::kToggleConfirm:
+    case cmd::kStepList:
+    case cmd::kStepList + 1:
+    case cmd::kStepList + 2:
+    case cmd::kStepNext: break;
+    default:
+      if (id >= cmd::kDriveA && id <= cmd::kDriveStar) {
+        // A letter goes to the drive selector that has the focus; with none
+        // focused only the result line is emptied.
+        run.ClearResultLine();
+      } else if (menus_->Action(id) != nullptr || toolbars_->Button(id) != nullptr) {
+        NotAvailable(id);
+      }
+      break;
+  }
+  if (!destroyed_) {
+    RefreshChecks();
+    RefreshStatus();
+  }
+}
+
+}  // namespace v2
