@@ -138,14 +138,16 @@ void MainMenus::BuildPopup(QMenu& popup, const std::vector<MenuItemRecord>& item
 
 void MainMenus::BuildMenus() {
   static const char* const kTitles[4] = {"&File", "&Options", "&Drives", "&Help"};
-  for (int i = 0; i < 4; ++i)
-    if (popups_[i] == nullptr) popups_[i] = new QMenu(kTitles[i], &window_);
+  for (int i = 0; i < 4; ++i) {
+    if (popups_[i] != nullptr) continue;
+    popups_[i] = new QMenu(kTitles[i], &window_);
+    if (i == 2) connect(popups_[i], &QMenu::aboutToShow, this, [this] { drivesOpening_(); });
+  }
   BuildPopup(*popups_[0], FileItems());
   BuildPopup(*popups_[1], OptionItems());
   BuildPopup(*popups_[3], HelpItems());
   for (const int id : kCheckable)
     if (QAction* action = Action(id)) action->setCheckable(true);
-  connect(popups_[2], &QMenu::aboutToShow, this, [this] { drivesOpening_(); }, Qt::UniqueConnection);
 
   QMenuBar* bar = window_.menuBar();
   const QList<QAction*> top = bar->actions();

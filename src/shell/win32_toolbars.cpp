@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QPalette>
 #include <QToolBar>
 
 #include <algorithm>
@@ -35,6 +36,12 @@ QToolBar* Win32Toolbars::MakeBar(int index, const char* title) {
   bar->setMovable(true);
   bar->setFloatable(false);
   bar->setAllowedAreas(Qt::TopToolBarArea);
+  // The toolbars' own light background.
+  QPalette palette = bar->palette();
+  palette.setColor(QPalette::Window, QColor(222, 226, 243));
+  palette.setColor(QPalette::Button, QColor(222, 226, 243));
+  bar->setPalette(palette);
+  bar->setAutoFillBackground(true);
   bars_[static_cast<std::size_t>(index)] = bar;
   return bar;
 }

@@ -159,6 +159,7 @@ void Win32Vellory::Create() {
   toolbars_->ArrangeRebar(core_.DisplaySize());
   RebuildDrives();
   RefreshChecks();
+  support_.SetStatusText("");  // start-up is over
   RefreshStatus();
   inCreation_ = false;
   update();
