@@ -290,10 +290,8 @@ void Win32Vellory::SetFrameRect(const WindowRect& rect) {
   const QSize frame = frameGeometry().size() - size();
   const QSize client(static_cast<int>(rect.Width()) - frame.width(), static_cast<int>(rect.Height()) - frame.height());
   if (QPoint(rect.left, rect.top) == frameGeometry().topLeft() && client == size()) return;
-  placing_ = true;
   move(rect.left, rect.top);
   resize(client);
-  placing_ = false;
 }
 
 void Win32Vellory::PlaceFromPositions() {
@@ -312,7 +310,7 @@ void Win32Vellory::ClaimSlotAndPlace() {
 }
 
 void Win32Vellory::RememberMain() {
-  if (placing_ || !isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+  if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
     return;
   core_.DisplaySize().RememberWindow(FrameRect(), Win32DisplaySize::kMainWindow, slot_.Offset());
 }

@@ -113,7 +113,6 @@ class Win32Vellory : public QMainWindow {
   bool inCreation_ = false;
   bool closing_ = false;
   bool destroyed_ = false;
-  bool placing_ = false;
   int exitCode_ = 0;
   // The update check's thread; the close request waits for it.
   std::thread updateThread_;
