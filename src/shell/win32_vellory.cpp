@@ -109,7 +109,9 @@ void Win32Vellory::Create() {
 
   const auto command = [this](int id) { Command(id); };
   menus_ = new MainMenus(*this, command, [this] {
-    if (!support_.Busy()) RebuildDrives();
+    if (support_.Busy()) return;
+    core_.Backup().drives.ListDrives();
+    RebuildDrives();
   });
   menus_->BuildMenus();
   drivesMask_ = core_.PresentDrives();
