@@ -61,7 +61,18 @@ shot() {
     sleep 0.7
     shift 2
   done
-  xwd -root -silent | convert xwd:- -trim +repage "$out/$name.png"
+  # The screen, with the program's other windows (open menus) laid over it
+  # from their own contents: Xvfb's screen image leaves popups black.
+  xwd -root -silent | convert xwd:- "$sandbox/screen.png"
+  xwininfo -root -children | awk -v main="$(printf '0x%x' "$window")" \
+    '/"vellory2"/ && $1 != main { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) print $1, $i }' |
+    while read -r id geometry; do
+      size=${geometry%%+*}
+      [ "${size%x*}" -gt 3 ] && [ "${size#*x}" -gt 3 ] || continue
+      xwd -id "$id" -silent | convert xwd:- "$sandbox/popup.png"
+      convert "$sandbox/screen.png" "$sandbox/popup.png" -geometry "+${geometry#*+}" -composite "$sandbox/screen.png"
+    done
+  convert "$sandbox/screen.png" -trim +repage "$out/$name.png"
   kill "$app_pid" 2>/dev/null || true
   wait "$app_pid" 2>/dev/null || true
   app_pid=
@@ -72,3 +83,10 @@ shot main-100 1
 shot main-200 2
 shot options-menu 1 68 8
 shot drives-menu 2 250 16
+# Many drives: the letters that do not fit go to the toolbar's chevron menu.
+many="C=$sandbox/c;E=$sandbox/e"
+for letter in D F G H I J K L M N O P Q R S T; do
+  mkdir -p "$sandbox/$letter"
+  many+=";$letter=$sandbox/$letter"
+done
+VELLORY2_DRIVES=$many shot many-drives 1

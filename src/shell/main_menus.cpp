@@ -167,7 +167,13 @@ void MainMenus::RebuildDrivesPopup(const std::vector<DriveEntry>& entries) {
     item.bitmap = item.checkedBitmap = QStringLiteral("drive:") + QChar(letter);
     items.push_back(std::move(item));
   }
-  if (popups_[2] != nullptr) BuildPopup(*popups_[2], items);
+  if (popups_[2] == nullptr || items.empty()) return;
+  // An open popup is rebuilt only when the drives changed.
+  QStringList texts;
+  for (const MenuItemRecord& item : items) texts << QString::fromStdString(item.text);
+  if (texts == drivesShown_) return;
+  drivesShown_ = texts;
+  BuildPopup(*popups_[2], items);
 }
 
 void MainMenus::RefreshChecks(const CheckStates& s) {

@@ -77,6 +77,7 @@ class MainMenus : public QObject {
   QPointer<QMenu> popups_[4];  // File, Options, Drives, Help
   QPointer<QMenu> busy_;
   QHash<int, QAction*> actions_;
+  QStringList drivesShown_;
   bool busyShown_ = false;
 };
 

@@ -21,7 +21,7 @@ StatusBar::StatusBar(QWidget* parent, const QFont& font, std::function<StatusCon
   setFont(font);
   setSizeGripEnabled(true);
   const QFontMetrics metrics(font);
-  setMinimumHeight(3 * metrics.height() + 3 + 2 * kPadding / 2);
+  setMinimumHeight(3 * metrics.height() + 3 + kPadding);
   for (const char* text : kWidestLeftTexts)
     divider_ = std::max(divider_, metrics.horizontalAdvance(QString::fromLatin1(text)) + 2 * kPadding);
 }

@@ -111,7 +111,7 @@ void Win32Vellory::Create() {
   menus_ = new MainMenus(*this, command, [this] {
     if (support_.Busy()) return;
     core_.Backup().drives.ListDrives();
-    RebuildDrives();
+    menus_->RebuildDrivesPopup(core_.Backup().drives.Entries());
   });
   menus_->BuildMenus();
   drivesMask_ = core_.PresentDrives();
