@@ -2,6 +2,7 @@
 // disabled toolbars, busy texts, the dots, and fitting texts.
 
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
 
@@ -25,6 +26,8 @@ class BusyTest : public QObject {
   void statusTextWhileBusyKeepsTheBusyText();
   void doneTextEndsTheBusyPhase();
   void textsStopAtTheirCapacity();
+  void pollCancel_data();
+  void pollCancel();
   void shortenToFit_data();
   void shortenToFit();
 };
@@ -137,6 +140,45 @@ void BusyTest::textsStopAtTheirCapacity() {
   QCOMPARE(texts.Displayed(), std::string(298, 'z') + ".");
   texts.StepDots(StatusTexts::kDotStepMs);
   QCOMPARE(texts.Displayed(), std::string(298, 'z') + ".");  // two dots would pass the capacity
+}
+
+void BusyTest::pollCancel_data() {
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<QPoint>("at");  // in the cancel button, for a press
+  QTest::addColumn<bool>("cancels");
+  QTest::newRow("nothing") << "" << QPoint() << false;
+  QTest::newRow("Escape") << "escape" << QPoint() << true;
+  QTest::newRow("another key") << "key" << QPoint() << false;
+  QTest::newRow("press inside") << "press" << QPoint(10, 5) << true;
+  QTest::newRow("press on the far corner") << "press" << QPoint(80, 30) << true;
+  QTest::newRow("press just outside") << "press" << QPoint(81, 15) << false;
+  QTest::newRow("right button inside") << "right" << QPoint(10, 5) << false;
+}
+
+void BusyTest::pollCancel() {
+  QFETCH(QString, input);
+  QFETCH(QPoint, at);
+  QFETCH(bool, cancels);
+  GuiFixture f;
+  Win32Vellory& window = f.Start("");
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QPushButton cancel("Cancel", window.centralWidget());
+  cancel.setGeometry(100, 100, 80, 30);
+  cancel.show();
+  f.ui.SetCancelButton(&cancel);
+  QVERIFY(!f.ui.PollCancel());
+  if (input == "escape" || input == "key") {
+    QTest::keyClick(window.windowHandle(), input == "escape" ? Qt::Key_Escape : Qt::Key_A);
+  } else if (!input.isEmpty()) {
+    const QPoint global = cancel.mapToGlobal(at);
+    const QPoint local = window.windowHandle()->mapFromGlobal(global);
+    QTest::mousePress(window.windowHandle(), input == "right" ? Qt::RightButton : Qt::LeftButton, {}, local);
+  }
+  QCOMPARE(f.ui.PollCancel(), cancels);
+  QCOMPARE(f.ui.PollCancel(), cancels);  // the request stays until the work is done
+  f.ui.ClearCancel();
+  QVERIFY(!f.ui.PollCancel());
 }
 
 void BusyTest::shortenToFit_data() {
