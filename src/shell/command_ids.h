@@ -52,6 +52,14 @@ inline constexpr int kErrorLogClear = 0x800a;
 inline constexpr int kViewErrorLog = 0x800b;
 inline constexpr int kSaveSettings = 0x800e;
 
+// Ids of the engine display and the main display that leave the pending
+// message and the status text alone.
+inline constexpr int kEngineDisplayQuiet[] = {0x23f4, 0x23f9, 0x23fa, 0x23fb, 0x23fc, 0x2407};
+inline constexpr int kResultLineFirst = 0x459;
+inline constexpr int kResultLineLast = 0x45d;
+inline constexpr int kControlFileLine = 0x8011;
+inline constexpr int kHeaderLine = 0x8012;
+
 // Drives: A to Z are kDriveA + 0..25 (the id less 0x2459 is the letter's code).
 inline constexpr int kDriveBase = 0x2459;
 inline constexpr int kDriveA = 0x249a;

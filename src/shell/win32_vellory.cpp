@@ -32,22 +32,11 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // Commands that keep the pending message and the status text.
 bool KeepsPendingMessage(int id) {
-  switch (id) {
-    case 0:
-    case cmd::kCancel:
-    case cmd::kContinue:
-    case 0x23f4:
-    case 0x23f9:
-    case 0x23fa:
-    case 0x23fb:
-    case 0x23fc:
-    case 0x2407:
-    case 0x8011:
-    case 0x8012:
-      return true;
-    default:
-      return (id >= cmd::kStepList && id <= cmd::kStepNext) || (id >= 0x459 && id <= 0x45d);
-  }
+  for (const int quiet : cmd::kEngineDisplayQuiet)
+    if (id == quiet) return true;
+  return id == 0 || id == cmd::kCancel || id == cmd::kContinue || id == cmd::kControlFileLine ||
+         id == cmd::kHeaderLine || (id >= cmd::kStepList && id <= cmd::kStepNext) ||
+         (id >= cmd::kResultLineFirst && id <= cmd::kResultLineLast);
 }
 
 // Commands ignored while work is under way.
@@ -173,7 +162,7 @@ void Win32Vellory::CreateStatusBar() {
   setStatusBar(status_);
 }
 
-StatusContent Win32Vellory::ComposeStatus() const {
+StatusContent Win32Vellory::ComposeStatus() {
   StatusContent c;
   c.left[0] = {{Text(support_.Texts().Displayed()), kStatusGreen}};
 
@@ -189,19 +178,18 @@ StatusContent Win32Vellory::ComposeStatus() const {
     c.left[1] = {{Text(Format("LAN & Internet: %s", connection.LanText().c_str())), kStatusRed}};
   }
 
-  Win32DateTime& clock = const_cast<ShellCore&>(core_).DateTime();
+  Win32DateTime& clock = core_.DateTime();
   clock.TakeTime(core_.Time());
   clock.DateTimeText();
   c.left[2] = {{Text(clock.Text()), kStatusGreen}};
 
   if (!core_.Options().StatusBarShown()) return c;
-  ShellCore& core = const_cast<ShellCore&>(core_);
-  const RunController& run = core.Run().controller;
-  const ControlFile& control = core.Backup().control;
+  const RunController& run = core_.Run().controller;
+  const ControlFile& control = core_.Backup().control;
   const QColor text = palette().color(QPalette::WindowText);
   if (run.Running()) {
     c.right[0] = {{Text(ui_.ProgressLine(0)), text}};
-    c.right[1] = {{Text(core.Engine().CountsLine()), text}};
+    c.right[1] = {{Text(core_.Engine().CountsLine()), text}};
     if (run.Current() != nullptr && control.Valid())
       c.right[2] = {{Text(ProgressLine(run.Current(), run.SourceLetter(), run.BackupLetter(), run.ControlFilePath())),
                      text}};
@@ -297,6 +285,8 @@ void Win32Vellory::SetFrameRect(const WindowRect& rect) {
 }
 
 void Win32Vellory::PlaceFromPositions() {
+  // A maximised or minimised window keeps the place the system gave it.
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   const int offset = slot_.Offset();
   const WindowRect owner{offset, offset, offset, offset};
   const WindowRect window{0, 0, kDefaultWidth, kDefaultHeight};

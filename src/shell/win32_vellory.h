@@ -82,7 +82,7 @@ class Win32Vellory : public QMainWindow {
 
  private:
   void CreateStatusBar();
-  StatusContent ComposeStatus() const;
+  StatusContent ComposeStatus();
   void RefreshChecks();
   void RebuildDrives();
   void DrivesChanged();

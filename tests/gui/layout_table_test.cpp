@@ -3,11 +3,14 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QStyle>
 #include <QPushButton>
 #include <QtTest>
 
 #include "shell/layout_table.h"
 #include "shell/qt_layout.h"
+#include "shell/win32_support.h"
 
 using namespace v2;
 using namespace v2::layout;
@@ -37,6 +40,7 @@ class LayoutTableTest : public QObject {
   void codesToRectangles();
   void emptyAreaOrTable();
   void controlsCreatedMovedAndDestroyed();
+  void listScrollsAsFarAsItsWidestItem();
 };
 
 void LayoutTableTest::codesToRectangles_data() {
@@ -144,6 +148,19 @@ void LayoutTableTest::controlsCreatedMovedAndDestroyed() {
   table.controls[1] = nullptr;
   QCOMPARE(Win32CWinEx::LayoutTable(table, parent), -1);
   QCOMPARE(table.controls[2]->geometry().topLeft(), QPoint(100, 32));
+}
+
+void LayoutTableTest::listScrollsAsFarAsItsWidestItem() {
+  QListWidget list;
+  list.resize(200, 100);
+  list.show();
+  list.addItems({"short", "a rather longer line of text"});
+  const int frame = list.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &list);
+  QCOMPARE(FitListWidth(list), list.viewport()->width());  // everything fits
+  list.addItem(QString(80, 'W'));
+  const int widest = list.fontMetrics().horizontalAdvance(QString(80, 'W'));
+  QCOMPARE(FitListWidth(list), widest + 3 * frame);
+  QCOMPARE(list.item(0)->sizeHint().width(), widest + 3 * frame);
 }
 
 QTEST_MAIN(LayoutTableTest)
