@@ -34,7 +34,9 @@ export VELLORY2_HOME="$sandbox/home"
 export XDG_RUNTIME_DIR="$sandbox/run"
 unset QT_QPA_PLATFORM
 
-display=:$((90 + RANDOM % 100))
+number=90
+while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+display=:$number
 Xvfb "$display" -screen 0 1800x1400x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display

@@ -153,9 +153,11 @@ void StartUpTest::closeDuringWorkOnlyRequestsCancel() {
   QVERIFY(f.ui.CancelRequested());
   QVERIFY(!f.HomeFileExists("Vellory2.ini"));
   window.Support().EndBusy();
+  window.Command(cmd::kErrorLogging);  // on: closing writes the Stop row
   QVERIFY(window.close());
   QVERIFY(window.Destroyed());
   QVERIFY(f.HomeFileExists("Vellory2.ini"));
+  QVERIFY(f.ReadHomeFile("vellory2_log.csv").find(",Stop,") != std::string::npos);
 }
 
 QTEST_MAIN(StartUpTest)
