@@ -34,13 +34,15 @@ export VELLORY2_HOME="$sandbox/home"
 export XDG_RUNTIME_DIR="$sandbox/run"
 unset QT_QPA_PLATFORM
 
-number=90
-while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
-display=:$number
-Xvfb "$display" -screen 0 1800x1400x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells its number.
+Xvfb -displayfd 3 -screen 0 1800x1400x24 -nolisten tcp 3>"$sandbox/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
+for _ in $(seq 100); do
+  [ -s "$sandbox/display" ] && break
+  sleep 0.1
+done
+[ -s "$sandbox/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$sandbox/display")
 
 # shot NAME SCALE [X Y ...]: starts the window, optionally clicks, saves NAME.png.
 shot() {
