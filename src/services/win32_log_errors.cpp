@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <cstdio>
 
 #include "platform/text.h"
+#include "platform/text_file.h"
 #include "services/win32_error.h"
 
 namespace v2 {
@@ -47,8 +47,8 @@ int Win32LogErrors::Write(const std::string& rowText) {
   if (logMode_ == loggedMode_ && logMode_ == 0) return 1;
 
   const bool existed = LogFileExists();
-  std::FILE* file = std::fopen(path_.c_str(), logMode_ == 2 ? "w+" : "a+");
-  if (file == nullptr) {
+  AppendFile file;
+  if (file.Open(path_, logMode_ == 2) != 0) {
     Win32Error::SetContinue();
     Win32Error::Message(" Failed Error Log File Open: %s", path_.c_str());
     return 0;
@@ -72,8 +72,7 @@ int Win32LogErrors::Write(const std::string& rowText) {
     line = prefix + "," + row;
   }
   const std::string data = ToCrLf(line);
-  std::fwrite(data.data(), 1, data.size(), file);
-  std::fclose(file);
+  file.Write(data);
   return 1;
 }
 
