@@ -1,7 +1,5 @@
 #include "services/win32_log_errors.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 
 #include "platform/text.h"
@@ -37,8 +35,7 @@ const std::string& Win32LogErrors::LogFileName() {
 }
 
 bool Win32LogErrors::LogFileExists() {
-  struct stat st {};
-  return ::stat(LogFileName().c_str(), &st) == 0;  // a directory there counts too
+  return HostFileExists(LogFileName()) != 0;  // a directory there counts too
 }
 
 int Win32LogErrors::Write(const std::string& rowText) {
