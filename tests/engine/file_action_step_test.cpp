@@ -114,8 +114,8 @@ TEST_F(ActionStepTest, ATargetNameInAnotherCaseIsReplacedUnlessTheSourceHasBothN
   EXPECT_EQ(engine_->ActionStep(), 0);
   EXPECT_EQ(Read("e/bak/Readme.txt"), "one");
   EXPECT_EQ(Read("e/bak/README.TXT"), "two");
-  EXPECT_EQ(Read("e/bak/NOTES.TXT"), "new notes");
-  EXPECT_FALSE(Exists("e/bak/notes.txt"));
+  EXPECT_EQ(Read("e/bak/notes.txt"), "new notes") << "the backup's name follows the source's";
+  EXPECT_FALSE(Exists("e/bak/NOTES.TXT"));
 }
 
 TEST_F(ActionStepTest, ReadOnlyTargetIsReplacedAndEndsWithTheSourceAttributesPlusArchive) {
@@ -297,7 +297,8 @@ TEST_F(ActionStepTest, ASourceFileFacingABackupDirectoryIsReportedNotSkipped) {
   File("e/bak/y/old.txt");
   File("e/bak/y.tmp/old.txt");
   EXPECT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k /ey.tmp") & 8, 8);
-  EXPECT_EQ(messages_, std::vector<std::string>{"Copy To holds a directory of this name, not copied: \"C:\\src\\y\""});
+  EXPECT_EQ(messages_, std::vector<std::string>{"Copy To holds a directory of this name, not copied (remove it or run "
+                                                "Delete): \"C:\\src\\y\""});
 }
 
 // An entry whose kind changed between source and backup (file, directory,
@@ -327,6 +328,8 @@ TEST_F(ActionStepTest, ABackupEntryOfAnotherKindIsReportedByCopyAndReplacedByDel
   // What the backup's links point to: a directory that must stay whole.
   File("e/elsewhere/inside.txt", "not the backup's to delete", kNoon2024 + 900);
   File("c/elsewhere/inside.txt", "not the backup's to delete", kNoon2024 + 900);
+  Dir("c/src");
+  Dir("e/bak");
   for (const Case& c : cases) {
     make("c/src/" + std::string(c.name), c.source[0], "source");
     make("e/bak/" + std::string(c.name), c.backup[0], "stale");
