@@ -283,13 +283,15 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   for (FindEntry& f : found) {
     const bool dot = f.name == "." || f.name == "..";
     const bool isDir = (f.attributes & kAttrDirectory) != 0;
-    const bool walkInto = walk && isDir && !dot && !WalkExcluded(f.name);
-    if (isDir && !dot && !WalkExcluded(f.name) && IsReferenceRoot(f)) {
+    const bool subdirectory = isDir && !dot && !WalkExcluded(f.name);
+    if (subdirectory && IsReferenceRoot(f)) {
       SkipReferenceRoot(node.directory + f.name);
       continue;
     }
-    const bool listable = !keepAll && !(readAll && !MatchesSpec(node.pattern, f.name)) && (!dot || options_.includeDotDirs);
-    // A copy also looks at what it would walk into.
+    const bool walkInto = walk && subdirectory;
+    const bool listable =
+        !keepAll && (!readAll || MatchesSpec(node.pattern, f.name)) && (!dot || options_.includeDotDirs);
+    // A copy also compares what it would walk into.
     if (!listable && !(walkInto && compare && options_.copy)) {
       if (walkInto) children.push_back(Child(node, f.name, referenceLost));
       continue;
@@ -297,14 +299,16 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     TimedEntry timed = MakeEntry(f);
     EngineEntry& e = timed.entry;
     Counterparts counterparts;
-    // Names in another case stand for a directory: the copy makes one
-    // directory of them whatever the source holds.
-    const bool selected = !compare || reference_.Selects(timed, options_, &counterparts, isDir ? SourceHolds() : sourceHolds);
+    // A directory's name in another case stands for it even where the source
+    // holds both names: the copy makes one directory of them.
+    const bool selected =
+        !compare || reference_.Selects(timed, options_, &counterparts, isDir ? SourceHolds() : sourceHolds);
     if (compare && options_.copy && counterparts.otherKind != nullptr && counterparts.sameKind == nullptr) {
       // The Copy To directory holds another kind of entry under this name:
       // the copy can put neither this entry there nor anything below it.
       if (PassesFilters(e, options_) && !IsExcluded(f.name, isDir)) {
-        Win32Error::Report(Win32Error::kQuillon, "Copy To holds a %s of this name, not copied (remove it or run Delete): \"%s%s\"",
+        Win32Error::Report(Win32Error::kQuillon,
+                           "Copy To holds a %s of this name, not copied (remove it or run Delete): \"%s%s\"",
                            KindText(KindOf(*counterparts.otherKind)), node.directory.c_str(), f.name.c_str());
         Reported();
         returnBits_ |= 8;

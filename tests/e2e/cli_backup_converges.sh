@@ -4,28 +4,8 @@
 # the directory it pointed to, a file whose time moved by a few seconds, a
 # backup folder inside its own source, a directory renamed in case only.
 source "$(dirname "$0")/lib/sandbox.bash" "$@"
+source "$(dirname "$0")/lib/cli_run.bash"
 export TZ=UTC
-failures=0
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
-# run NAME WANT_STATUS ARGS...: runs the CLI without a terminal.
-run() {
-  local name=$1 want=$2
-  shift 2
-  setsid "$cli" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
-  local got=$?
-  if [ "$got" != "$want" ]; then
-    fail "$name: status $got (want $want)"
-    sed 's/^/  out: /' "$tmp/out"
-    sed 's/^/  err: /' "$tmp/err"
-  fi
-}
-has_err() {  # NAME TEXT: stderr holds the text
-  grep -qF -- "$2" "$tmp/err" || { fail "$1: no [$2] in stderr"; sed 's/^/  err: /' "$tmp/err"; }
-}
 # Files and links with sizes and times, directories by name, for comparison.
 snapshot() { (cd "$1" && find . -mindepth 1 -printf '%y %p %s %T@\n' | sed 's/^d \(.*\) [0-9]* [0-9.]*$/d \1/' | sort); }
 same_tree() {  # NAME SOURCE BACKUP
@@ -60,8 +40,8 @@ mv "$src/other" "$src/link"
 before=$(snapshot "$tmp/e")
 for attempt in 1 2; do
   copy_only "link replaced, copy only $attempt" 1
-  has_err "link replaced, copy only $attempt" 'Copy To holds a symbolic link of this name, not copied (remove it or run Delete): "C:\Data\link"'
-  grep -q 'was Sucessful' "$tmp/out" && fail "link replaced, copy only $attempt: reported as successful"
+  expect_err "link replaced, copy only $attempt" 'Copy To holds a symbolic link of this name, not copied (remove it or run Delete): "C:\Data\link"'
+  expect_out "link replaced, copy only $attempt" 'Execute: Verify, Copy for Source C -> Backup E Failed!'
 done
 [ "$(snapshot "$tmp/e")" = "$before" ] || fail "link replaced, copy only: the backup changed"
 duplicate "link replaced, with delete" 1
@@ -94,7 +74,7 @@ export VELLORY2_DRIVES="C=$tmp/c;F=$src/usb;H=$tmp" VELLORY2_HOME="$tmp/home-usb
 mkdir -p "$src/usb" "$VELLORY2_HOME"
 for attempt in 1 2; do
   run "backup inside source $attempt" 1 'FILE=H:\mine.ini' SOURCE=C BACKUP=F ANCD DUPLICATE_NOCONFIRM EXECUTE
-  [ "$(grep -c 'Copy To Directory inside the Source Tree, not copied: "C:\\Data\\usb\\Data\\"' "$tmp/err")" = 1 ] ||
+  [ "$(grep -cxF 'Copy To Directory inside the Source Tree, not copied: "C:\Data\usb\Data\"' "$tmp/err")" = 1 ] ||
     { fail "backup inside source $attempt: no single note"; sed 's/^/  err: /' "$tmp/err"; }
 done
 [ -e "$src/usb/Data/usb/Data" ] && fail "backup inside source: the backup nests"
