@@ -27,6 +27,8 @@ constexpr const char* kUsage =
     "  --list-drives  print the drive letters with their labels and types, then exit\n"
     "  --exit-count   exit status: files and directories cleaned, copied and deleted\n"
     "                 by the run (at most 255)\n"
+    "  --no-wait      fail at once when another run works on a backup drive of\n"
+    "                 this run, instead of waiting for it to end\n"
     "  --help         show this text\n"
     "  --             ends the options; what follows is command text\n"
     "\n"
@@ -37,7 +39,9 @@ constexpr const char* kUsage =
     "  vellory2-cli FILE=mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE\n"
     "Each engine step prints its progress and counts lines; the run ends with its\n"
     "result line and the five result lines. Steps set to confirm ask on the\n"
-    "terminal; without a terminal they are cancelled and the run fails.\n"
+    "terminal; without a terminal they are cancelled and the run fails. Ctrl+C\n"
+    "cancels the run. One run at a time works on a backup drive: a second one\n"
+    "waits until the first has ended.\n"
     "\n"
     "Exit status: 0 when no message was reported and a run succeeded, 1 when a\n"
     "message was reported (printed on stderr) or the run failed, 2 when the options\n"
@@ -98,6 +102,8 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
       parsed.listDrives = true;
     } else if (arg == "--exit-count") {
       parsed.exitCount = true;
+    } else if (arg == "--no-wait") {
+      parsed.noWait = true;
     } else if (arg == "--home" || arg.starts_with("--home=")) {
       if (!value(arg, "--home", parsed.home)) {
         Misuse("--home needs a directory");
@@ -133,6 +139,7 @@ bool CliApplication::FlushPendingMessage() {
 void CliApplication::StartUp(const std::string& commandText) {
   startupError_ = false;
   SettingsFile settings(registry_, settingsPath_);
+  settings.RemoveLeftovers();
   backup_.commands.SetQuietDeleteFallback(true);
   const int read = HostFileExists(settingsPath_) == 1 ? settings.ReadSettings() : 0;
   backup_.commands.SetQuietDeleteFallback(false);
@@ -192,6 +199,8 @@ int CliApplication::Run(int argc, const char* const* argv) {
   settingsPath_ = home->HostPath() + "/" + kSettingsFileName;
   // Control files are taken from the program directory's drive.
   backup_.control.SetProgramDirectory(home->WindowsPath(files_.Drives()));
+  run_.Guard().SetLockDirectory(home->HostPath());
+  run_.Guard().SetWait(!parsed->noWait);
 
   if (parsed->listDrives) {
     for (const std::string& line : backup_.drives.DriveListLines()) out_ << line << '\n';
@@ -201,8 +210,13 @@ int CliApplication::Run(int argc, const char* const* argv) {
   // A message left from before is not this run's.
   Win32Error::Discard();
   reported_ = false;
-  StartUp(parsed->commandText);
-  const bool runFailed = RunBackup();
+  bool runFailed = false;
+  {
+    // Ctrl+C cancels the run, also while EXECUTE waits for another run.
+    const InterruptRequest interrupt;
+    StartUp(parsed->commandText);
+    runFailed = RunBackup();
+  }
   ShutDown();
   if (parsed->exitCount) {
     const std::uint64_t sum = run_.Totals().ResultSum();

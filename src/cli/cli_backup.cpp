@@ -58,7 +58,6 @@ void CliBackup::Configure(const std::string& executableName, const std::string& 
 
 bool CliBackup::Run() {
   RunController& controller = run_.controller;
-  const InterruptRequest interrupt;  // Ctrl+C cancels the run
   controller.Execute(true);
   takeMessages_();
   while (controller.Running()) {

@@ -41,12 +41,14 @@ class CliBackup final : public RunEvents {
   // The engine's program and executable names and the sort order setting.
   void Configure(const std::string& executableName, const std::string& sortOrder);
 
-  // Runs the list that EXECUTE built. True when the run succeeded.
+  // Runs the list that EXECUTE built. True when the run succeeded. Ctrl+C
+  // cancels it while the caller holds an InterruptRequest.
   bool Run();
   // The run asked for cannot start: prints the failure result lines.
   void Refuse() { run_.controller.Refuse(); }
 
   const RunTotals& Totals() const { return run_.totals; }
+  RunGuard& Guard() { return run_.guard; }
   RunController& Controller() { return run_.controller; }
 
   void NodeStarted(const RunNode& node, const std::string& progressLine) override;
