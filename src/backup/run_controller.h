@@ -79,7 +79,7 @@ class RunController {
   bool Succeeded() const { return succeeded_; }
   bool CancelRequested() const { return cancelRequest_; }
   void RequestCancel() { cancelRequest_ = true; }
-  // The cancel request itself, for the run's port (RunUserInterface).
+  // The cancel request itself, for the run's port (RunPort).
   const bool* CancelRequestFlag() const { return &cancelRequest_; }
   char SourceLetter() const { return source_; }
   char BackupLetter() const { return backup_; }

@@ -70,8 +70,9 @@ bool FileActionStep::TakesPart(const EngineItem& item, std::uint32_t flag) const
 }
 
 bool FileActionStep::Poll() {
-  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
+  // Pump first, so a Cancel pressed meanwhile is seen at this poll.
   if ((++polls_ & 63) == 0) ui_.PumpMessages(10);
+  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
   return cancelled_;
 }
 

@@ -14,7 +14,7 @@
 #include "backup/backup_control.h"
 #include "backup/backup_run.h"
 #include "backup/quillon_run_engine.h"
-#include "backup/run_user_interface.h"
+#include "backup/run_port.h"
 #include "engine/exclude_list_file.h"
 #include "engine/win32_quillon.h"
 #include "monitor/connection_monitor.h"
@@ -109,11 +109,11 @@ class Vellory2Session {
   BackupRun& Run() { return run_; }
   RunController& Controller() { return run_.controller; }
   const RunTotals& Totals() const { return run_.totals; }
-  UserInterface& RunPort() { return port_; }
+  UserInterface& Port() { return port_; }
 
  private:
   const Clock& clock_;
-  RunUserInterface port_;
+  RunPort port_;
   Win32Files files_;
   Win32Options options_;
   Win32DateTime dateTime_;

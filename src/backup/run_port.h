@@ -8,9 +8,9 @@
 
 namespace v2 {
 
-class RunUserInterface final : public UserInterface {
+class RunPort final : public UserInterface {
  public:
-  explicit RunUserInterface(UserInterface& inner) : inner_(inner) {}
+  explicit RunPort(UserInterface& inner) : inner_(inner) {}
 
   // Where the run's cancel request is read; null for none.
   void WatchCancel(const bool* request) { request_ = request; }
