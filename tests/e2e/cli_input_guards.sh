@@ -4,6 +4,7 @@
 # last path as the backup), and a command text over its 8195 characters
 # (cut, it would lose its EXECUTE). Quoted paths with blanks keep working.
 source "$(dirname "$0")/lib/sandbox.bash" "$@"
+source "$(dirname "$0")/lib/checks.bash"
 export VELLORY2_DRIVES="C=$tmp/c;E=$tmp/e"
 mkdir -p "$tmp/c/ctl" "$tmp/c/Documents/sub" "$tmp/c/My Documents" "$tmp/c/Data" "$tmp/e/Documents"
 echo "the only copy" >"$tmp/c/Documents/letter.doc"
@@ -14,28 +15,10 @@ echo "older backup" >"$tmp/e/Documents/letter.doc"
 echo "backup only" >"$tmp/e/Documents/gone.txt"
 echo "other" >"$tmp/e/other.txt"
 snapshot() { (cd "$tmp" && find c e -path c/ctl -prune -o -printf '%y %p %s\n' | sort; cat c/Documents/letter.doc e/Documents/letter.doc 2>/dev/null); }
-failures=0
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
 
 control() {  # control SECTION LINE: a control file with one processed line
   printf '[Header]\r\nGuards\r\n\r\n[Allowed Drives]\r\nASD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nABD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n\r\n[%s]\r\n%s\r\n' \
     "$1" "$2" >"$tmp/c/ctl/guard.ini"
-}
-
-# run NAME STATUS ARGS...: the CLI without a terminal.
-run() {
-  local name=$1 want=$2
-  shift 2
-  setsid "$cli" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
-  local got=$?
-  if [ "$got" != "$want" ]; then
-    fail "$name: status $got (want $want)"
-    sed 's/^/  out: /' "$tmp/out"
-    sed 's/^/  err: /' "$tmp/err"
-  fi
 }
 
 # 1. Plain words after the path: refused, naming file, line and word; nothing
@@ -74,5 +57,4 @@ grep -qxF "Command Text Too Long: 8196 Characters (8195 Max) - Command Line Para
 run "8195 characters" 0 "${words[@]}" "$pad" EXECUTE EXIT
 [ "$(cat "$tmp/e/Documents/letter.doc" 2>/dev/null)" = "the only copy" ] || fail "8195 characters: no backup"
 
-[ "$failures" = 0 ] && echo "cli_input_guards: all passed"
-exit $((failures > 0))
+finish cli_input_guards
