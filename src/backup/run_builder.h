@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "backup/backup_drives.h"
 #include "backup/backup_settings.h"
