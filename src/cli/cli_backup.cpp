@@ -2,7 +2,6 @@
 
 #include "cli/console_user_interface.h"
 #include "engine/listing_format.h"
-#include "engine/run_options.h"
 #include "platform/text.h"
 
 namespace v2 {
@@ -41,7 +40,6 @@ CliBackup::CliBackup(Parts parts, std::ostream& out, std::ostream& err, std::ist
       listReader_(parts.tagged),
       runEngine_(engine_, "vellory2-cli"),
       run_(parts.backup, parts.files, parts.ui, runEngine_, parts.processor) {
-  engine_.SetPreset(PresetFromEnvironment("Vellory2"));
   engine_.SetExcludeListReader(&listReader_);
   // Every engine message is shown as it comes; the run still fails for it.
   engine_.SetMessageSink([this](const std::string& message) {
