@@ -12,6 +12,7 @@
 #include "engine/run_options.h"
 #include "engine/win32_quillon.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/program_directory.h"
 #include "platform/text.h"
 #include "platform/win32_files.h"
@@ -110,7 +111,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
     std::string programDir;
     if (haveHome) {
       programDir = home;
-    } else if (std::getenv("VELLORY2_DRIVES") == nullptr) {
+    } else if (!EnvironmentValue("VELLORY2_DRIVES")) {
       if (auto dir = ProgramDirectory::FromProcess({})) programDir = dir->HostPath();
     }
     drives = DriveTable::FromEnvironment(programDir);
@@ -127,7 +128,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
 
   Win32Quillon engine(files, ui, clock);
   engine.SetProgramName("Vellory2", BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
-  engine.SetPreset(PresetFromEnvironment("Vellory2"));
+  engine.SetPreset(EnvironmentValue(PresetVariableName("Vellory2")));
   engine.SetExcludeListReader(&listReader);
   engine.SetMessageSink([this](const std::string& message) { std::fprintf(err_, "%s\n", message.c_str()); });
 
