@@ -125,9 +125,10 @@ TEST_F(CliTest, Help) {
 TEST_F(CliTest, HomeAndDrives) {
   const std::string other = home.Path() + "/other";
   EXPECT_EQ(Run({"--home", other, "--drives=C=/tmp;E=/mnt/backup", "SD"}), 0);
-  EXPECT_STREQ(std::getenv("VELLORY2_HOME"), other.c_str());
   EXPECT_NE(test::TempDir::ReadFile(other + "/Vellory2.ini"), "");
-  EXPECT_STREQ(std::getenv("VELLORY2_DRIVES"), "C=/tmp;E=/mnt/backup");
+  // The options reach the core as arguments: the environment stays as it was.
+  EXPECT_STREQ(std::getenv("VELLORY2_HOME"), home.Path().c_str());
+  EXPECT_EQ(std::getenv("VELLORY2_DRIVES"), nullptr);
   ASSERT_NE(app.Files(), nullptr);
   ASSERT_NE(app.Files()->Drives().Root('E'), nullptr);
   EXPECT_EQ(*app.Files()->Drives().Root('E'), "/mnt/backup");
