@@ -54,7 +54,10 @@ class RunController {
   void Continue();
   // Add Confirm / Remove Confirm for the current node's action.
   void ToggleConfirm();
-  // Ends the run as failed ("CANCELLED: %s").
+  // Ends the run as failed ("CANCELLED: %s"). Called while a step runs (from
+  // a pump inside it) it only requests the cancel; the step sees the request
+  // through the run's port and the run ends once, when the step is out.
+  // Execute, Continue and DoStep are ignored while a step runs.
   void Cancel();
   // A run that was asked for cannot start (its command text failed): the
   // failure result line, as when the build fails.
@@ -80,6 +83,8 @@ class RunController {
   bool Succeeded() const { return succeeded_; }
   bool CancelRequested() const { return cancelRequest_; }
   void RequestCancel() { cancelRequest_ = true; }
+  // The cancel request itself, for the run's port (RunPort).
+  const bool* CancelRequestFlag() const { return &cancelRequest_; }
   char SourceLetter() const { return source_; }
   char BackupLetter() const { return backup_; }
   const std::string& ControlFilePath() const { return controlFilePath_; }
@@ -92,6 +97,7 @@ class RunController {
   void RunStep();
   void Advance();
   void Fail();
+  void CancelRun();
   void Finish(bool success);
   // Notes a pending message before the caller may take it.
   void NotePending();
@@ -114,6 +120,7 @@ class RunController {
   std::array<int, 4> runStates_{};  // Clean, Total, Copy, Delete
   bool deletePermission_ = true;
   bool cancelRequest_ = false;
+  bool inStep_ = false;
   bool messageReported_ = false;
   bool succeeded_ = false;
   char source_ = 'C';

@@ -130,6 +130,15 @@ int RemoveTextFileLeftovers(const std::string& hostPath) {
   return removed;
 }
 
+int AppendToFile(const std::string& hostPath, std::string_view data, bool replace) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (replace ? O_TRUNC : O_APPEND);
+  const int fd = ::open(hostPath.c_str(), flags, 0666);  // less the umask
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, data);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
 TextLines::TextLines(std::string_view text, std::size_t maxChars)
     : text_(text), maxChars_(maxChars == 0 ? 1 : maxChars) {}
 

@@ -25,6 +25,10 @@ int WriteTextFile(const std::string& hostPath, std::string_view text);
 // Returns the number removed; nothing is reported.
 int RemoveTextFileLeftovers(const std::string& hostPath);
 
+// Appends data to the file, made when missing; with `replace` the file is
+// started afresh. 0, or the errno of the failure.
+int AppendToFile(const std::string& hostPath, std::string_view data, bool replace);
+
 // The lines of a text, LF or CR LF ended; a line longer than maxChars
 // characters comes in pieces of maxChars characters.
 class TextLines {
