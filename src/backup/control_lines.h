@@ -48,6 +48,13 @@ bool IsPlaceholderCandidate(std::string_view trimmed);
 // after a reported token error.
 int ControlLineToken(std::string_view trimmed, std::string& token, std::string* extras);
 
+// The first word of an options text (a line's extra options or an argument
+// line's value) that the engine would take as a path: the text is split as
+// the engine splits its command lines, and every token must begin with "/"
+// (or a quote and "/"). 1 with the word; 0 when all are options; -1 after a
+// reported token error.
+int FirstPathWord(std::string_view options, std::string& word);
+
 // Whether the token opens with the placeholder "?:\".
 inline bool IsPlaceholderPath(std::string_view token) { return token.substr(0, 3) == "?:\\"; }
 

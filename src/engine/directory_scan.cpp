@@ -45,8 +45,9 @@ DirectoryScan::DirectoryScan(const EngineOptions& options, const Win32Files& fil
 }
 
 bool DirectoryScan::PollCancel() {
-  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
+  // Pump first, so a Cancel pressed meanwhile is seen at this poll.
   if ((++pollCount_ & 255) == 0) ui_.PumpMessages(10);
+  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
   return cancelled_;
 }
 

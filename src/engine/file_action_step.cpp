@@ -47,15 +47,6 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 }  // namespace
 
-FileAction PendingAction(const EngineOptions& o, const EngineCounters& listed, bool cancelled) {
-  if (!o.fileManager || o.totalsOnly || cancelled) return FileAction::kNone;
-  const bool anything = listed.filesListed > 0 || (listed.directoriesListed > 0 && o.subdirectories);
-  if (o.copy && anything) return o.deleteFiles ? FileAction::kMove : FileAction::kCopy;
-  if (o.deleteFiles && anything) return FileAction::kDelete;
-  if (o.changeAttributes && listed.AnythingListed()) return FileAction::kChangeAttributes;
-  return FileAction::kNone;
-}
-
 FileActionStep::FileActionStep(const EngineOptions& options, EngineItemList& items, const Win32Files& files,
                                UserInterface& ui, const Clock& clock)
     : options_(options), items_(items), files_(files), operations_(files), ui_(ui), clock_(clock) {}
@@ -75,12 +66,13 @@ int FileActionStep::Run(FileAction action) {
 double FileActionStep::Seconds() const { return double(clock_.TickMs() - startMs_) / 1000.0; }
 
 bool FileActionStep::TakesPart(const EngineItem& item, std::uint32_t flag) const {
-  return !item.IsHeader() && (item.flags & kItemRemoved) == 0 && item.Has(kItemSelected | flag);
+  return MarkedFor(item, flag);
 }
 
 bool FileActionStep::Poll() {
-  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
+  // Pump first, so a Cancel pressed meanwhile is seen at this poll.
   if ((++polls_ & 63) == 0) ui_.PumpMessages(10);
+  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
   return cancelled_;
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/action_selection.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/run_summary.h"
@@ -23,8 +24,6 @@
 #include "services/user_interface.h"
 
 namespace v2 {
-
-enum class FileAction { kNone, kCopy, kMove, kDelete, kChangeAttributes };
 
 // What one action step did and what failed.
 struct ActionCounts {
@@ -46,10 +45,6 @@ struct ActionCounts {
   std::uint64_t failedChangeDirectories = 0;
   std::uint64_t failedChangeFiles = 0;
 };
-
-// The operation the options ask for, given what the run listed; kNone when
-// the step has nothing to do.
-FileAction PendingAction(const EngineOptions& options, const EngineCounters& listed, bool cancelled);
 
 class FileActionStep {
  public:

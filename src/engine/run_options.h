@@ -44,7 +44,7 @@ inline constexpr std::size_t kPresetMaxChars = 79;
 RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& args,
                                  const RunOptionInputs& inputs);
 
-// The value of <programName>CMD in the process environment, when set.
-std::optional<std::string> PresetFromEnvironment(std::string_view programName);
+// The preset variable's name: the program name followed by "CMD".
+inline std::string PresetVariableName(std::string_view programName) { return std::string(programName) + "CMD"; }
 
 }  // namespace v2

@@ -44,6 +44,8 @@ class Win32Quillon {
   // Reads /E "<file" list files; null: list files are refused.
   void SetExcludeListReader(ExcludeListReader* reader) { excludeReader_ = reader; }
   // The preset variable's value, when set (the caller reads the environment).
+  // Only the engine on its own takes one: a backup run's command lines are
+  // complete, and a preset would change what every step copies or deletes.
   void SetPreset(std::optional<std::string> preset) { preset_ = std::move(preset); }
   // When set, every engine message is handed here as soon as it is
   // reported (and the pending message cleared); otherwise the first one

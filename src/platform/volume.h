@@ -1,6 +1,7 @@
 #pragma once
 // Volumes behind the drive letters: mounts from /proc/self/mountinfo, the
-// Windows drive type code, label and file system name, free space.
+// Windows drive type code, label and file system name, free space, and
+// flushing a volume's writes to its disk.
 
 #include <cstdint>
 #include <functional>
@@ -79,5 +80,10 @@ struct DiskSpace {
 
 // statvfs of a host path; errno on failure.
 std::optional<DiskSpace> QueryDiskSpace(const std::string& hostPath, int* error = nullptr);
+
+// Writes everything cached for the file system that holds a host path to
+// its disk (syncfs), so a power cut loses nothing written before. 0, or the
+// errno of the failure (a write error of the cached data shows here too).
+int SyncVolume(const std::string& hostPath);
 
 }  // namespace v2
