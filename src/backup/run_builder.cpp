@@ -78,6 +78,8 @@ int RunBuilder::BuildRunList() {
   abort_ = false;
   RunDrives drives;
   if (drives_.CheckRunDrives(drives) < 0) return -2;
+  // No other run works on the backup drives from here on (Make writes first).
+  if (guard_ != nullptr && guard_->Lock(drives.backupChecked ? drives.backupLetters : std::string()) < 0) return -2;
   // Clean alone needs no verification; anything else (or nothing) does.
   const bool verify = UsesBackup() || Active(kTotal) || !Active(kClean);
   if (control_.LoadControlLines(control_.Path()) == 0) return -2;
@@ -98,7 +100,9 @@ int RunBuilder::BuildRunList() {
     for (char b : letters) {
       backup = letter(b);
       AppendHeader(source, backup);
+      const std::uint32_t made = totals_.directoriesMade;
       ProcessControlLines(kRunMake, source, backup);
+      if (guard_ != nullptr && totals_.directoriesMade != made) guard_->Sync(backup);
     }
   }
   if (Active(kClean) && ProcessControlLines(kRunClean, source, backup) < 0) return -2;

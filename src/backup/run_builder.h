@@ -10,6 +10,7 @@
 #include "backup/backup_drives.h"
 #include "backup/backup_settings.h"
 #include "backup/control_file.h"
+#include "backup/run_guard.h"
 #include "backup/run_list.h"
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
@@ -22,6 +23,10 @@ class RunBuilder {
              UserInterface& ui, RunList& list, RunTotals& totals)
       : settings_(settings), control_(control), drives_(drives), files_(files), ui_(ui), list_(list),
         totals_(totals) {}
+
+  // With a guard the build locks the backup drives before it touches them
+  // and syncs what Make created.
+  void SetGuard(RunGuard* guard) { guard_ = guard; }
 
   // Appends the run to the list (its owner empties it first). 0, or -2
   // after a reported error; nodes appended before the error must not run.
@@ -83,6 +88,7 @@ class RunBuilder {
   UserInterface& ui_;
   RunList& list_;
   RunTotals& totals_;
+  RunGuard* guard_ = nullptr;
   bool abort_ = false;
 };
 

@@ -136,7 +136,8 @@ void RunController::RunStep() {
     case Step::Act: {
       const int result = engine_.Act();
       const RunEngineCounts counts = engine_.Counts();
-      switch (list_[current_].code) {
+      const int code = list_[current_].code;
+      switch (code) {
         case kRunClean: Add(totals_.filesCleaned, counts.filesDeleted); break;
         case kRunCopy:
           Add(totals_.directoriesCopied, counts.directoriesCreated);
@@ -148,6 +149,9 @@ void RunController::RunStep() {
           break;
         default: break;
       }
+      // What the step wrote is on the backup's disk before the run goes on,
+      // cancelled or not: a success line must survive a power cut.
+      if (guard_ != nullptr && (code == kRunCopy || code == kRunDelete)) guard_->Sync(backup_);
       events_->Acted(engine_);
       if (result == RunEngine::kCancelled) return CancelRun();
       step_ = Step::Next;
@@ -215,6 +219,7 @@ void RunController::Fail() { Finish(false); }
 
 void RunController::Finish(bool success) {
   step_ = Step::Idle;
+  if (guard_ != nullptr) guard_->Unlock();
   succeeded_ = success;
   resultLine_ = ResultText(success);
   events_->Finished(success, resultLine_);

@@ -12,6 +12,7 @@
 #include "backup/backup_settings.h"
 #include "backup/run_builder.h"
 #include "backup/run_engine.h"
+#include "backup/run_guard.h"
 #include "backup/run_list.h"
 #include "services/user_interface.h"
 
@@ -40,6 +41,9 @@ class RunController {
       : settings_(settings), builder_(builder), list_(list), totals_(totals), engine_(engine), ui_(ui) {}
 
   void SetEvents(RunEvents* events) { events_ = events != nullptr ? events : &noEvents_; }
+  // With a guard every Copy and Delete step that acted syncs its backup
+  // drive, and the locks the build took are let go when the run ends.
+  void SetGuard(RunGuard* guard) { guard_ = guard; }
 
   // Starts a run. Unless `prepared` (a command built the list already) the
   // list is emptied and built afresh. False when a run is under way.
@@ -108,6 +112,7 @@ class RunController {
   UserInterface& ui_;
   RunEvents noEvents_;
   RunEvents* events_ = &noEvents_;
+  RunGuard* guard_ = nullptr;
 
   Step step_ = Step::Idle;
   std::size_t current_ = 0;

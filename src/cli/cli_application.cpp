@@ -22,6 +22,8 @@ constexpr const char* kUsage =
     "  --list-drives  print the drive letters with their labels and types, then exit\n"
     "  --exit-count   exit status: files and directories cleaned, copied and deleted\n"
     "                 by the run (at most 255)\n"
+    "  --no-wait      fail at once when another run works on a backup drive of\n"
+    "                 this run, instead of waiting for it to end\n"
     "  --help         show this text\n"
     "  --             ends the options; what follows is command text\n"
     "\n"
@@ -32,7 +34,9 @@ constexpr const char* kUsage =
     "  vellory2-cli FILE=mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE\n"
     "Each engine step prints its progress and counts lines; the run ends with its\n"
     "result line and the five result lines. Steps set to confirm ask on the\n"
-    "terminal; without a terminal they are cancelled and the run fails.\n"
+    "terminal; without a terminal they are cancelled and the run fails. Ctrl+C\n"
+    "cancels the run. One run at a time works on a backup drive: a second one\n"
+    "waits until the first has ended.\n"
     "\n"
     "Exit status: 0 when no message was reported and a run succeeded, 1 when a\n"
     "message was reported (printed on stderr) or the run failed, 2 when the options\n"
@@ -83,6 +87,8 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
       parsed.listDrives = true;
     } else if (arg == "--exit-count") {
       parsed.exitCount = true;
+    } else if (arg == "--no-wait") {
+      parsed.noWait = true;
     } else if (arg == "--home" || arg.starts_with("--home=")) {
       if (!value(arg, "--home", parsed.home)) {
         Misuse("--home needs a directory");
@@ -128,6 +134,7 @@ int CliApplication::Run(int argc, const char* const* argv) {
   Vellory2Session::Setup setup;
   setup.executableName = "vellory2-cli";
   setup.home = parsed->home;
+  setup.waitForBusyBackup = !parsed->noWait;
   if (parsed->drives) {
     std::string why;
     setup.drives = DriveTable::Parse(*parsed->drives, &why);
@@ -148,9 +155,14 @@ int CliApplication::Run(int argc, const char* const* argv) {
   // A message left from before is not this run's.
   Win32Error::Discard();
   reported_ = false;
-  session_.StartUp(parsed->commandText);
-  FlushPendingMessage();
-  const bool runFailed = RunBackup();
+  bool runFailed = false;
+  {
+    // Ctrl+C cancels the run, also while EXECUTE waits for another run.
+    const InterruptRequest interrupt;
+    session_.StartUp(parsed->commandText);
+    FlushPendingMessage();
+    runFailed = RunBackup();
+  }
   session_.ShutDown([this](const std::string& text) { Show(text); });
   if (parsed->exitCount) return session_.ResultExitCode();
   return reported_ || runFailed ? kExitReported : kExitOk;

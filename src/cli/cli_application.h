@@ -41,6 +41,7 @@ class CliApplication {
     bool help = false;
     bool listDrives = false;
     bool exitCount = false;  // exit status: the sum of the result counters
+    bool noWait = false;     // fail at once while another run works on a backup drive
     std::optional<std::string> home;
     std::optional<std::string> drives;
     std::string commandText;

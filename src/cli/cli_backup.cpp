@@ -22,7 +22,6 @@ CliBackup::CliBackup(Vellory2Session& session, std::ostream& out, std::ostream& 
 
 bool CliBackup::Run() {
   RunController& controller = session_.Controller();
-  const InterruptRequest interrupt;  // Ctrl+C cancels the run
   session_.Execute(true);
   takeMessages_();
   while (controller.Running()) {

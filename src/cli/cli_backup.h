@@ -23,7 +23,8 @@ class CliBackup final : public RunEvents {
   CliBackup(Vellory2Session& session, std::ostream& out, std::ostream& err, std::istream& in, bool interactive,
             std::function<bool()> takeMessages);
 
-  // Runs the list that EXECUTE built. True when the run succeeded.
+  // Runs the list that EXECUTE built. True when the run succeeded. Ctrl+C
+  // cancels it while the caller holds an InterruptRequest.
   bool Run();
   // The run asked for cannot start: prints the failure result lines.
   void Refuse() { session_.Controller().Refuse(); }

@@ -19,6 +19,12 @@ int ReadWholeFile(const std::string& hostPath, std::string& out);
 // renamed over the target. 0, or the errno of the failure.
 int WriteTextFile(const std::string& hostPath, std::string_view text);
 
+// Removes what writes of WriteTextFile cut short (a killed process) left
+// beside a file: regular files in its directory named exactly as its
+// temporary files (the file's name, ".v2tmp-", six letters or digits).
+// Returns the number removed; nothing is reported.
+int RemoveTextFileLeftovers(const std::string& hostPath);
+
 // Appends data to the file, made when missing; with `replace` the file is
 // started afresh. 0, or the errno of the failure.
 int AppendToFile(const std::string& hostPath, std::string_view data, bool replace);

@@ -35,12 +35,15 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
   backup_.control.SetProgramDirectory(home->WindowsPath(files_.Drives()));
   engine_.SetProgramName(kProductName, setup.executableName);
   runEngine_.SetModulePath(setup.executableName);
+  run_.guard.SetLockDirectory(homePath_);
+  run_.guard.SetWait(setup.waitForBusyBackup);
   return true;
 }
 
 void Vellory2Session::StartUp(const std::string& commandText) {
   startUpFailed_ = false;
   SettingsFile settings(registry_, settingsPath_);
+  settings.RemoveLeftovers();
   backup_.commands.SetQuietDeleteFallback(true);
   const int read = HostFileExists(settingsPath_) == 1 ? settings.ReadSettings() : 0;
   backup_.commands.SetQuietDeleteFallback(false);

@@ -44,6 +44,8 @@ class Vellory2Session {
     std::optional<DriveTable> drives;
     // The engine's executable name (titles, entry 0 of its argument tables).
     std::string executableName = "vellory2";
+    // A run whose backup drive another run holds waits for it; else it fails at once.
+    bool waitForBusyBackup = true;
   };
 
   // What start-up asks the front end to do once it has shown its messages.
