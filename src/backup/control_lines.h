@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace v2 {
 
 struct ControlLine {
@@ -28,7 +30,6 @@ struct UnsavedChanges {
 };
 
 // White space as the control file reader trims it (blanks and line ends).
-inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 std::string_view TrimWhite(std::string_view text);
 std::string UpperAscii(std::string_view text);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);

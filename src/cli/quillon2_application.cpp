@@ -16,6 +16,7 @@
 #include "platform/program_directory.h"
 #include "platform/text.h"
 #include "platform/win32_files.h"
+#include "services/program_info.h"
 #include "services/user_interface.h"
 #include "services/win32_error.h"
 #include "settings/win32_date_time.h"
@@ -127,8 +128,8 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   ExcludeListFileReader listReader(tagged);
 
   Win32Quillon engine(files, ui, clock);
-  engine.SetProgramName("Vellory2", BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
-  engine.SetPreset(EnvironmentValue(PresetVariableName("Vellory2")));
+  engine.SetProgramName(kProductName, BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
+  engine.SetPreset(EnvironmentValue(PresetVariableName(kProductName)));
   engine.SetExcludeListReader(&listReader);
   engine.SetMessageSink([this](const std::string& message) { std::fprintf(err_, "%s\n", message.c_str()); });
 

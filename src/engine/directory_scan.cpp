@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "engine/entry_order.h"
 #include "platform/copy_support.h"
+#include "platform/environment.h"
 #include "platform/file_time.h"
 #include "platform/name_match.h"
 #include "platform/text.h"
+#include "platform/volume.h"
 #include "services/win32_error.h"
 
 namespace v2 {
 
 namespace {
-
-// Larger units are not rounded to.
-constexpr std::uint64_t kLargestRoundedUnit = 32768;
 
 const char* KindText(EntryKind kind) {
   switch (kind) {
@@ -45,10 +43,7 @@ DirectoryScan::DirectoryScan(const EngineOptions& options, const Win32Files& fil
 }
 
 bool DirectoryScan::PollCancel() {
-  // Pump first, so a Cancel pressed meanwhile is seen at this poll.
-  if ((++pollCount_ & 255) == 0) ui_.PumpMessages(10);
-  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
-  return cancelled_;
+  return cancel_();
 }
 
 std::uint64_t DirectoryScan::AllocationUnit(char drive) {
@@ -59,11 +54,6 @@ std::uint64_t DirectoryScan::AllocationUnit(char drive) {
     units_[i] = (space && space->allocationUnit > 0) ? space->allocationUnit : 1;
   }
   return units_[i];
-}
-
-std::uint64_t DirectoryScan::Rounded(std::uint64_t size, std::uint64_t unit) const {
-  if (unit <= 1 || unit > kLargestRoundedUnit) return size;
-  return (size + unit - 1) / unit * unit;
 }
 
 TimedEntry DirectoryScan::MakeEntry(const FindEntry& found) const {
@@ -139,7 +129,7 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, char d
   FindOptions find;
   find.dotEntries = false;
   find.storedAttributes = AttributeFilter();
-  while (!pending.empty() && !cancelled_) {
+  while (!pending.empty() && !cancel_.Cancelled()) {
     const std::string dir = std::move(pending.back());
     pending.pop_back();
     FindInHostDirectory(dir, "*.*", false, find, [&](FindEntry& found) {
@@ -150,8 +140,8 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, char d
       }
       const EngineEntry e = MakeEntry(found).entry;
       if (!PassesFilters(e, options_) || IsExcluded(found.name, false)) return true;
-      total.bytes += options_.allocationUnits ? Rounded(e.size, unit) : e.size;
-      total.allocated += Rounded(e.size, unit);
+      total.bytes += options_.allocationUnits ? RoundedToUnit(e.size, unit) : e.size;
+      total.allocated += RoundedToUnit(e.size, unit);
       return true;
     });
   }
@@ -335,11 +325,11 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
         counters.allocatedBytes += total.allocated;
       }
     } else {
-      if (options_.allocationUnits) e.size = Rounded(e.size, unit);
+      if (options_.allocationUnits) e.size = RoundedToUnit(e.size, unit);
       ++counters.filesListed;
       counters.bytesListed += e.size;
-      counters.allocatedBytes += Rounded(e.size, unit);
-      if (options_.copy) counters.bytesNeeded += Rounded(e.size, targetUnit);
+      counters.allocatedBytes += RoundedToUnit(e.size, unit);
+      if (options_.copy) counters.bytesNeeded += RoundedToUnit(e.size, targetUnit);
     }
     if (caseRenamed) renamed.push_back(e.name);
     listed.push_back(std::move(e));
@@ -392,7 +382,7 @@ void DirectoryScan::WalkSourceTree(Node start, EngineCounters& counters) {
   const bool reference = referenceRoot_ && (options_.copy || options_.referenceCompare);
   std::vector<Node> pending;
   pending.push_back(std::move(start));
-  while (!pending.empty() && !cancelled_) {
+  while (!pending.empty() && !cancel_.Cancelled()) {
     Node node = std::move(pending.back());
     pending.pop_back();
     std::string target;
@@ -424,7 +414,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReferenceChildren(const Node& no
 void DirectoryScan::WalkReferenceTree(const Node& source, EngineCounters& counters) {
   std::vector<Node> pending;
   pending.push_back({referenceRoot_->directory, referenceRoot_->host, "*.*", {}});
-  while (!pending.empty() && !cancelled_) {
+  while (!pending.empty() && !cancel_.Cancelled()) {
     Node node = std::move(pending.back());
     pending.pop_back();
     ReadSource(source, node.directory, false, counters, StartReference(node.directory));
@@ -442,13 +432,9 @@ void DirectoryScan::ScanSource(const ScanSpec& source) {
   } else {
     WalkSourceTree(root, counters);
     if (options_.pathSearch) {
-      const char* path = std::getenv("PATH");
-      std::string_view rest = path ? path : "";
-      while (!rest.empty() && !cancelled_) {
-        const std::size_t cut = rest.find(':');
-        const std::string host(rest.substr(0, cut));
-        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
-        if (host.empty() || host == source.host) continue;
+      for (const std::string& host : SearchPathDirectories()) {
+        if (cancel_.Cancelled()) break;
+        if (host == source.host) continue;
         const auto windows = files_.Drives().ToWindows(host);
         if (!windows) continue;
         std::string directory = *windows;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/background_reader.h"
+#include "engine/cancel_poll.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/entry_filter.h"
@@ -43,7 +44,7 @@ class DirectoryScan {
   // Scans one resolved source spec and adds its counters to the run's.
   void ScanSource(const ScanSpec& source);
 
-  bool Cancelled() const { return cancelled_; }
+  bool Cancelled() const { return cancel_.Cancelled(); }
   // Engine return code bits of the scan: 8 when a copy could not read a
   // source directory.
   int ReturnBits() const { return returnBits_; }
@@ -100,7 +101,6 @@ class DirectoryScan {
     std::uint64_t allocated = 0;  // always rounded
   };
   Total SubtreeTotal(const std::string& host, char drive);
-  std::uint64_t Rounded(std::uint64_t size, std::uint64_t unit) const;
   // Reports what the user must know of a failed read; true when the
   // directory could not be read (wholly or in part).
   bool ReportFindFailure(const FindResult& result, const std::string& directory);
@@ -126,8 +126,7 @@ class DirectoryScan {
   bool referenceUnreadable_ = false;
   bool referenceMissing_ = false;
   int returnBits_ = 0;
-  bool cancelled_ = false;
-  unsigned pollCount_ = 0;
+  CancelPoll cancel_{ui_, 256};
 };
 
 }  // namespace v2

@@ -14,8 +14,6 @@ namespace v2 {
 
 namespace {
 
-// Larger allocation units are not rounded to.
-constexpr std::uint64_t kLargestRoundedUnit = 32768;
 constexpr std::int64_t kProgressIntervalMs = 100;
 constexpr std::uint32_t kSelectedBits = kItemSelected | kItemSelected2;
 
@@ -70,10 +68,7 @@ bool FileActionStep::TakesPart(const EngineItem& item, std::uint32_t flag) const
 }
 
 bool FileActionStep::Poll() {
-  // Pump first, so a Cancel pressed meanwhile is seen at this poll.
-  if ((++polls_ & 63) == 0) ui_.PumpMessages(10);
-  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
-  return cancelled_;
+  return cancel_();
 }
 
 bool FileActionStep::OnProgress(std::uint64_t done, std::uint64_t total) {
@@ -103,11 +98,6 @@ void FileActionStep::ShowCountProgress(const char* perFile, const char* overall,
   if (!DueForDisplay(force)) return;
   if (fileNumber_ > 0) ui_.SetProgressLine(0, Format("File %u: %s", fileNumber_, perFile_));
   ui_.SetProgressLine(1, Format("File %u of %u %s", itemsDone_, itemsTotal_, overall));
-}
-
-std::uint64_t FileActionStep::Rounded(std::uint64_t size, std::uint64_t unit) const {
-  if (unit <= 1 || unit > kLargestRoundedUnit) return size;
-  return (size + unit - 1) / unit * unit;
 }
 
 std::uint64_t FileActionStep::SourceUnit(char drive) {
@@ -140,7 +130,7 @@ int FileActionStep::UntilDone(FailedOperation failed, const std::string& path, O
   for (;;) {
     const int error = operation();
     // A copy stopped by the user's cancel asks nothing.
-    if (error == 0 || (error == ECANCELED && cancelled_)) return error;
+    if (error == 0 || (error == ECANCELED && cancel_.Cancelled())) return error;
     if (!RetryAfter(failed, path, error)) return error;
   }
 }
@@ -148,14 +138,14 @@ int FileActionStep::UntilDone(FailedOperation failed, const std::string& path, O
 bool FileActionStep::RetryAfter(FailedOperation operation, const std::string& path, int error) {
   const MessageResult choice = ShowFailure(ui_, operation, Quoted(path), error, MessageButtons::AbortRetryIgnore);
   if (choice == MessageResult::Retry) return true;
-  if (choice == MessageResult::Abort || choice == MessageResult::Cancel) cancelled_ = true;
+  if (choice == MessageResult::Abort || choice == MessageResult::Cancel) cancel_.Cancel();
   return false;
 }
 
 void FileActionStep::Refuse(const std::string& path, int reason) {
   const MessageResult choice =
       ShowFailure(ui_, FailedOperation::kFileCopy, Quoted(path), reason, MessageButtons::OkCancel);
-  if (choice == MessageResult::Cancel) cancelled_ = true;
+  if (choice == MessageResult::Cancel) cancel_.Cancel();
   bits_ |= 8;
 }
 
@@ -258,7 +248,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   const bool sameDrive = DriveIndex(source) == DriveIndex(target);
   const bool inPlace = move && sameDrive && targetHost && HostPathKind(*targetHost) == 0;
   FreeSpace& space = SpaceOf(directory.target);
-  const std::uint64_t needed = Rounded(item.entry.size, space.unit);
+  const std::uint64_t needed = RoundedToUnit(item.entry.size, space.unit);
   // A rename needs no room; a copy needs all of it, as the old copy stays
   // until the new one is whole.
   if (!inPlace && needed > space.bytes) {
@@ -275,7 +265,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
                ? ENOENT
                : CopyOnce(source, *sourceHost, *targetHost, item.entry.attributes, inPlace, movedInPlace);
   });
-  if (error == ECANCELED && cancelled_) {  // the user's cancel is no failure
+  if (error == ECANCELED && cancel_.Cancelled()) {  // the user's cancel is no failure
     cancelledItem_ = index;
     return false;
   }
@@ -287,7 +277,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   item.flags &= ~kSelectedBits;
   ++counts_.filesCopied;
   counts_.bytesCopied += fileTotal_;
-  counts_.bytesCopiedAllocated += Rounded(fileTotal_, space.unit);
+  counts_.bytesCopiedAllocated += RoundedToUnit(fileTotal_, space.unit);
   overallDone_ += fileTotal_;
   if (!movedInPlace) space.bytes -= std::min(space.bytes, needed);
   if (!move) return true;
@@ -446,7 +436,7 @@ bool FileActionStep::DeleteFileItem(std::size_t index, bool move) {
   files_.NoteRemoved(*host);
   ++counts_.filesDeleted;
   counts_.bytesDeleted += item.entry.size;
-  counts_.bytesDeletedAllocated += Rounded(item.entry.size, SourceUnit(path[0]));
+  counts_.bytesDeletedAllocated += RoundedToUnit(item.entry.size, SourceUnit(path[0]));
   if (const int drive = DriveIndex(path); drive >= 0) space_[drive].known = false;
   items_.Remove(index);
   if (!move) {

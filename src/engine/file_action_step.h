@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/action_selection.h"
+#include "engine/cancel_poll.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/run_summary.h"
@@ -59,7 +60,7 @@ class FileActionStep {
   // or directory-create failures, 4 delete or directory-remove failures).
   int Run(FileAction action);
 
-  bool Cancelled() const { return cancelled_; }
+  bool Cancelled() const { return cancel_.Cancelled(); }
   // The item being worked on when the user cancelled.
   std::optional<std::size_t> CancelledItem() const { return cancelledItem_; }
   const ActionCounts& Counts() const { return counts_; }
@@ -111,7 +112,6 @@ class FileActionStep {
   void Refuse(const std::string& path, int reason);
 
   FreeSpace& SpaceOf(const std::string& targetDirectory);
-  std::uint64_t Rounded(std::uint64_t size, std::uint64_t unit) const;
   std::uint64_t SourceUnit(char drive);
 
   // Progress: cancel poll, message pump, and the two lines at most ten
@@ -130,6 +130,7 @@ class FileActionStep {
   UserInterface& ui_;
   const Clock& clock_;
   SpaceQuery spaceQuery_;
+  CancelPoll cancel_{ui_, 64};
 
   ActionCounts counts_;
   std::vector<std::string> messages_;
@@ -137,7 +138,6 @@ class FileActionStep {
   FreeSpace unknownSpace_;  // a target on no drive
   std::array<std::uint64_t, 26> sourceUnits_{};
   int bits_ = 0;
-  bool cancelled_ = false;
   std::optional<std::size_t> cancelledItem_;
   std::string lastEnsured_;  // the target directory known to exist
   // The last listed directory's host paths, and whether this step made its target.
@@ -146,7 +146,6 @@ class FileActionStep {
   std::optional<std::string> sourceDirectoryHost_;
   bool targetDirectoryNew_ = false;
   std::unordered_set<std::string> created_;  // target directories this step made
-  unsigned polls_ = 0;
 
   // Progress state.
   bool move_ = false;

@@ -10,12 +10,13 @@
 #include "engine/engine_options.h"
 #include "engine/exclude_list.h"
 #include "platform/clock.h"
+#include "services/program_info.h"
 
 namespace v2 {
 
 struct RunOptionInputs {
   // The program name: the preset variable is this followed by "CMD".
-  std::string programName = "Vellory2";
+  std::string programName = kProductName;
   // The preset variable's value when it is set.
   std::optional<std::string> preset;
   // "Today" and "now" for /D and /T without digits.

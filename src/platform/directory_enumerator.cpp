@@ -98,12 +98,6 @@ std::vector<std::string> DirectoryNames(int dirFd) {
   return names;
 }
 
-std::string SystemErrorText(int error) {
-  char buffer[256];
-  // GNU strerror_r returns the text, which may or may not be the buffer.
-  const char* text = ::strerror_r(error, buffer, sizeof buffer);
-  return text != nullptr ? text : "Unknown error";
-}
 
 FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
                                const FindOptions& options, const FindVisitor& visit) {

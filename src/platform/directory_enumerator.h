@@ -100,7 +100,5 @@ DIR* OpenListing(int dirFd);
 // Every name of an open directory but "." and "..", in listing order.
 std::vector<std::string> DirectoryNames(int dirFd);
 
-// The system's text for an errno value.
-std::string SystemErrorText(int error);
 
 }  // namespace v2

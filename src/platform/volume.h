@@ -78,6 +78,13 @@ struct DiskSpace {
   std::uint64_t totalFreeBytes = 0;  // including the reserve of root
 };
 
+// A size rounded up to whole allocation units; sizes on volumes with units
+// above 32 KiB (or unknown, 0 or 1) are taken as they are.
+inline std::uint64_t RoundedToUnit(std::uint64_t size, std::uint64_t unit) {
+  if (unit <= 1 || unit > 32768) return size;
+  return (size + unit - 1) / unit * unit;
+}
+
 // statvfs of a host path; errno on failure.
 std::optional<DiskSpace> QueryDiskSpace(const std::string& hostPath, int* error = nullptr);
 

@@ -33,7 +33,7 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
   settingsPath_ = homePath_ + "/" + kSettingsFileName;
   // Control files are taken from the program directory's drive.
   backup_.control.SetProgramDirectory(home->WindowsPath(files_.Drives()));
-  engine_.SetProgramName("Vellory2", setup.executableName);
+  engine_.SetProgramName(kProductName, setup.executableName);
   runEngine_.SetModulePath(setup.executableName);
   run_.guard.SetLockDirectory(homePath_);
   run_.guard.SetWait(setup.waitForBusyBackup);

@@ -184,9 +184,5 @@ TEST_F(EnumeratorTest, AccessDeniedIsItsOwnStatus) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(SystemErrorText, GivesTheSystemsText) {
-  EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
-}
-
 }  // namespace
 }  // namespace v2
