@@ -191,6 +191,16 @@ bool FileActionStep::CopyItem(std::size_t index, bool move) {
   const auto sourceHost = files_.ToHost(source), targetHost = files_.ToHost(target);
   // A directory onto itself has nothing to create, and a move must not remove it.
   if (sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) return true;
+  if (item.Has(kItemCaseRename)) {
+    const auto parent = files_.ToHost(ParentOf(target));
+    if (UntilDone(FailedOperation::kDirectoryCreate, target, [&] {
+          return parent ? RenameInCase(*parent, item.entry.name) : ENOENT;
+        }) != 0) {
+      bits_ |= 8;
+      ++counts_.failedCopyDirectories;
+      return false;
+    }
+  }
   if (!EnsureDirectory(target, source)) {
     ++counts_.failedCopyDirectories;
     return false;
@@ -217,6 +227,13 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
     targetDirectoryHost_ = files_.ToHost(directory.target);
     sourceDirectoryHost_ = files_.ToHost(directory.directory);
     targetDirectoryNew_ = created_.count(WithoutTrailingSlash(directory.target)) != 0;
+  }
+  if (item.Has(kItemCaseRename) && targetDirectoryHost_ &&
+      UntilDone(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source,
+                [&] { return RenameInCase(*targetDirectoryHost_, item.entry.name); }) != 0) {
+    bits_ |= 8;
+    ++counts_.failedCopyFiles;
+    return false;
   }
   // Listed names are the names on disk: no look-up needed.
   const auto sourceHost =
@@ -293,6 +310,16 @@ int FileActionStep::CopyOnce(const std::string& source, const std::string& sourc
       if (const int error = SetAttributesTried(source, now & ~kAttrArchive); error != 0) return error;
   }
   return 0;
+}
+
+int FileActionStep::RenameInCase(const std::string& directoryHost, const std::string& name) {
+  std::string previous;
+  const int error = RenameToCase(directoryHost, name, &previous);
+  if (error == 0 && !previous.empty()) {
+    files_.NoteRemoved(JoinHost(directoryHost, previous));
+    files_.NoteAdded(JoinHost(directoryHost, name));
+  }
+  return error;
 }
 
 std::optional<std::string> FileActionStep::TargetHost(const std::string& name) const {

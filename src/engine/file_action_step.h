@@ -87,6 +87,8 @@ class FileActionStep {
   bool CopyFileItem(std::size_t index, bool move);
   // The host path of a copy's target in the current target directory.
   std::optional<std::string> TargetHost(const std::string& name) const;
+  // Gives the Copy To entry that differs in case only the listed name; 0 or errno.
+  int RenameInCase(const std::string& directoryHost, const std::string& name);
   // The copy itself, after the refusals; 0 or errno.
   int CopyOnce(const std::string& source, const std::string& sourceHost, const std::string& targetHost,
                std::uint32_t attributes, bool inPlace, bool& movedInPlace);
