@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh; safe to run again.
 set -euo pipefail
 
-VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev rsync attr hyperfine)
+VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine)
 
 missing=()
 for pkg in "${VELLORY2_PACKAGES[@]}"; do

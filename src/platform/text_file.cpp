@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,10 @@
 namespace v2 {
 
 namespace {
+
+// A temporary file is the target's name, this, and kTempLetters letters or digits.
+constexpr std::string_view kTempInfix = ".v2tmp-";
+constexpr std::size_t kTempLetters = 6;
 
 // Writes all of data; 0 or errno.
 int WriteAll(int fd, std::string_view data) {
@@ -120,7 +125,7 @@ int WriteTextFile(const std::string& hostPath, std::string_view text) {
   if (existed && !S_ISREG(old.st_mode)) return kTextFileNotRegular;
 
   // A fresh name of our own: never a stale file or someone's link.
-  std::string temp = target + ".v2tmp-XXXXXX";
+  std::string temp = target + std::string(kTempInfix) + std::string(kTempLetters, 'X');
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return errno;
   int error = WriteAll(fd, data);
@@ -152,6 +157,30 @@ int AppendFile::Close() {
   const int fd = fd_;
   fd_ = -1;
   return ::close(fd) == 0 ? 0 : errno;
+}
+
+int RemoveTextFileLeftovers(const std::string& hostPath) {
+  const auto slash = hostPath.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
+  const std::string prefix = hostPath.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(kTempInfix);
+  const auto isTempName = [&](std::string_view name) {
+    if (name.size() != prefix.size() + kTempLetters || !name.starts_with(prefix)) return false;
+    for (char c : name.substr(prefix.size()))  // mkstemp's letters
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+  };
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return 0;
+  int removed = 0;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    if (!isTempName(entry->d_name)) continue;
+    struct stat st {};
+    // Only a file of our own making: never a directory, a link or a device.
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 TextLines::TextLines(std::string_view text, std::size_t maxChars)

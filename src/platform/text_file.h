@@ -54,6 +54,12 @@ class AppendFile {
   int fd_ = -1;
 };
 
+// Removes what writes of WriteTextFile cut short (a killed process) left
+// beside a file: regular files in its directory named exactly as its
+// temporary files (the file's name, ".v2tmp-", six letters or digits).
+// Returns the number removed; nothing is reported.
+int RemoveTextFileLeftovers(const std::string& hostPath);
+
 // The lines of a text, LF or CR LF ended; a line longer than maxChars
 // characters comes in pieces of maxChars characters.
 class TextLines {

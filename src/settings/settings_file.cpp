@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/file_attributes.h"
+#include "platform/file_lock.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "services/program_info.h"
@@ -33,7 +34,22 @@ std::string SettingsFile::Compose() const {
   return out;
 }
 
+std::string SettingsFile::Directory() const {
+  const auto slash = path_.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path_.substr(0, slash);
+}
+
+void SettingsFile::RemoveLeftovers() const {
+  FileLock writers;
+  if (writers.LockDirectory(Directory()) == 0) RemoveTextFileLeftovers(path_);
+}
+
 int SettingsFile::WriteSettings() {
+  // Where the directory cannot be locked (some network file systems) the
+  // write goes on without: a clean-up then never runs there either.
+  FileLock cleanups;
+  cleanups.LockDirectory(Directory(), FileLock::kWaitAsLongAsHeld);
   if (HostFileExists(path_) == 1 && SetHostAttributes(path_, kAttrNormal) != 0) {
     Win32Error::Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
     return 0;

@@ -32,7 +32,6 @@ std::string_view TrimLeft(std::string_view text) { return text.substr(SkipWhiteS
 
 }  // namespace
 
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos) {
   while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;

@@ -106,7 +106,6 @@ class Win32TaggedFile {
 };
 
 // White space as the reference grammar means it: blank, tab, LF, VT, FF, CR.
-bool IsWhiteSpace(char c);
 std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos);
 std::string_view TrimWhiteSpace(std::string_view text);
 

@@ -394,7 +394,6 @@ TEST_F(EngineRunTest, DirectoriesBeyondThePathLimitAreReportedAndCounted) {
   Dir("e/bak");
   MakeTooDeepTree(tmp_.Path() + "/c/src");
   const std::string source = "Path too long, not read: \"C:\\src\\ddd";
-  const std::string backup = "Path too long, not read: \"E:\\bak\\ddd";
   const struct {
     const char* line;
     int result;
@@ -403,8 +402,8 @@ TEST_F(EngineRunTest, DirectoriesBeyondThePathLimitAreReportedAndCounted) {
       {"C:\\src /S", 32, {source}},
       {"C:\\src /TS", 32, {source}},    // the totals below a listed directory
       {"C:\\src /S/TS", 32, {source}},  // the walk reports it, the totals do not again
-      // The backup directory of that depth cannot be read either.
-      {"C:\\src E:\\bak /FM/CP/S/RS/NF", 32 | 8, {source, backup}},
+      // The backup holds no directory there, so only the source side is read.
+      {"C:\\src E:\\bak /FM/CP/S/RS/NF", 32 | 8, {source}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.line), c.result) << c.line;

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "support/pending_message.h"
@@ -202,6 +205,75 @@ TEST_F(SettingsFileTest, LongLinesReadInPieces) {
   file.ReadSettings();
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
   EXPECT_EQ(Win32Error::Text().substr(0, 40), "Invalid command for header [OPTIONS]: xx");
+}
+
+// Left by a killed write: removed at the next start, and only that.
+TEST_F(SettingsFileTest, LeftoverTemporaryFilesRemovedAndNothingElse) {
+  namespace fs = std::filesystem;
+  const std::string settings = Write("[OPTIONS]\n");
+  const std::vector<std::string> leftovers = {"Vellory2.ini.v2tmp-Ab12Cd", "Vellory2.ini.v2tmp-zzzzzz",
+                                              "Vellory2.ini.v2tmp-000000"};
+  const std::vector<std::string> others = {
+      "Vellory2.ini.v2tmp-Ab12C",   "Vellory2.ini.v2tmp-Ab12Cde", "Vellory2.ini.v2tmp-Ab12C_",
+      "Vellory2.ini.v2tmp-Ab12C.",  "Vellory2.ini.v2tmp-",        "vellory2.ini.v2tmp-Ab12Cd",
+      "xVellory2.ini.v2tmp-Ab12Cd", "Other.ini.v2tmp-Ab12Cd",     "Vellory2.ini.v2tmp~Ab12Cd",
+      "sub/Vellory2.ini.v2tmp-Ab12Cd"};
+  for (const std::string& name : leftovers) dir.WriteFile(name, "half");
+  for (const std::string& name : others) dir.WriteFile(name, "keep");
+  // Named like a leftover, but no file of ours: a directory and a link.
+  dir.MakeDir("Vellory2.ini.v2tmp-Dir123");
+  const std::string target = dir.WriteFile("target.txt", "mine");
+  fs::create_symlink(target, dir.Path() + "/Vellory2.ini.v2tmp-Lnk123");
+
+  SettingsFile file(registry, settings);
+  file.RemoveLeftovers();
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(dir.Path() + "/" + name)) << name;
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir.Path() + "/" + name)) << name;
+  EXPECT_TRUE(fs::is_directory(dir.Path() + "/Vellory2.ini.v2tmp-Dir123"));
+  EXPECT_TRUE(fs::is_symlink(dir.Path() + "/Vellory2.ini.v2tmp-Lnk123"));
+  EXPECT_EQ(test::TempDir::ReadFile(target), "mine");
+  EXPECT_EQ(test::TempDir::ReadFile(settings), "[OPTIONS]\n");
+  EXPECT_FALSE(Win32Error::Pending());
+}
+
+// A temporary file of a write under way in another program is no leftover:
+// a write holds the directory's lock, and the clean-up leaves it alone then.
+TEST_F(SettingsFileTest, CleanUpLeavesTheTemporaryFileOfAWriteUnderWay) {
+  const std::string settings = Write("[OPTIONS]\n");
+  const std::string writing = dir.WriteFile("Vellory2.ini.v2tmp-Wr1te0", "being written");
+  {
+    FileLock writer;
+    ASSERT_EQ(writer.LockDirectory(dir.Path()), 0);
+    SettingsFile(registry, settings).RemoveLeftovers();
+    EXPECT_EQ(test::TempDir::ReadFile(writing), "being written");
+  }
+  SettingsFile(registry, settings).RemoveLeftovers();
+  EXPECT_FALSE(std::filesystem::exists(writing));
+}
+
+// What the writer holds while its temporary file exists.
+class LockProbe : public FakeOwner {
+ public:
+  LockProbe(std::string directory) : FakeOwner("[LOG]"), directory_(std::move(directory)) {}
+  void WriteSection(std::string& out) const override {
+    FileLock probe;
+    result = probe.LockDirectory(directory_);
+    FakeOwner::WriteSection(out);
+  }
+  mutable int result = -1;
+
+ private:
+  std::string directory_;
+};
+
+TEST_F(SettingsFileTest, WriteHoldsTheDirectoryLock) {
+  LockProbe probe(dir.Path());
+  registry.Register(SectionSlot::LogErrors, &probe);
+  SettingsFile file(registry, dir.Path() + "/Vellory2.ini");
+  EXPECT_EQ(file.WriteSettings(), 1);
+  EXPECT_EQ(probe.result, EWOULDBLOCK);
+  FileLock after;
+  EXPECT_EQ(after.LockDirectory(dir.Path()), 0);
 }
 
 }  // namespace
