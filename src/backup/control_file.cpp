@@ -9,6 +9,7 @@
 #include "platform/text_file.h"
 #include "platform/utf8_repair.h"
 #include "services/program_info.h"
+#include "services/refused_file.h"
 #include "services/win32_error.h"
 #include "settings/win32_date_time.h"
 #include "settings/win32_strings.h"
@@ -155,8 +156,9 @@ int ControlFile::ReadControlFile(std::string_view given) {
   const auto path = ProgramPath(given);
   if (!path) return 0;
   std::vector<std::string> lines;
-  if (ReadLines(*path, lines) != 0) {
-    Win32Error::Message("INI File Not Found: \"%s\"", path->c_str());
+  if (const int error = ReadLines(*path, lines); error != 0) {
+    if (!ReportRefusedFile(Win32Error::kPlain, error, *path))
+      Win32Error::Message("INI File Not Found: \"%s\"", path->c_str());
     return 0;
   }
 
@@ -217,8 +219,9 @@ int ControlFile::LoadControlLines(std::string_view given) {
   const std::string shown(given);
   const auto path = given.empty() ? std::nullopt : ProgramPath(given);
   std::vector<std::string> lines;
-  if (!path || ReadLines(*path, lines) != 0) {
-    Win32Error::Message("Failed to Load INI file data: %s", shown.c_str());
+  if (const int error = path ? ReadLines(*path, lines) : ENOENT; error != 0) {
+    if (!path || !ReportRefusedFile(Win32Error::kPlain, error, *path))
+      Win32Error::Message("Failed to Load INI file data: %s", shown.c_str());
     return 0;
   }
   lines_.clear();
@@ -379,8 +382,9 @@ int ControlFile::WriteControlFile(const ControlLines& lines, SelectionTree* sele
 
   const std::string text = ComposeText(lines, selection, *full);
   const auto host = files_.ToHost(*full);
-  if (!host || WriteTextFile(*host, text) != 0) {
-    Win32Error::Message("Unable to open INI File: %s", full->c_str());
+  if (const int error = host ? WriteTextFile(*host, text) : ENOENT; error != 0) {
+    if (!ReportRefusedFile(Win32Error::kPlain, error, *full))
+      Win32Error::Message("Unable to open INI File: %s", full->c_str());
     return -2;
   }
   path_ = *full;

@@ -94,7 +94,19 @@ bool DirectoryScan::AttributeFilter() const {
 
 bool DirectoryScan::WalkExcluded(std::string_view name) const { return IsExcluded(name, true); }
 
+bool DirectoryScan::ReportPathTooLong(const FindResult& result, const std::string& directory) {
+  if (result.status != FindStatus::kOther || result.error != ENAMETOOLONG) return false;
+  // The reason first: the path itself outgrows the message. Copies, deletes
+  // and the reference read go by the same host paths, so the walk stops here
+  // and the run counts it rather than seeming whole.
+  Win32Error::Report(Win32Error::kQuillon, "Path too long, not read: \"%s\"", directory.c_str());
+  Reported();
+  returnBits_ |= 32;
+  return true;
+}
+
 bool DirectoryScan::ReportFindFailure(const FindResult& result, const std::string& directory) {
+  if (ReportPathTooLong(result, directory)) return true;
   bool failed = false;
   switch (result.status) {
     case FindStatus::kOk:
@@ -122,20 +134,20 @@ bool DirectoryScan::ReportFindFailure(const FindResult& result, const std::strin
   return failed;
 }
 
-DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, char drive) {
-  const std::uint64_t unit = AllocationUnit(drive);
+DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const std::string& directory) {
+  const std::uint64_t unit = AllocationUnit(directory[0]);
   Total total;
-  std::vector<std::string> pending{host};
+  std::vector<std::pair<std::string, std::string>> pending{{host, directory}};  // host path, "C:\A\B\"
   FindOptions find;
   find.dotEntries = false;
   find.storedAttributes = AttributeFilter();
   while (!pending.empty() && !cancel_.Cancelled()) {
-    const std::string dir = std::move(pending.back());
+    const auto [dir, windows] = std::move(pending.back());
     pending.pop_back();
-    FindInHostDirectory(dir, "*.*", false, find, [&](FindEntry& found) {
+    const FindResult result = FindInHostDirectory(dir, "*.*", false, find, [&](FindEntry& found) {
       if (PollCancel()) return false;
       if (found.attributes & kAttrDirectory) {
-        if (!WalkExcluded(found.name)) pending.push_back(JoinHost(dir, found.name));
+        if (!WalkExcluded(found.name)) pending.emplace_back(JoinHost(dir, found.name), windows + found.name + "\\");
         return true;
       }
       const EngineEntry e = MakeEntry(found).entry;
@@ -144,6 +156,8 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, char d
       total.allocated += RoundedToUnit(e.size, unit);
       return true;
     });
+    // A walk with /S reads (and reports) every one of these directories itself.
+    if (!options_.subdirectories) ReportPathTooLong(result, windows);
   }
   return total;
 }
@@ -319,7 +333,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
       if (options_.subdirTotals && !dot) {
         // What lies below a listed directory belongs to the totals, or a
         // Total run would count only the top directory's own files.
-        const Total total = SubtreeTotal(JoinHost(node.host, f.name), node.directory[0]);
+        const Total total = SubtreeTotal(JoinHost(node.host, f.name), node.directory + f.name + "\\");
         e.size = total.bytes;
         counters.bytesListed += total.bytes;
         counters.allocatedBytes += total.allocated;

@@ -100,10 +100,14 @@ class DirectoryScan {
     std::uint64_t bytes = 0;      // as listed (rounded with allocation units on)
     std::uint64_t allocated = 0;  // always rounded
   };
-  Total SubtreeTotal(const std::string& host, char drive);
+  // The totals below a directory (its host path and its Windows path "C:\A\").
+  Total SubtreeTotal(const std::string& host, const std::string& directory);
   // Reports what the user must know of a failed read; true when the
   // directory could not be read (wholly or in part).
   bool ReportFindFailure(const FindResult& result, const std::string& directory);
+  // Reports a directory whose path is beyond the system's limit and counts it
+  // as a failed path (32); false when the failure is another.
+  bool ReportPathTooLong(const FindResult& result, const std::string& directory);
   void Reported();
   bool PollCancel();
 

@@ -58,7 +58,8 @@ int Win32LogErrors::Write(const std::string& rowText) {
     }
     line += row;
   }
-  if (AppendToFile(LogFileName(), ToCrLf(line), replace) != 0) {
+  AppendFile file;
+  if (file.Open(LogFileName(), replace) != 0 || file.Write(ToCrLf(line)) != 0 || file.Close() != 0) {
     Win32Error::SetContinue();
     Win32Error::Message(" Failed Error Log File Open: %s", path_.c_str());
     return 0;

@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "services/program_info.h"
+#include "services/refused_file.h"
 #include "services/win32_error.h"
 #include "settings/win32_strings.h"
 
@@ -53,8 +54,8 @@ int SettingsFile::WriteSettings() {
     Win32Error::Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
     return 0;
   }
-  if (WriteTextFile(path_, Compose()) != 0) {
-    Win32Error::Report(0, "Failed to Write Control File: %s", path_.c_str());
+  if (const int error = WriteTextFile(path_, Compose()); error != 0) {
+    if (!ReportRefusedFile(0, error, path_)) Win32Error::Report(0, "Failed to Write Control File: %s", path_.c_str());
     return 0;
   }
   SetHostAttributes(path_, kAttrReadOnly);
@@ -64,8 +65,8 @@ int SettingsFile::WriteSettings() {
 int SettingsFile::ReadSettings() {
   header_.clear();
   std::string text;
-  if (ReadWholeFile(path_, text) != 0) {
-    Win32Error::Report(0, "Failed to Open Control File: %s", path_.c_str());
+  if (const int error = ReadWholeFile(path_, text); error != 0) {
+    if (!ReportRefusedFile(0, error, path_)) Win32Error::Report(0, "Failed to Open Control File: %s", path_.c_str());
     return -2;
   }
   for (SectionSlot slot : kFileOrder) {

@@ -151,6 +151,30 @@ TEST_F(ActionStepTest, ResetArchiveOnlyAfterASuccessfulCopyAndIgnoreCountsTheFai
   EXPECT_TRUE(TempFiles("e").empty());
 }
 
+TEST_F(ActionStepTest, ASourceThatKeepsChangingWhileCopiedIsAFailureAndTheOldBackupStays) {
+  File("c/src/busy.log", "version 1");
+  File("c/src/calm.txt", "calm");
+  File("e/bak/busy.log", "backup of version 0");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
+  // Someone writes to busy.log all the time: at every poll, those of its
+  // copy's progress included.
+  ui_.cancelWhen = [&] {
+    const int fd = ::open(Host("c/src/busy.log").c_str(), O_WRONLY | O_APPEND);
+    EXPECT_EQ(::write(fd, "+", 1), 1);
+    ::close(fd);
+    return false;
+  };
+  EXPECT_EQ(engine_->ActionStep(), 8);
+  EXPECT_EQ(Read("e/bak/busy.log"), "backup of version 0");
+  EXPECT_EQ(Read("e/bak/calm.txt"), "calm");
+  EXPECT_TRUE(TempFiles("e").empty());
+  ASSERT_EQ(ui_.asked.size(), 1u);
+  EXPECT_EQ(ui_.asked[0].text, "File Copy Failure:\r\n\"C:\\src\\busy.log\"\r\nError: File changed while copied");
+  EXPECT_EQ(engine_->Counters().filesCopied, 1u);
+  EXPECT_TRUE(AnyMessage("DIR/File Copy Error: 0 DIRs and 1 Files"));
+  EXPECT_TRUE(Item("busy.log").Has(kItemSelected)) << "a failed item stays selected";
+}
+
 TEST_F(ActionStepTest, RetryRepeatsAndAbortCancels) {
   File("c/src/a.txt", "a");
   File("c/src/b.txt", "b");

@@ -10,7 +10,9 @@
 
 #include "platform/file_lock.h"
 #include "platform/text.h"
+#include "platform/text_file.h"
 #include "support/pending_message.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace v2 {
@@ -161,6 +163,39 @@ TEST_F(SettingsFileTest, FailedWriteReported) {
   SettingsFile file(registry, path);
   EXPECT_EQ(file.WriteSettings(), 0);
   EXPECT_EQ(Win32Error::Text(), "Failed to Write Control File: " + path);
+}
+
+TEST_F(SettingsFileTest, AFifoDeviceOrHugeFileIsRefusedByName) {
+  const test::Fifo fifo(dir.Path() + "/fifo.ini");
+  const std::string zero = dir.Path() + "/zero.ini";
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  const std::string huge = dir.Path() + "/huge.ini";
+  test::MakeSparseFile(huge, kMaxTextFileBytes + 1);
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {fifo.Path(), "Not a Regular File: \"" + fifo.Path() + "\""},
+      {zero, "Not a Regular File: \"" + zero + "\""},
+      {huge, "File Too Large (over 64 MB): \"" + huge + "\""},
+  };
+  for (const auto& c : cases) {
+    Win32Error::Discard();
+    SettingsFile file(registry, c.path);
+    EXPECT_EQ(file.ReadSettings(), -2) << c.path;
+    EXPECT_EQ(Win32Error::Text(), c.message);
+  }
+  EXPECT_FALSE(fifo.Released()) << "the reader waited on the FIFO";
+}
+
+TEST_F(SettingsFileTest, AFifoInTheFilesPlaceIsNotReplaced) {
+  const test::Fifo fifo(dir.Path() + "/Vellory2.ini");
+  SettingsFile file(registry, fifo.Path());
+  EXPECT_EQ(file.WriteSettings(), 0);
+  EXPECT_EQ(Win32Error::Text(), "Not a Regular File: \"" + fifo.Path() + "\"");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.Path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(SettingsFileTest, LongLinesReadInPieces) {
