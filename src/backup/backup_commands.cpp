@@ -59,7 +59,7 @@ constexpr std::string_view kWordStarts = "ABCDEFMRST";
 constexpr const char* kStateWords[kActionCount] = {"MAKE", "CLEAN", "TOTAL", "COPY", "DELETE"};
 
 std::size_t SkipWhite(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && IsWhite(text[pos])) ++pos;
+  while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;
   return pos;
 }
 

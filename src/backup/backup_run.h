@@ -1,12 +1,14 @@
 #pragma once
-// A backup run's owners wired together: the run list and its totals, the
-// builder that EXECUTE and Execute call, and the controller that walks the
-// list. The application object keeps one beside its BackupControl.
+// A backup run's owners wired together: the guard of the backup drives,
+// the run list and its totals, the builder that EXECUTE and Execute call,
+// and the controller that walks the list. The application object keeps one
+// beside its BackupControl.
 
 #include "backup/backup_control.h"
 #include "backup/run_builder.h"
 #include "backup/run_controller.h"
 #include "backup/run_engine.h"
+#include "backup/run_guard.h"
 #include "backup/run_list.h"
 #include "services/user_interface.h"
 #include "settings/command_processor.h"
@@ -19,14 +21,18 @@ class BackupRun {
   // list) and with the backup commands (EXECUTE builds the list at once).
   BackupRun(BackupControl& backup, const Win32Files& files, UserInterface& ui, RunEngine& engine,
             CommandProcessor& processor)
-      : builder(backup.settings, backup.control, backup.drives, files, ui, list, totals),
+      : guard(files, ui),
+        builder(backup.settings, backup.control, backup.drives, files, ui, list, totals),
         controller(backup.settings, builder, list, totals, engine, ui) {
+    builder.SetGuard(&guard);
+    controller.SetGuard(&guard);
     processor.SetRunListReset([this] { list.clear(); });
     backup.commands.SetRunBuilder([this] { return builder.BuildRunList(); });
   }
   BackupRun(const BackupRun&) = delete;
   BackupRun& operator=(const BackupRun&) = delete;
 
+  RunGuard guard;  // its lock directory is set by the program
   RunList list;
   RunTotals totals;
   RunBuilder builder;

@@ -8,7 +8,10 @@
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "platform/utf8_repair.h"
+#include "services/program_info.h"
+#include "services/refused_file.h"
 #include "services/win32_error.h"
+#include "settings/win32_date_time.h"
 #include "settings/win32_strings.h"
 
 namespace v2 {
@@ -33,10 +36,8 @@ constexpr std::string_view kActionRems[] = {
 };
 
 std::string DefaultDateTimeText() {
-  static constexpr const char* kDays[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
   const LocalTime t = SystemClock().Now();
-  const char* day = (t.dayOfWeek >= 1 && t.dayOfWeek <= 7) ? kDays[t.dayOfWeek - 1] : "?";
-  return Format("%s %d/%d/%02d %d:%02d:%02d", day, t.month, t.day, t.year % 100, t.hour, t.minute, t.second);
+  return Format("%s %d/%d/%02d %d:%02d:%02d", ShortDayName(t.dayOfWeek), t.month, t.day, t.year % 100, t.hour, t.minute, t.second);
 }
 
 void Line(std::string& out, std::string_view text) {
@@ -155,8 +156,9 @@ int ControlFile::ReadControlFile(std::string_view given) {
   const auto path = ProgramPath(given);
   if (!path) return 0;
   std::vector<std::string> lines;
-  if (ReadLines(*path, lines) != 0) {
-    Win32Error::Message("INI File Not Found: \"%s\"", path->c_str());
+  if (const int error = ReadLines(*path, lines); error != 0) {
+    if (!ReportRefusedFile(Win32Error::kPlain, error, *path))
+      Win32Error::Message("INI File Not Found: \"%s\"", path->c_str());
     return 0;
   }
 
@@ -217,8 +219,9 @@ int ControlFile::LoadControlLines(std::string_view given) {
   const std::string shown(given);
   const auto path = given.empty() ? std::nullopt : ProgramPath(given);
   std::vector<std::string> lines;
-  if (!path || ReadLines(*path, lines) != 0) {
-    Win32Error::Message("Failed to Load INI file data: %s", shown.c_str());
+  if (const int error = path ? ReadLines(*path, lines) : ENOENT; error != 0) {
+    if (!path || !ReportRefusedFile(Win32Error::kPlain, error, *path))
+      Win32Error::Message("Failed to Load INI file data: %s", shown.c_str());
     return 0;
   }
   lines_.clear();
@@ -261,7 +264,7 @@ std::string ControlFile::ComposeText(const ControlLines& lines, const SelectionT
   Line(out, Format("Source to Backup Directories defined in \"%s\"", fullPath.c_str()));
   Line(out, "Made by Vellory2, the personal data backup program; see its help for this file's layout");
   const std::size_t dot = std::min(fileName.rfind('.'), fileName.size());
-  Line(out, Format("Use: [Drive:\\Path\\]%s File=[Drive:\\Path\\]%s%s any_vellory2_arguements", "Vellory2",
+  Line(out, Format("Use: [Drive:\\Path\\]%s File=[Drive:\\Path\\]%s%s any_vellory2_arguements", kProductName,
                    fileName.substr(0, dot).c_str(), fileName.substr(dot).c_str()));
   Line(out, "Lines to be processed must start with ?:\\");
   Line(out, "D.EXE is a standalone program and is not used by Vellory2, only Vellory");
@@ -372,15 +375,16 @@ int ControlFile::WriteControlFile(const ControlLines& lines, SelectionTree* sele
   }
   const std::string fileName = full->substr(full->rfind('\\') + 1);
   const std::string baseName = fileName.substr(0, fileName.rfind('.'));
-  if (EqualsNoCase(baseName, "Vellory2")) {
+  if (EqualsNoCase(baseName, kProductName)) {
     Win32Error::Message("Illegal User INI Filename: %s.ini", baseName.c_str());
     return -2;
   }
 
   const std::string text = ComposeText(lines, selection, *full);
   const auto host = files_.ToHost(*full);
-  if (!host || WriteTextFile(*host, text) != 0) {
-    Win32Error::Message("Unable to open INI File: %s", full->c_str());
+  if (const int error = host ? WriteTextFile(*host, text) : ENOENT; error != 0) {
+    if (!ReportRefusedFile(Win32Error::kPlain, error, *full))
+      Win32Error::Message("Unable to open INI File: %s", full->c_str());
     return -2;
   }
   path_ = *full;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/argument_table.h"
 #include "platform/text.h"
 #include "settings/win32_strings.h"
 
@@ -15,8 +16,8 @@ ControlLine MakeControlLine(std::string_view text) {
 }
 
 std::string_view TrimWhite(std::string_view text) {
-  while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -58,6 +59,20 @@ int ControlLineToken(std::string_view trimmed, std::string& token, std::string* 
     }
   }
   return result;
+}
+
+int FirstPathWord(std::string_view options, std::string& word) {
+  std::string token;
+  while (!options.empty()) {
+    std::size_t end = 0;
+    if (ParseToken(options, &end, token, kListSeparators, kCommandCapacity, 0) < 0) return -1;
+    options.remove_prefix(std::min(end, options.size()));
+    if (!token.empty() && !IsOptionToken(token)) {
+      word = token;
+      return 1;
+    }
+  }
+  return 0;
 }
 
 bool QuietPlaceholderPath(std::string_view trimmed, std::string& token, std::string& extras) {

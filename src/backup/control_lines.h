@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace v2 {
 
 struct ControlLine {
@@ -28,7 +30,6 @@ struct UnsavedChanges {
 };
 
 // White space as the control file reader trims it (blanks and line ends).
-inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 std::string_view TrimWhite(std::string_view text);
 std::string UpperAscii(std::string_view text);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
@@ -47,6 +48,13 @@ bool IsPlaceholderCandidate(std::string_view trimmed);
 // what follows it, white space skipped. Returns ParseToken's result; -1
 // after a reported token error.
 int ControlLineToken(std::string_view trimmed, std::string& token, std::string* extras);
+
+// The first word of an options text (a line's extra options or an argument
+// line's value) that the engine would take as a path: the text is split as
+// the engine splits its command lines, and every token must begin with "/"
+// (or a quote and "/"). 1 with the word; 0 when all are options; -1 after a
+// reported token error.
+int FirstPathWord(std::string_view options, std::string& word);
 
 // Whether the token opens with the placeholder "?:\".
 inline bool IsPlaceholderPath(std::string_view token) { return token.substr(0, 3) == "?:\\"; }

@@ -1,6 +1,6 @@
 #include "backup/quillon_run_engine.h"
 
-#include "engine/file_action_step.h"
+#include "engine/action_selection.h"
 
 namespace v2 {
 
@@ -19,16 +19,10 @@ int QuillonRunEngine::List() {
 }
 
 bool QuillonRunEngine::HasWork() const {
-  const EngineOptions& o = engine_.Options();
-  if (PendingAction(o, engine_.Counters(), engine_.Cancelled()) == FileAction::kNone) return false;
-  std::uint32_t operations = 0;
-  if (o.copy) operations |= kItemCopy;
-  if (o.deleteFiles) operations |= kItemDelete;
-  if (o.changeAttributes) operations |= kItemChangeAttributes;
+  const FileAction action = PendingAction(engine_.Options(), engine_.Counters(), engine_.Cancelled());
   // The user may have unselected everything.
   for (const EngineItem& item : engine_.Items().Items())
-    if (!item.IsHeader() && !item.Has(kItemRemoved) && item.Has(kItemSelected) && (item.flags & operations) != 0)
-      return true;
+    if (TouchedBy(item, action)) return true;
   return false;
 }
 

@@ -17,6 +17,8 @@ class QuillonRunEngine final : public RunEngine {
   QuillonRunEngine(Win32Quillon& engine, std::string modulePath)
       : engine_(engine), modulePath_(std::move(modulePath)) {}
 
+  void SetModulePath(std::string modulePath) { modulePath_ = std::move(modulePath); }
+
   void ClearLists() override;
   bool Parse(std::string_view commandLine) override;
   int List() override;
@@ -26,6 +28,7 @@ class QuillonRunEngine final : public RunEngine {
   int Act() override;
   RunEngineCounts Counts() const override;
   std::string CountsLine() const override { return engine_.CountsLine(); }
+  const Win32Quillon* Quillon() const override { return &engine_; }
 
  private:
   Win32Quillon& engine_;

@@ -78,10 +78,13 @@ int RunBuilder::BuildRunList() {
   abort_ = false;
   RunDrives drives;
   if (drives_.CheckRunDrives(drives) < 0) return -2;
+  // No other run works on the backup drives from here on (Make writes first).
+  if (guard_ != nullptr && guard_->Lock(drives.backupChecked ? drives.backupLetters : std::string()) < 0) return -2;
   // Clean alone needs no verification; anything else (or nothing) does.
   const bool verify = UsesBackup() || Active(kTotal) || !Active(kClean);
   if (control_.LoadControlLines(control_.Path()) == 0) return -2;
   totals_ = RunTotals{};
+  if (CheckEngineLines() < 0) return -2;
 
   const char source = ToUpperAscii(settings_.source);
   // Without a checked backup drive the pair has no backup letter.
@@ -97,7 +100,9 @@ int RunBuilder::BuildRunList() {
     for (char b : letters) {
       backup = letter(b);
       AppendHeader(source, backup);
+      const std::uint32_t made = totals_.directoriesMade;
       ProcessControlLines(kRunMake, source, backup);
+      if (guard_ != nullptr && totals_.directoriesMade != made) guard_->Sync(backup);
     }
   }
   if (Active(kClean) && ProcessControlLines(kRunClean, source, backup) < 0) return -2;
@@ -139,18 +144,22 @@ int RunBuilder::AppendNode(std::string text, int code, int line) {
   return 0;
 }
 
-int RunBuilder::ProcessControlLines(int code, char s, char b) {
+int RunBuilder::ForEachPlaceholderLine(int code, const std::function<int(const PlaceholderLine&)>& visit) const {
   const unsigned keyword = 1u << SectionAction(code);
   const std::string_view defaults = DefaultArguments(code);
   const std::string_view argumentKey = ArgumentKey(code);
   const bool engineCode = code >= kRunClean;
   bool inSection = false;
   std::string arguments;
+  PlaceholderLine placeholder;
   int number = 0;
   for (const ControlLine& controlLine : control_.Lines()) {
     ++number;
     const std::string_view line = TrimWhite(controlLine.text);
-    if (inSection && engineCode && arguments.empty()) arguments = std::string(defaults);
+    if (inSection && engineCode && arguments.empty()) {
+      arguments = std::string(defaults);
+      placeholder.argumentsLine = 0;
+    }
     if (IsHeading(line)) {
       inSection = (HeadingActions(UpperAscii(line)) & keyword) != 0;
       continue;
@@ -158,14 +167,58 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
     if (!inSection) continue;
     if (!argumentKey.empty() && StartsWithNoCase(line, argumentKey)) {
       arguments = std::string(TrimWhite(line.substr(argumentKey.size())));
+      placeholder.argumentsLine = number;
       continue;
     }
     if (!IsPlaceholderCandidate(line)) continue;
-    std::string token, extras;
-    if (ControlLineToken(line, token, &extras) < 0) return -2;
-    if (!IsPlaceholderPath(token)) continue;
+    if (ControlLineToken(line, placeholder.token, &placeholder.extras) < 0) return -2;
+    if (!IsPlaceholderPath(placeholder.token)) continue;
+    placeholder.number = number;
+    placeholder.arguments = arguments;
+    if (const int result = visit(placeholder); result != 0) return result;
+  }
+  return 0;
+}
 
-    std::string path = OnDrive(token, s);
+int RunBuilder::CheckOptionWords(const PlaceholderLine& line) const {
+  const struct {
+    std::string_view text;
+    int number;
+  } parts[] = {{line.arguments, line.argumentsLine}, {line.extras, line.number}};
+  for (const auto& part : parts) {
+    std::string word;
+    const int found = FirstPathWord(part.text, word);
+    if (found < 0) return -2;
+    if (found > 0) {
+      Win32Error::Message("Not an Option: \"%s\" in Line %d of \"%s\" (a path with blanks needs quotes)", word.c_str(),
+                          part.number, control_.Path().c_str());
+      return -2;
+    }
+  }
+  return 0;
+}
+
+int RunBuilder::CheckEngineLines() const {
+  for (const int code : {kRunClean, kRunTotal, kRunCopy, kRunDelete}) {
+    if (!Active(SectionAction(code))) continue;
+    if (ForEachPlaceholderLine(code, [this](const PlaceholderLine& line) { return CheckOptionWords(line); }) < 0)
+      return -2;
+  }
+  return 0;
+}
+
+int RunBuilder::ProcessControlLines(int code, char s, char b) {
+  return ForEachPlaceholderLine(code, [&](const PlaceholderLine& line) {
+    std::string path = OnDrive(line.token, s);
+    // The engine's command line: listed path, reference path (if any),
+    // arguments and the line's extra options.
+    const auto append = [&](const std::string& listed, const std::string* reference) {
+      if (CheckOptionWords(line) < 0) return -2;
+      std::string text = Format("\"%s\"", listed.c_str());
+      if (reference != nullptr) text += Format(" \"%s\"", reference->c_str());
+      text += Format(" %s %s", line.arguments.c_str(), line.extras.c_str());
+      return AppendNode(std::move(text), code, line.number);
+    };
     switch (code) {
       case kRunVerifySource:
       case kRunVerifyBackup:
@@ -175,17 +228,12 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
         Strip(path);
         const int exists = SourceDirectory(path);
         if (exists == 0 || (exists != -1 && code != kRunMake && code != kRunVerifySource)) {
-          if (code == kRunMake) continue;
+          if (code == kRunMake) return 0;
           Win32Error::Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
           return -2;
         }
-        if (code == kRunVerifySource) break;
-        if (code == kRunMake) {
-          if (exists != -1) continue;
-          const int made = MakeDirectory(OnDrive(path, b));
-          if (made != 0) return made;
-          break;
-        }
+        if (code == kRunVerifySource) return 0;
+        if (code == kRunMake) return exists == -1 ? MakeDirectory(OnDrive(path, b)) : 0;
         const std::string backupPath = OnDrive(path, b);
         if (code == kRunVerifyBackup) {
           // The source itself behind another letter is no backup of it.
@@ -193,32 +241,21 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
             Win32Error::Message("Invalid Backup Drive %c Directory: \"%s\"", b, backupPath.c_str());
             return -2;
           }
-          break;
+          return 0;
         }
-        const std::string& listed = code == kRunCopy ? path : backupPath;
-        const std::string& reference = code == kRunCopy ? backupPath : path;
-        if (AppendNode(Format("\"%s\"", listed.c_str()) +
-                           Format(" \"%s\" %s %s", reference.c_str(), arguments.c_str(), extras.c_str()),
-                       code, number) < 0)
-          return -2;
-        break;
+        return code == kRunCopy ? append(path, &backupPath) : append(backupPath, &path);
       }
-      case kRunClean:
       case kRunTotal:
-        if (code == kRunTotal) {
-          Strip(path);
-          if (files_.FileExists(path) != -1) {
-            Win32Error::Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
-            return -2;
-          }
-        }
-        if (AppendNode(Format("\"%s\" %s %s", path.c_str(), arguments.c_str(), extras.c_str()), code, number) < 0)
+        Strip(path);
+        if (files_.FileExists(path) != -1) {
+          Win32Error::Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
           return -2;
-        break;
-      default: break;
+        }
+        return append(path, nullptr);
+      case kRunClean: return append(path, nullptr);
+      default: return 0;
     }
-  }
-  return 0;
+  });
 }
 
 bool RunBuilder::SameDirectory(const std::string& a, const std::string& b) const {

@@ -4,11 +4,13 @@
 // file is touched, creates missing backup directories (Make) at once, and
 // builds one engine command line per control-file line and action.
 
+#include <functional>
 #include <string>
 
 #include "backup/backup_drives.h"
 #include "backup/backup_settings.h"
 #include "backup/control_file.h"
+#include "backup/run_guard.h"
 #include "backup/run_list.h"
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
@@ -21,6 +23,10 @@ class RunBuilder {
              UserInterface& ui, RunList& list, RunTotals& totals)
       : settings_(settings), control_(control), drives_(drives), files_(files), ui_(ui), list_(list),
         totals_(totals) {}
+
+  // With a guard the build locks the backup drives before it touches them
+  // and syncs what Make created.
+  void SetGuard(RunGuard* guard) { guard_ = guard; }
 
   // Appends the run to the list (its owner empties it first). 0, or -2
   // after a reported error; nodes appended before the error must not run.
@@ -44,6 +50,25 @@ class RunBuilder {
   bool AbortRequested() const { return abort_; }
 
  private:
+  // A drive-placeholder line of an action's sections and the arguments it
+  // runs with.
+  struct PlaceholderLine {
+    int number = 0;  // from 1
+    std::string token;
+    std::string extras;
+    std::string arguments;
+    int argumentsLine = 0;  // the argument line that set them; 0 for the defaults
+  };
+  // Visits the placeholder lines of the code's sections in order. -2 after
+  // a token error; otherwise the first non-zero result of visit, or 0.
+  int ForEachPlaceholderLine(int code, const std::function<int(const PlaceholderLine&)>& visit) const;
+  // Only options may follow the paths of an engine command line: a plain
+  // word would become one more path, and the last path the Reference/Copy
+  // To directory. -2 after a reported error.
+  int CheckOptionWords(const PlaceholderLine& line) const;
+  // The check for every line of the active engine actions, before anything
+  // is made, cleaned, copied or deleted.
+  int CheckEngineLines() const;
   void AppendHeader(char source, char backup);
   // The source path of a verified line reduced to its directory; 0 when
   // nothing is there.
@@ -63,6 +88,7 @@ class RunBuilder {
   UserInterface& ui_;
   RunList& list_;
   RunTotals& totals_;
+  RunGuard* guard_ = nullptr;
   bool abort_ = false;
 };
 

@@ -42,7 +42,7 @@ std::string RunController::ResultText(bool success) const {
 }
 
 bool RunController::Execute(bool prepared) {
-  if (Running()) return false;
+  if (Running() || inStep_) return false;
   step_ = Step::Next;  // under way from here on
   succeeded_ = false;
   source_ = ToUpperAscii(settings_.source);
@@ -99,22 +99,27 @@ void RunController::NotePending() {
 }
 
 void RunController::DoStep() {
+  if (inStep_) return;  // a pump inside the step asked again
+  inStep_ = true;
   RunStep();
+  inStep_ = false;
   NotePending();
+  // A Cancel that arrived inside the step and that the step did not see.
+  if (cancelRequest_ && Running()) CancelRun();
 }
 
 void RunController::RunStep() {
   switch (step_) {
     case Step::List: {
       const RunNode& node = list_[current_];
-      if (cancelRequest_ || ui_.PollCancel()) return Cancel();
+      if (cancelRequest_ || ui_.PollCancel()) return CancelRun();
       if (CharCount(commandLine_) >= kCommandCapacity) {
         Win32Error::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
         return Fail();
       }
       events_->NodeStarted(node, ProgressLine(&node, source_, backup_, controlFilePath_));
       if (!engine_.Parse(commandLine_)) return Fail();
-      if (engine_.List() == RunEngine::kCancelled) return Cancel();
+      if (engine_.List() == RunEngine::kCancelled) return CancelRun();
       if (node.code == kRunTotal) totals_.totalBytes += static_cast<double>(engine_.Counts().bytesListed);
       events_->Listed(engine_);
       if (engine_.ConfirmOn() && engine_.HasWork()) {
@@ -131,7 +136,8 @@ void RunController::RunStep() {
     case Step::Act: {
       const int result = engine_.Act();
       const RunEngineCounts counts = engine_.Counts();
-      switch (list_[current_].code) {
+      const int code = list_[current_].code;
+      switch (code) {
         case kRunClean: Add(totals_.filesCleaned, counts.filesDeleted); break;
         case kRunCopy:
           Add(totals_.directoriesCopied, counts.directoriesCreated);
@@ -143,8 +149,11 @@ void RunController::RunStep() {
           break;
         default: break;
       }
+      // What the step wrote is on the backup's disk before the run goes on,
+      // cancelled or not: a success line must survive a power cut.
+      if (guard_ != nullptr && (code == kRunCopy || code == kRunDelete)) guard_->Sync(backup_);
       events_->Acted(engine_);
-      if (result == RunEngine::kCancelled) return Cancel();
+      if (result == RunEngine::kCancelled) return CancelRun();
       step_ = Step::Next;
       return;
     }
@@ -160,7 +169,7 @@ void RunController::Advance() {
 }
 
 void RunController::Continue() {
-  if (step_ != Step::WaitingForConfirmation) return;
+  if (inStep_ || step_ != Step::WaitingForConfirmation) return;
   step_ = Step::Decide;
   DoStep();
 }
@@ -174,6 +183,7 @@ void RunController::ToggleConfirm() {
   if (state == kYesNoConfirm) {
     state = kYesConfirm;
     engine_.SetConfirm(true);
+    if (inStep_) return;  // the running step reads the switch itself
     // A listed step that has not acted yet now waits for the user.
     if ((step_ == Step::Decide || step_ == Step::Act) && engine_.HasWork()) {
       step_ = Step::WaitingForConfirmation;
@@ -183,11 +193,22 @@ void RunController::ToggleConfirm() {
     if (node->code == kRunDelete && !deletePermission_) return;
     state = kYesNoConfirm;
     engine_.SetConfirm(false);
-    Continue();
+    Continue();  // nothing while a step runs: it reads the switch itself
   }
 }
 
 void RunController::Cancel() {
+  if (!Running()) return;
+  // Inside a step only the request is set: the step sees it at its next
+  // poll, and the run ends once, when the step is out.
+  if (inStep_) {
+    cancelRequest_ = true;
+    return;
+  }
+  CancelRun();
+}
+
+void RunController::CancelRun() {
   if (!Running()) return;
   Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", commandLine_.c_str());
   cancelRequest_ = true;
@@ -198,6 +219,7 @@ void RunController::Fail() { Finish(false); }
 
 void RunController::Finish(bool success) {
   step_ = Step::Idle;
+  if (guard_ != nullptr) guard_->Unlock();
   succeeded_ = success;
   resultLine_ = ResultText(success);
   events_->Finished(success, resultLine_);

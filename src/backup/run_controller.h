@@ -12,6 +12,7 @@
 #include "backup/backup_settings.h"
 #include "backup/run_builder.h"
 #include "backup/run_engine.h"
+#include "backup/run_guard.h"
 #include "backup/run_list.h"
 #include "services/user_interface.h"
 
@@ -40,6 +41,9 @@ class RunController {
       : settings_(settings), builder_(builder), list_(list), totals_(totals), engine_(engine), ui_(ui) {}
 
   void SetEvents(RunEvents* events) { events_ = events != nullptr ? events : &noEvents_; }
+  // With a guard every Copy and Delete step that acted syncs its backup
+  // drive, and the locks the build took are let go when the run ends.
+  void SetGuard(RunGuard* guard) { guard_ = guard; }
 
   // Starts a run. Unless `prepared` (a command built the list already) the
   // list is emptied and built afresh. False when a run is under way.
@@ -50,7 +54,10 @@ class RunController {
   void Continue();
   // Add Confirm / Remove Confirm for the current node's action.
   void ToggleConfirm();
-  // Ends the run as failed ("CANCELLED: %s").
+  // Ends the run as failed ("CANCELLED: %s"). Called while a step runs (from
+  // a pump inside it) it only requests the cancel; the step sees the request
+  // through the run's port and the run ends once, when the step is out.
+  // Execute, Continue and DoStep are ignored while a step runs.
   void Cancel();
   // A run that was asked for cannot start (its command text failed): the
   // failure result line, as when the build fails.
@@ -76,6 +83,8 @@ class RunController {
   bool Succeeded() const { return succeeded_; }
   bool CancelRequested() const { return cancelRequest_; }
   void RequestCancel() { cancelRequest_ = true; }
+  // The cancel request itself, for the run's port (RunPort).
+  const bool* CancelRequestFlag() const { return &cancelRequest_; }
   char SourceLetter() const { return source_; }
   char BackupLetter() const { return backup_; }
   const std::string& ControlFilePath() const { return controlFilePath_; }
@@ -88,6 +97,7 @@ class RunController {
   void RunStep();
   void Advance();
   void Fail();
+  void CancelRun();
   void Finish(bool success);
   // Notes a pending message before the caller may take it.
   void NotePending();
@@ -102,6 +112,7 @@ class RunController {
   UserInterface& ui_;
   RunEvents noEvents_;
   RunEvents* events_ = &noEvents_;
+  RunGuard* guard_ = nullptr;
 
   Step step_ = Step::Idle;
   std::size_t current_ = 0;
@@ -109,6 +120,7 @@ class RunController {
   std::array<int, 4> runStates_{};  // Clean, Total, Copy, Delete
   bool deletePermission_ = true;
   bool cancelRequest_ = false;
+  bool inStep_ = false;
   bool messageReported_ = false;
   bool succeeded_ = false;
   char source_ = 'C';

@@ -10,6 +10,8 @@
 
 namespace v2 {
 
+class Win32Quillon;
+
 struct RunEngineCounts {
   std::uint64_t filesListed = 0;
   std::uint64_t bytesListed = 0;
@@ -49,6 +51,9 @@ class RunEngine {
   virtual RunEngineCounts Counts() const = 0;
   // The summary line of the last listing or action.
   virtual std::string CountsLine() const = 0;
+  // The engine's lists (display, reference, excludes) and listing lines for
+  // a front end to show; null for an engine without them.
+  virtual const Win32Quillon* Quillon() const { return nullptr; }
 };
 
 }  // namespace v2

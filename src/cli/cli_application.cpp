@@ -1,14 +1,9 @@
 #include "cli/cli_application.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "platform/drive_table.h"
-#include "platform/program_directory.h"
-#include "platform/text_file.h"
-#include "services/program_info.h"
 #include "services/win32_error.h"
-#include "settings/settings_file.h"
 
 namespace v2 {
 
@@ -27,6 +22,8 @@ constexpr const char* kUsage =
     "  --list-drives  print the drive letters with their labels and types, then exit\n"
     "  --exit-count   exit status: files and directories cleaned, copied and deleted\n"
     "                 by the run (at most 255)\n"
+    "  --no-wait      fail at once when another run works on a backup drive of\n"
+    "                 this run, instead of waiting for it to end\n"
     "  --help         show this text\n"
     "  --             ends the options; what follows is command text\n"
     "\n"
@@ -37,7 +34,9 @@ constexpr const char* kUsage =
     "  vellory2-cli FILE=mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE\n"
     "Each engine step prints its progress and counts lines; the run ends with its\n"
     "result line and the five result lines. Steps set to confirm ask on the\n"
-    "terminal; without a terminal they are cancelled and the run fails.\n"
+    "terminal; without a terminal they are cancelled and the run fails. Ctrl+C\n"
+    "cancels the run. One run at a time works on a backup drive: a second one\n"
+    "waits until the first has ended.\n"
     "\n"
     "Exit status: 0 when no message was reported and a run succeeded, 1 when a\n"
     "message was reported (printed on stderr) or the run failed, 2 when the options\n"
@@ -50,19 +49,9 @@ CliApplication::CliApplication(std::ostream& out, std::ostream& err)
       err_(err),
       ui_(stdin, stderr, ConsoleUserInterface::StdinAndStderrAreTerminals(), ConsoleUserInterface::StderrIsTerminal(),
           clock_),
-      run_({backup_, files_, ui_, clock_, processor_, tagged_}, out, err, std::cin,
-           ConsoleUserInterface::StdinAndStderrAreTerminals(), [this] { return FlushPendingMessage(); }) {
-  registry_.Register(SectionSlot::Options, &options_);
-  registry_.Register(SectionSlot::DateTime, &dateTime_);
-  registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
-  registry_.Register(SectionSlot::LogErrors, &log_);
-  registry_.Register(SectionSlot::Vellory2, &backup_.commands);
-  backup_.control.SetDateTimeText([this] {
-    dateTime_.TakeTime(clock_);
-    dateTime_.DateTimeText();
-    return dateTime_.Text();
-  });
-}
+      session_(ui_, clock_),
+      run_(session_, out, err, std::cin, ConsoleUserInterface::StdinAndStderrAreTerminals(),
+           [this] { return FlushPendingMessage(); }) {}
 
 int CliApplication::Misuse(const std::string& why) {
   err_ << "vellory2-cli: " << why << "\nTry 'vellory2-cli --help'.\n";
@@ -98,6 +87,8 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
       parsed.listDrives = true;
     } else if (arg == "--exit-count") {
       parsed.exitCount = true;
+    } else if (arg == "--no-wait") {
+      parsed.noWait = true;
     } else if (arg == "--home" || arg.starts_with("--home=")) {
       if (!value(arg, "--home", parsed.home)) {
         Misuse("--home needs a directory");
@@ -120,44 +111,14 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
   return parsed;
 }
 
-bool CliApplication::FlushPendingMessage() {
-  if (!Win32Error::Pending()) return false;
-  monitor_.MonitorTick(ConnectionMonitor::kErrorRowIfKind);
-  err_ << Win32Error::Text() << '\n';
+void CliApplication::Show(const std::string& message) {
+  err_ << message << '\n';
   err_.flush();
-  Win32Error::Discard();
   reported_ = true;
-  return true;
 }
 
-void CliApplication::StartUp(const std::string& commandText) {
-  startupError_ = false;
-  SettingsFile settings(registry_, settingsPath_);
-  backup_.commands.SetQuietDeleteFallback(true);
-  const int read = HostFileExists(settingsPath_) == 1 ? settings.ReadSettings() : 0;
-  backup_.commands.SetQuietDeleteFallback(false);
-  if (read < 0) {
-    startupError_ = true;
-    Win32Error::SetContinue();
-    Win32Error::Report(0, " - INI File Parameter");
-  }
-  const int result = processor_.ProcessCommands(commandText);
-  if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
-  if (result < 0) {
-    startupError_ = true;
-    Win32Error::SetContinue();
-    Win32Error::Report(0, " - Command Line Parameter");
-  }
-  if (log_.LogMode() > 0) monitor_.MonitorTick(ConnectionMonitor::kTick);
-  FlushPendingMessage();
-}
-
-void CliApplication::ShutDown() {
-  SettingsFile settings(registry_, settingsPath_);
-  settings.WriteSettings();
-  FlushPendingMessage();
-  monitor_.MonitorTick(ConnectionMonitor::kLogOff);
-  FlushPendingMessage();
+bool CliApplication::FlushPendingMessage() {
+  return session_.TakePendingMessage([this](const std::string& text) { Show(text); });
 }
 
 int CliApplication::Run(int argc, const char* const* argv) {
@@ -170,59 +131,52 @@ int CliApplication::Run(int argc, const char* const* argv) {
   }
   if (parsed->listDrives && !parsed->commandText.empty()) return Misuse("--list-drives takes no command text");
 
-  std::optional<DriveTable> given;
+  Vellory2Session::Setup setup;
+  setup.executableName = "vellory2-cli";
+  setup.home = parsed->home;
+  setup.waitForBusyBackup = !parsed->noWait;
   if (parsed->drives) {
     std::string why;
-    given = DriveTable::Parse(*parsed->drives, &why);
-    if (!given) return Misuse("bad --drives map: " + why);
-    ::setenv("VELLORY2_DRIVES", parsed->drives->c_str(), 1);
+    setup.drives = DriveTable::Parse(*parsed->drives, &why);
+    if (!setup.drives) return Misuse("bad --drives map: " + why);
   }
-  if (parsed->home) ::setenv("VELLORY2_HOME", parsed->home->c_str(), 1);
   std::string why;
-  const auto home = ProgramDirectory::FromProcess(&why);
-  if (!home) {
+  if (!session_.Open(setup, &why)) {
     err_ << "vellory2-cli: " << why << '\n';
     return kExitReported;
   }
-  // The drive map file lives in the program directory.
-  files_ = Win32Files(given ? std::move(*given) : DriveTable::FromEnvironment(home->HostPath()));
-  filesSet_ = true;
-  log_.SetDirectory(home->HostPath());
-  tracking_.SetPath(TrackingFile::PathIn(home->HostPath()));
-  settingsPath_ = home->HostPath() + "/" + kSettingsFileName;
-  // Control files are taken from the program directory's drive.
-  backup_.control.SetProgramDirectory(home->WindowsPath(files_.Drives()));
+  opened_ = true;
 
   if (parsed->listDrives) {
-    for (const std::string& line : backup_.drives.DriveListLines()) out_ << line << '\n';
+    for (const std::string& line : session_.Backup().drives.DriveListLines()) out_ << line << '\n';
     return kExitOk;
   }
 
   // A message left from before is not this run's.
   Win32Error::Discard();
   reported_ = false;
-  StartUp(parsed->commandText);
-  const bool runFailed = RunBackup();
-  ShutDown();
-  if (parsed->exitCount) {
-    const std::uint64_t sum = run_.Totals().ResultSum();
-    return sum > 255 ? 255 : static_cast<int>(sum);
+  bool runFailed = false;
+  {
+    // Ctrl+C cancels the run, also while EXECUTE waits for another run.
+    const InterruptRequest interrupt;
+    session_.StartUp(parsed->commandText);
+    FlushPendingMessage();
+    runFailed = RunBackup();
   }
+  session_.ShutDown([this](const std::string& text) { Show(text); });
+  if (parsed->exitCount) return session_.ResultExitCode();
   return reported_ || runFailed ? kExitReported : kExitOk;
 }
 
 bool CliApplication::RunBackup() {
-  bool failed = false;
-  // A settings file or command text in error runs nothing, as at the window's start-up.
-  if (processor_.ExecuteAtStart() && startupError_) {
-    run_.Refuse();
-    failed = true;
-  } else if (processor_.ExecuteAtStart()) {
-    run_.Configure("vellory2-cli", options_.SortOrder());
-    failed = !run_.Run();
-    FlushPendingMessage();
+  switch (session_.TakeStartRequest()) {
+    case Vellory2Session::StartRequest::kNone: return false;
+    // A settings file or command text in error runs nothing, as at the window's start-up.
+    case Vellory2Session::StartRequest::kRefuse: run_.Refuse(); return true;
+    case Vellory2Session::StartRequest::kExecute: break;
   }
-  processor_.SetExecuteAtStart(false);
+  const bool failed = !run_.Run();
+  FlushPendingMessage();
   return failed;
 }
 

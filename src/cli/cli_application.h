@@ -1,34 +1,18 @@
 #pragma once
-// vellory2-cli: the command language without a window. Owns what the window
-// program's main window owns (so far: files, clock, settings owners, the
-// command processor, the error log and the monitor's log part). Like the
-// window it reads the settings file, applies the command text of its
-// arguments as start-up applies the command line, prints the pending message
-// on stderr (logging an error row for it), and on the way out writes the
-// settings file and the log's Stop row.
+// vellory2-cli: the command language without a window, a front end over the
+// application core. It takes its own options, then lets the core start up
+// with the command text of its arguments, prints each pending message on
+// stderr, runs the backup that EXECUTE asked for and shuts the core down.
 
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "backup/backup_control.h"
 #include "cli/cli_backup.h"
 #include "cli/console_user_interface.h"
 #include "platform/clock.h"
-#include "platform/win32_files.h"
-#include "monitor/connection_monitor.h"
-#include "services/win32_log_errors.h"
-#include "services/user_interface.h"
-#include "settings/command_input.h"
-#include "settings/command_processor.h"
-#include "settings/section_owner.h"
-#include "settings/win32_date_time.h"
-#include "settings/win32_display_size.h"
-#include "settings/win32_options.h"
-#include "tagged/tagged_command_input.h"
-#include "tagged/tracking_file.h"
-#include "tagged/win32_tagged_file.h"
+#include "session/vellory2_session.h"
 
 namespace v2 {
 
@@ -43,20 +27,21 @@ class CliApplication {
   // argv[0] is the program name. Returns the exit status.
   int Run(int argc, const char* const* argv);
 
-  const Win32Options& Options() const { return options_; }
-  const Win32DateTime& DateTime() const { return dateTime_; }
-  const Win32DisplaySize& DisplaySize() const { return displaySize_; }
-  const CommandProcessor& Processor() const { return processor_; }
-  const Win32LogErrors& Log() const { return log_; }
-  const BackupControl& Backup() const { return backup_; }
+  Vellory2Session& Session() { return session_; }
+  const Win32Options& Options() { return session_.Options(); }
+  const Win32DateTime& DateTime() { return session_.DateTime(); }
+  const Win32DisplaySize& DisplaySize() { return session_.DisplaySize(); }
+  const CommandProcessor& Processor() { return session_.Processor(); }
+  const BackupControl& Backup() { return session_.Backup(); }
   // Present once Run has taken the options.
-  const Win32Files* Files() const { return filesSet_ ? &files_ : nullptr; }
+  const Win32Files* Files() { return opened_ ? &session_.Files() : nullptr; }
 
  private:
   struct Arguments {
     bool help = false;
     bool listDrives = false;
     bool exitCount = false;  // exit status: the sum of the result counters
+    bool noWait = false;     // fail at once while another run works on a backup drive
     std::optional<std::string> home;
     std::optional<std::string> drives;
     std::string commandText;
@@ -65,37 +50,22 @@ class CliApplication {
   std::optional<Arguments> ParseArguments(const std::vector<std::string>& args);
   int Misuse(const std::string& why);
   void PrintUsage();
-  // Start-up as the window does it: settings file, command text, first tick.
-  void StartUp(const std::string& commandText);
-  // Closing as the window does it: settings file, then the Stop row.
-  void ShutDown();
-  // Logs, prints and discards the pending message; remembers that there was
-  // one and returns true for it.
+  // Prints a message on stderr and remembers that there was one.
+  void Show(const std::string& message);
+  // Prints and discards the pending message; remembers that there was one
+  // and returns true for it.
   bool FlushPendingMessage();
-  // Runs the backup the command text asked for (EXECUTE) unless start-up
-  // failed; true when a run was asked for and failed.
+  // Runs the backup the command text asked for (EXECUTE); true when a run
+  // was asked for and failed.
   bool RunBackup();
 
   std::ostream& out_;
   std::ostream& err_;
   SystemClock clock_;
   ConsoleUserInterface ui_;
-  Win32Files files_;
-  bool filesSet_ = false;
-  Win32Options options_;
-  Win32DateTime dateTime_;
-  TrackingFile tracking_{clock_, dateTime_};
-  Win32TaggedFile tagged_{files_, tracking_};
-  Win32DisplaySize displaySize_{ui_};
-  Win32LogErrors log_{dateTime_, clock_};
-  ConnectionMonitor monitor_{log_};
-  SectionRegistry registry_;
-  std::string settingsPath_;
+  Vellory2Session session_;
+  bool opened_ = false;
   bool reported_ = false;
-  bool startupError_ = false;  // settings file or command text in error
-  TaggedCommandInput input_{tagged_};
-  CommandProcessor processor_{registry_, input_};
-  BackupControl backup_{files_, processor_};
   CliBackup run_;
 };
 

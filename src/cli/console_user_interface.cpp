@@ -137,6 +137,13 @@ void ConsoleUserInterface::Beep() {
   std::fflush(err_);
 }
 
+void ConsoleUserInterface::SetStatusText(std::string_view text) {
+  if (text.empty()) return;
+  ClearProgress();
+  std::fprintf(err_, "%.*s\n", int(text.size()), text.data());
+  std::fflush(err_);
+}
+
 void ConsoleUserInterface::SetProgressLine(int line, std::string_view text) {
   if (!progress_) return;
   lines_[line & 1] = std::string(text);

@@ -46,7 +46,8 @@ class ConsoleUserInterface : public UserInterface {
   void Beep() override;
   void SetBusyText(std::string_view) override {}
   void SetDoneText(std::string_view) override {}
-  void SetStatusText(std::string_view) override {}
+  // A status text worth a line of its own (a run waiting for another one).
+  void SetStatusText(std::string_view text) override;
   void StepDots() override {}
   void SetProgressLine(int line, std::string_view text) override;
   int PumpMessages(int) override { return 0; }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/console_user_interface.h"
+#include "engine/action_selection.h"
 #include "engine/argument_table.h"
 #include "engine/file_action_step.h"
 #include "engine/listing_format.h"
@@ -11,9 +12,11 @@
 #include "engine/run_options.h"
 #include "engine/win32_quillon.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/program_directory.h"
 #include "platform/text.h"
 #include "platform/win32_files.h"
+#include "services/program_info.h"
 #include "services/user_interface.h"
 #include "services/win32_error.h"
 #include "settings/win32_date_time.h"
@@ -109,8 +112,8 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
     std::string programDir;
     if (haveHome) {
       programDir = home;
-    } else if (std::getenv("VELLORY2_DRIVES") == nullptr) {
-      if (auto dir = ProgramDirectory::FromProcess()) programDir = dir->HostPath();
+    } else if (!EnvironmentValue("VELLORY2_DRIVES")) {
+      if (auto dir = ProgramDirectory::FromProcess({})) programDir = dir->HostPath();
     }
     drives = DriveTable::FromEnvironment(programDir);
   }
@@ -125,8 +128,8 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   ExcludeListFileReader listReader(tagged);
 
   Win32Quillon engine(files, ui, clock);
-  engine.SetProgramName("Vellory2", BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
-  engine.SetPreset(PresetFromEnvironment("Vellory2"));
+  engine.SetProgramName(kProductName, BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
+  engine.SetPreset(EnvironmentValue(PresetVariableName(kProductName)));
   engine.SetExcludeListReader(&listReader);
   engine.SetMessageSink([this](const std::string& message) { std::fprintf(err_, "%s\n", message.c_str()); });
 
@@ -151,26 +154,11 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
 std::string Quillon2Application::ConfirmationText(const Win32Quillon& engine) {
   const EngineOptions& o = engine.Options();
   const FileAction action = PendingAction(o, engine.Counters(), engine.Cancelled());
-  const std::uint32_t flag = action == FileAction::kDelete             ? kItemDelete
-                             : action == FileAction::kChangeAttributes ? kItemChangeAttributes
-                                                                       : kItemCopy;
-  std::uint64_t files = 0, directories = 0, bytes = 0;
-  for (const EngineItem& item : engine.Items().Items()) {
-    if (item.IsHeader() || !item.Has(kItemSelected | flag) || item.entry.IsDotDir()) continue;
-    if (item.entry.IsDirectory()) {
-      ++directories;
-    } else {
-      ++files;
-      bytes += item.entry.size;
-    }
-  }
-  const char* verb = action == FileAction::kCopy     ? "Copy"
-                     : action == FileAction::kMove   ? "Move"
-                     : action == FileAction::kDelete ? "Delete"
-                                                     : "Change the attributes of";
-  std::string text = Format("%s %s file%s (%s bytes) and %s director%s", verb, GroupedNumber(files).c_str(),
-                            files == 1 ? "" : "s", GroupedNumber(bytes).c_str(), GroupedNumber(directories).c_str(),
-                            directories == 1 ? "y" : "ies");
+  const ActionSelection selection = SelectionFor(engine.Items(), action);
+  const std::uint64_t files = selection.files, directories = selection.directories;
+  std::string text = Format("%s %s file%s (%s bytes) and %s director%s", ActionVerb(action),
+                            GroupedNumber(files).c_str(), files == 1 ? "" : "s", GroupedNumber(selection.bytes).c_str(),
+                            GroupedNumber(directories).c_str(), directories == 1 ? "y" : "ies");
   if ((action == FileAction::kCopy || action == FileAction::kMove) && engine.ReferenceRoot())
     text += " to " + engine.ReferenceRoot()->directory;
   return text + "?";

@@ -2,27 +2,39 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "engine/entry_order.h"
 #include "platform/copy_support.h"
+#include "platform/environment.h"
 #include "platform/file_time.h"
 #include "platform/name_match.h"
 #include "platform/text.h"
+#include "platform/volume.h"
 #include "services/win32_error.h"
 
 namespace v2 {
 
 namespace {
 
-// Larger units are not rounded to.
-constexpr std::uint64_t kLargestRoundedUnit = 32768;
+const char* KindText(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kDirectory: return "directory";
+    case EntryKind::kLink: return "symbolic link";
+    case EntryKind::kFile: break;
+  }
+  return "file";
+}
 
 }  // namespace
 
 DirectoryScan::DirectoryScan(const EngineOptions& options, const Win32Files& files, UserInterface& ui,
                              ScanOutput output)
-    : options_(options), files_(files), ui_(ui), out_(output), excludes_(options.excludes) {
+    : options_(options),
+      files_(files),
+      ui_(ui),
+      out_(output),
+      excludes_(options.excludes),
+      perDirectory_(options.subdirectories && options.referenceSubdirectories) {
   const bool operation = options.copy || options.deleteFiles || options.changeAttributes;
   if (options.bareMode != 0 || operation) baseFlags_ = kItemSelected | kItemSelected2;
   if (options.copy) baseFlags_ |= kItemCopy;
@@ -31,9 +43,7 @@ DirectoryScan::DirectoryScan(const EngineOptions& options, const Win32Files& fil
 }
 
 bool DirectoryScan::PollCancel() {
-  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
-  if ((++pollCount_ & 255) == 0) ui_.PumpMessages(10);
-  return cancelled_;
+  return cancel_();
 }
 
 std::uint64_t DirectoryScan::AllocationUnit(char drive) {
@@ -46,35 +56,31 @@ std::uint64_t DirectoryScan::AllocationUnit(char drive) {
   return units_[i];
 }
 
-std::uint64_t DirectoryScan::Rounded(std::uint64_t size, std::uint64_t unit) const {
-  if (unit <= 1 || unit > kLargestRoundedUnit) return size;
-  return (size + unit - 1) / unit * unit;
-}
-
-EngineEntry DirectoryScan::MakeEntry(FindEntry& found) const {
-  EngineEntry e;
+TimedEntry DirectoryScan::MakeEntry(const FindEntry& found) const {
+  const auto known = [](const struct timespec& t) { return t.tv_sec != 0 || t.tv_nsec != 0; };
+  TimedEntry timed;
+  EngineEntry& e = timed.entry;
   e.attributes = found.attributes & ~kAttrEngineMark;
   e.size = found.size;
-  FileTime time = found.writeTime;
-  if (options_.fileTimeKind == 1 && found.accessTime != 0) time = found.accessTime;
-  if (options_.fileTimeKind == 2 && found.creationTime != 0) time = found.creationTime;
+  timed.time = found.writeTime;
+  if (options_.fileTimeKind == 1 && known(found.accessTime)) timed.time = found.accessTime;
+  if (options_.fileTimeKind == 2 && known(found.creationTime)) timed.time = found.creationTime;
   DosDateTime dos;
-  ToDosDateTime(time, options_.gmtTimes, dos);
+  ToDosDateTime(FileTimeFromUnix(timed.time.tv_sec, timed.time.tv_nsec), options_.gmtTimes, dos);
   e.date = dos.date;
   e.time = dos.time;
   e.name = (options_.alternateNames && !found.shortName.empty()) ? found.shortName : found.name;
-  return e;
+  return timed;
+}
+
+bool DirectoryScan::IsExcluded(std::string_view name, bool directory) const {
+  return (directory ? options_.excludeDirectories : options_.excludeFiles) && !excludes_.Empty() &&
+         excludes_.Matches(name);
 }
 
 bool DirectoryScan::Excluded(const EngineEntry& e, std::string_view longName, EngineCounters& c) const {
-  if (excludes_.Empty() || !excludes_.Matches(longName)) return false;
-  if (e.IsDirectory()) {
-    if (!options_.excludeDirectories) return false;
-    ++c.excludedDirectories;
-    return true;
-  }
-  if (!options_.excludeFiles) return false;
-  ++c.excludedFiles;
+  if (!IsExcluded(longName, e.IsDirectory())) return false;
+  ++(e.IsDirectory() ? c.excludedDirectories : c.excludedFiles);
   return true;
 }
 
@@ -86,11 +92,21 @@ bool DirectoryScan::AttributeFilter() const {
   return (options_.mustHaveAny | options_.mustHaveAll | options_.mustNotHaveAny | options_.mustNotHaveAll) != 0;
 }
 
-bool DirectoryScan::WalkExcluded(std::string_view name) const {
-  return options_.excludeDirectories && !excludes_.Empty() && excludes_.Matches(name);
+bool DirectoryScan::WalkExcluded(std::string_view name) const { return IsExcluded(name, true); }
+
+bool DirectoryScan::ReportPathTooLong(const FindResult& result, const std::string& directory) {
+  if (result.status != FindStatus::kOther || result.error != ENAMETOOLONG) return false;
+  // The reason first: the path itself outgrows the message. Copies, deletes
+  // and the reference read go by the same host paths, so the walk stops here
+  // and the run counts it rather than seeming whole.
+  Win32Error::Report(Win32Error::kQuillon, "Path too long, not read: \"%s\"", directory.c_str());
+  Reported();
+  returnBits_ |= 32;
+  return true;
 }
 
 bool DirectoryScan::ReportFindFailure(const FindResult& result, const std::string& directory) {
+  if (ReportPathTooLong(result, directory)) return true;
   bool failed = false;
   switch (result.status) {
     case FindStatus::kOk:
@@ -118,29 +134,30 @@ bool DirectoryScan::ReportFindFailure(const FindResult& result, const std::strin
   return failed;
 }
 
-DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, char drive) {
-  const std::uint64_t unit = AllocationUnit(drive);
+DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const std::string& directory) {
+  const std::uint64_t unit = AllocationUnit(directory[0]);
   Total total;
-  std::vector<std::string> pending{host};
+  std::vector<std::pair<std::string, std::string>> pending{{host, directory}};  // host path, "C:\A\B\"
   FindOptions find;
   find.dotEntries = false;
   find.storedAttributes = AttributeFilter();
-  while (!pending.empty() && !cancelled_) {
-    const std::string dir = std::move(pending.back());
+  while (!pending.empty() && !cancel_.Cancelled()) {
+    const auto [dir, windows] = std::move(pending.back());
     pending.pop_back();
-    FindInHostDirectory(dir, "*.*", false, find, [&](FindEntry& found) {
+    const FindResult result = FindInHostDirectory(dir, "*.*", false, find, [&](FindEntry& found) {
       if (PollCancel()) return false;
       if (found.attributes & kAttrDirectory) {
-        if (!WalkExcluded(found.name)) pending.push_back(JoinHost(dir, found.name));
+        if (!WalkExcluded(found.name)) pending.emplace_back(JoinHost(dir, found.name), windows + found.name + "\\");
         return true;
       }
-      const EngineEntry e = MakeEntry(found);
-      if (!PassesFilters(e, options_)) return true;
-      if (options_.excludeFiles && !excludes_.Empty() && excludes_.Matches(found.name)) return true;
-      total.bytes += options_.allocationUnits ? Rounded(e.size, unit) : e.size;
-      total.allocated += Rounded(e.size, unit);
+      const EngineEntry e = MakeEntry(found).entry;
+      if (!PassesFilters(e, options_) || IsExcluded(found.name, false)) return true;
+      total.bytes += options_.allocationUnits ? RoundedToUnit(e.size, unit) : e.size;
+      total.allocated += RoundedToUnit(e.size, unit);
       return true;
     });
+    // A walk with /S reads (and reports) every one of these directories itself.
+    if (!options_.subdirectories) ReportPathTooLong(result, windows);
   }
   return total;
 }
@@ -169,6 +186,9 @@ std::future<DirectoryScan::FoundDirectory> DirectoryScan::StartReference(const s
   // The reference test needs names, types, dates and sizes; the stored
   // attribute bits only show in the reference listing.
   find.storedAttributes = options_.displayReference;
+  // Below the root the backup is never read through a link: what it points
+  // to is no copy of the source.
+  find.followLink = referenceRoot_ && directory == referenceRoot_->directory;
   // Read beside the source directory: source and backup usually sit on
   // different drives, and neither waits for the other. The path is looked
   // up here, as Win32Files belongs to this thread.
@@ -181,11 +201,13 @@ void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory f
   referenceLoaded_ = directory;
   referenceUnreadable_ = ReportFindFailure(found.result, directory);
   referenceMissing_ = found.result.status == FindStatus::kPathNotFound;
-  std::vector<EngineEntry> entries;
+  std::vector<TimedEntry> entries;
   entries.reserve(found.entries.size());
-  for (FindEntry& f : found.entries) entries.push_back(MakeEntry(f));
+  for (const FindEntry& f : found.entries) entries.push_back(MakeEntry(f));
   if (options_.displayReference && !entries.empty()) {
-    std::vector<EngineEntry> listed = entries;
+    std::vector<EngineEntry> listed;
+    listed.reserve(entries.size());
+    for (const TimedEntry& t : entries) listed.push_back(t.entry);
     SortEntries(listed, options_.sortKeys);
     out_.referenceItems.AddDirectory({directory + "*.*", directory, {}});
     for (EngineEntry& e : listed) out_.referenceItems.AddEntry(std::move(e), 0);
@@ -193,10 +215,30 @@ void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory f
   reference_.Assign(std::move(entries));
 }
 
-bool DirectoryScan::IsReferenceRoot(const std::string& host, const std::string& name) const {
-  // Only a delete can harm it: compared with itself it has no counterparts.
-  if (!referenceRoot_ || !options_.deleteFiles) return false;
-  return SameHostFile(JoinHost(host, name), referenceRoot_->host);
+void DirectoryScan::SetReferenceRoot(const ScanSpec& root) {
+  referenceRoot_ = root;
+  referenceRootIdentity_ = HostFileIdentity(root.host);
+}
+
+bool DirectoryScan::IsReferenceRoot(const FindEntry& entry) const {
+  // Only an operation can harm it: a delete finds no counterparts there (it
+  // is compared with itself), and a copy would copy it into itself, one
+  // level deeper on every run.
+  if (!referenceRootIdentity_ || !(options_.deleteFiles || options_.copy)) return false;
+  return entry.identity == *referenceRootIdentity_;
+}
+
+void DirectoryScan::SkipReferenceRoot(const std::string& path) {
+  if (referenceRootSkipped_) return;  // once a run
+  referenceRootSkipped_ = true;
+  if (options_.copy) {
+    Win32Error::Report(Win32Error::kQuillon, "Copy To Directory inside the Source Tree, not copied: \"%s\\\"",
+                       path.c_str());
+  } else {
+    Win32Error::Report(Win32Error::kQuillon, "Reference Directory inside the Source Tree, not listed: \"%s\\\"",
+                       path.c_str());
+  }
+  Reported();
 }
 
 std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, const std::string& target, bool walk,
@@ -220,7 +262,13 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
                                                   return !PollCancel();
                                                 });
   if (ReportFindFailure(result, node.directory) && options_.copy) returnBits_ |= 8;
-  if (reference.valid()) TakeReference(target, reference.get());
+  if (reference.valid()) {
+    TakeReference(target, reference.get());
+  } else if (!target.empty() && !node.referenceExpected) {
+    FoundDirectory none;  // the parent's reference holds no directory here
+    none.result.status = FindStatus::kPathNotFound;
+    TakeReference(target, std::move(none));
+  }
   // A reference that could not be read looks empty: every entry would go
   // for deletion as having no counterpart. So does one that vanished since
   // its parent was read (a source disk unplugged during the run).
@@ -230,57 +278,74 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     Win32Error::Report(Win32Error::kQuillon, "Reference Directory not read, nothing deleted: \"%s\"", target.c_str());
     Reported();
   }
+  // Only for a name without an exact counterpart, which is rare: a search.
+  const SourceHolds sourceHolds = [&found](std::string_view name) {
+    return std::any_of(found.begin(), found.end(), [name](const FindEntry& f) { return f.name == name; });
+  };
 
   std::vector<EngineEntry> listed;
+  std::vector<std::string> renamed;  // listed names whose Copy To entry differs in case only
   for (FindEntry& f : found) {
     const bool dot = f.name == "." || f.name == "..";
     const bool isDir = (f.attributes & kAttrDirectory) != 0;
-    if (isDir && !dot && IsReferenceRoot(node.host, f.name)) {
-      Win32Error::Report(Win32Error::kQuillon, "Reference Directory inside the Source Tree, not listed: \"%s%s\\\"",
-                         node.directory.c_str(), f.name.c_str());
-      Reported();
+    const bool subdirectory = isDir && !dot && !WalkExcluded(f.name);
+    if (subdirectory && IsReferenceRoot(f)) {
+      SkipReferenceRoot(node.directory + f.name);
       continue;
     }
-    if (walk && isDir && !dot && !WalkExcluded(f.name)) {
-      Node child{node.directory + f.name + "\\", JoinHost(node.host, f.name), node.pattern,
-                 node.relative + f.name + "\\"};
-      child.referenceExpected = !options_.deleteFiles || keepAll || reference_.HasDirectory(f.name, options_.sortKeys);
-      // A directory named as the spec's name part is listed whole.
-      if (f.name == BaseNameOf(node.pattern) && HasWildcards(node.pattern)) child.pattern = "*.*";
-      children.push_back(std::move(child));
+    const bool walkInto = walk && subdirectory;
+    const bool listable =
+        !keepAll && (!readAll || MatchesSpec(node.pattern, f.name)) && (!dot || options_.includeDotDirs);
+    // A copy also compares what it would walk into.
+    if (!listable && !(walkInto && compare && options_.copy)) {
+      if (walkInto) children.push_back(Child(node, f.name, referenceLost));
+      continue;
     }
-    if (keepAll || (readAll && !MatchesSpec(node.pattern, f.name))) continue;
-    if (dot && !options_.includeDotDirs) continue;
-    EngineEntry e = MakeEntry(f);
-    bool directoryMatch = false;
-    if (compare && !reference_.Selects(e, options_, &directoryMatch)) {
-      const bool excluded = options_.excludeFiles && !excludes_.Empty() && excludes_.Matches(f.name);
-      if (directoryMatch && options_.copy && PassesFilters(e, options_) && !excluded) {
-        Win32Error::Report(Win32Error::kQuillon, "Copy To holds a directory of this name, not copied: \"%s%s\"",
-                           node.directory.c_str(), f.name.c_str());
+    TimedEntry timed = MakeEntry(f);
+    EngineEntry& e = timed.entry;
+    Counterparts counterparts;
+    // A directory's name in another case stands for it even where the source
+    // holds both names: the copy makes one directory of them.
+    const bool selected =
+        !compare || reference_.Selects(timed, options_, &counterparts, isDir ? SourceHolds() : sourceHolds);
+    if (compare && options_.copy && counterparts.otherKind != nullptr && counterparts.sameKind == nullptr) {
+      // The Copy To directory holds another kind of entry under this name:
+      // the copy can put neither this entry there nor anything below it.
+      if (PassesFilters(e, options_) && !IsExcluded(f.name, isDir)) {
+        Win32Error::Report(Win32Error::kQuillon,
+                           "Copy To holds a %s of this name, not copied (remove it or run Delete): \"%s%s\"",
+                           KindText(KindOf(*counterparts.otherKind)), node.directory.c_str(), f.name.c_str());
         Reported();
         returnBits_ |= 8;
       }
       continue;
     }
+    if (walkInto) children.push_back(Child(node, f.name, referenceLost));
+    if (!listable) continue;
+    // The source renamed it in case only (sub -> Sub): the copy gives the
+    // Copy To entry the new name.
+    const bool caseRenamed = options_.copy && counterparts.sameKind != nullptr && !dot &&
+                             counterparts.sameKind->name != e.name && !sourceHolds(counterparts.sameKind->name);
+    if (!selected && !caseRenamed) continue;
     if (!PassesFilters(e, options_) || Excluded(e, f.name, counters)) continue;
     if (isDir) {
       ++counters.directoriesListed;
       if (options_.subdirTotals && !dot) {
         // What lies below a listed directory belongs to the totals, or a
         // Total run would count only the top directory's own files.
-        const Total total = SubtreeTotal(JoinHost(node.host, f.name), node.directory[0]);
+        const Total total = SubtreeTotal(JoinHost(node.host, f.name), node.directory + f.name + "\\");
         e.size = total.bytes;
         counters.bytesListed += total.bytes;
         counters.allocatedBytes += total.allocated;
       }
     } else {
-      if (options_.allocationUnits) e.size = Rounded(e.size, unit);
+      if (options_.allocationUnits) e.size = RoundedToUnit(e.size, unit);
       ++counters.filesListed;
       counters.bytesListed += e.size;
-      counters.allocatedBytes += Rounded(e.size, unit);
-      if (options_.copy) counters.bytesNeeded += Rounded(e.size, targetUnit);
+      counters.allocatedBytes += RoundedToUnit(e.size, unit);
+      if (options_.copy) counters.bytesNeeded += RoundedToUnit(e.size, targetUnit);
     }
+    if (caseRenamed) renamed.push_back(e.name);
     listed.push_back(std::move(e));
   }
   std::vector<FindEntry>().swap(found);
@@ -293,7 +358,10 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   }
   if (!listed.empty() && !options_.totalsOnly) {
     out_.items.AddDirectory({node.directory + node.pattern, node.directory, target});
-    for (EngineEntry& e : listed) out_.items.AddEntry(std::move(e), baseFlags_);
+    for (EngineEntry& e : listed) {
+      const bool caseRename = !renamed.empty() && std::find(renamed.begin(), renamed.end(), e.name) != renamed.end();
+      out_.items.AddEntry(std::move(e), baseFlags_ | (caseRename ? kItemCaseRename : 0u));
+    }
   }
 
   if (walk) {
@@ -312,20 +380,31 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   return children;
 }
 
+DirectoryScan::Node DirectoryScan::Child(const Node& parent, const std::string& name, bool referenceLost) const {
+  Node child{parent.directory + name + "\\", JoinHost(parent.host, name), parent.pattern,
+             parent.relative + name + "\\"};
+  // Each source directory has its own reference directory: read it only
+  // where the parent's reference holds a directory of this name, never a
+  // link, so nothing below a link in the reference tree is ever read.
+  child.referenceExpected = !perDirectory_ || referenceLost || reference_.HasDirectory(name, options_.sortKeys);
+  // A directory named as the spec's name part is listed whole.
+  if (name == BaseNameOf(parent.pattern) && HasWildcards(parent.pattern)) child.pattern = "*.*";
+  return child;
+}
+
 void DirectoryScan::WalkSourceTree(Node start, EngineCounters& counters) {
   const bool reference = referenceRoot_ && (options_.copy || options_.referenceCompare);
-  const bool perDirectory = options_.subdirectories && options_.referenceSubdirectories;
   std::vector<Node> pending;
   pending.push_back(std::move(start));
-  while (!pending.empty() && !cancelled_) {
+  while (!pending.empty() && !cancel_.Cancelled()) {
     Node node = std::move(pending.back());
     pending.pop_back();
     std::string target;
     if (reference) {
-      target = perDirectory ? referenceRoot_->directory + node.relative : referenceRoot_->directory;
+      target = perDirectory_ ? referenceRoot_->directory + node.relative : referenceRoot_->directory;
     }
-    std::vector<Node> children =
-        ReadSource(node, target, options_.subdirectories, counters, reference ? StartReference(target) : Future());
+    Future read = reference && node.referenceExpected ? StartReference(target) : Future();
+    std::vector<Node> children = ReadSource(node, target, options_.subdirectories, counters, std::move(read));
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(std::move(*it));
   }
 }
@@ -349,7 +428,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReferenceChildren(const Node& no
 void DirectoryScan::WalkReferenceTree(const Node& source, EngineCounters& counters) {
   std::vector<Node> pending;
   pending.push_back({referenceRoot_->directory, referenceRoot_->host, "*.*", {}});
-  while (!pending.empty() && !cancelled_) {
+  while (!pending.empty() && !cancel_.Cancelled()) {
     Node node = std::move(pending.back());
     pending.pop_back();
     ReadSource(source, node.directory, false, counters, StartReference(node.directory));
@@ -367,13 +446,9 @@ void DirectoryScan::ScanSource(const ScanSpec& source) {
   } else {
     WalkSourceTree(root, counters);
     if (options_.pathSearch) {
-      const char* path = std::getenv("PATH");
-      std::string_view rest = path ? path : "";
-      while (!rest.empty() && !cancelled_) {
-        const std::size_t cut = rest.find(':');
-        const std::string host(rest.substr(0, cut));
-        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
-        if (host.empty() || host == source.host) continue;
+      for (const std::string& host : SearchPathDirectories()) {
+        if (cancel_.Cancelled()) break;
+        if (host == source.host) continue;
         const auto windows = files_.Drives().ToWindows(host);
         if (!windows) continue;
         std::string directory = *windows;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/background_reader.h"
+#include "engine/cancel_poll.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/entry_filter.h"
@@ -38,12 +39,12 @@ class DirectoryScan {
   // Called after each message the scan reports.
   void SetReportHook(std::function<void()> hook) { reportHook_ = std::move(hook); }
   // The Reference/Copy To directory, when copying or comparing.
-  void SetReferenceRoot(const ScanSpec& root) { referenceRoot_ = root; }
+  void SetReferenceRoot(const ScanSpec& root);
 
   // Scans one resolved source spec and adds its counters to the run's.
   void ScanSource(const ScanSpec& source);
 
-  bool Cancelled() const { return cancelled_; }
+  bool Cancelled() const { return cancel_.Cancelled(); }
   // Engine return code bits of the scan: 8 when a copy could not read a
   // source directory.
   int ReturnBits() const { return returnBits_; }
@@ -56,8 +57,9 @@ class DirectoryScan {
     std::string host;
     std::string pattern;
     std::string relative;   // below the source root: "SUB\"
-    // The reference directory was seen to exist (or could not be checked),
-    // so finding it missing means it vanished, not that it never was.
+    // The parent's reference holds a directory of this name (or could not
+    // be read): only then is the reference directory read, and finding it
+    // missing means it vanished, not that it never was.
     bool referenceExpected = true;
   };
 
@@ -76,14 +78,20 @@ class DirectoryScan {
   // Starts reading a reference directory unless the list already holds it.
   Future StartReference(const std::string& directory);
   void TakeReference(const std::string& directory, FoundDirectory found);
-  // Whether the directory `name` in `host` is the reference root itself.
-  bool IsReferenceRoot(const std::string& host, const std::string& name) const;
+  // Whether a directory entry is the reference root itself, which an
+  // operation never walks into; the run says so once.
+  bool IsReferenceRoot(const FindEntry& entry) const;
+  void SkipReferenceRoot(const std::string& path);
+  // The walk's node for a subdirectory of `parent`.
+  Node Child(const Node& parent, const std::string& name, bool referenceLost) const;
   // Subdirectories of a reference directory for the walk over the reference tree.
   std::vector<Node> ReferenceChildren(const Node& node);
   void WalkSourceTree(Node start, EngineCounters& counters);
   void WalkReferenceTree(const Node& source, EngineCounters& counters);
 
-  EngineEntry MakeEntry(FindEntry& found) const;
+  TimedEntry MakeEntry(const FindEntry& found) const;
+  // Whether the exclude list removes a name of this kind (nothing counted).
+  bool IsExcluded(std::string_view name, bool directory) const;
   bool Excluded(const EngineEntry& entry, std::string_view longName, EngineCounters& counters) const;
   bool WalkExcluded(std::string_view name) const;
   // Whether the filter test looks at attributes.
@@ -92,11 +100,14 @@ class DirectoryScan {
     std::uint64_t bytes = 0;      // as listed (rounded with allocation units on)
     std::uint64_t allocated = 0;  // always rounded
   };
-  Total SubtreeTotal(const std::string& host, char drive);
-  std::uint64_t Rounded(std::uint64_t size, std::uint64_t unit) const;
+  // The totals below a directory (its host path and its Windows path "C:\A\").
+  Total SubtreeTotal(const std::string& host, const std::string& directory);
   // Reports what the user must know of a failed read; true when the
   // directory could not be read (wholly or in part).
   bool ReportFindFailure(const FindResult& result, const std::string& directory);
+  // Reports a directory whose path is beyond the system's limit and counts it
+  // as a failed path (32); false when the failure is another.
+  bool ReportPathTooLong(const FindResult& result, const std::string& directory);
   void Reported();
   bool PollCancel();
 
@@ -106,6 +117,10 @@ class DirectoryScan {
   ScanOutput out_;
   ExcludeMatcher excludes_;
   std::optional<ScanSpec> referenceRoot_;
+  std::optional<FileIdentity> referenceRootIdentity_;
+  bool referenceRootSkipped_ = false;
+  // Each source directory has its own reference directory (/S with /RS).
+  bool perDirectory_ = false;
   ReferenceList reference_;
   std::string referenceLoaded_;  // the directory the reference list holds
   std::array<std::uint64_t, 26> units_{};
@@ -115,8 +130,7 @@ class DirectoryScan {
   bool referenceUnreadable_ = false;
   bool referenceMissing_ = false;
   int returnBits_ = 0;
-  bool cancelled_ = false;
-  unsigned pollCount_ = 0;
+  CancelPoll cancel_{ui_, 256};
 };
 
 }  // namespace v2

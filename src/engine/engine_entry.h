@@ -2,6 +2,7 @@
 // One file or directory as the engine lists and compares it.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "engine/file_attributes.h"
@@ -17,6 +18,22 @@ struct EngineEntry {
 
   bool IsDirectory() const { return (attributes & kAttrDirectory) != 0; }
   bool IsDotDir() const { return name == "." || name == ".."; }
+};
+
+// What an entry is; one never stands in for another of a different kind.
+enum class EntryKind : std::uint8_t { kFile, kDirectory, kLink };
+
+inline EntryKind KindOf(const EngineEntry& e) {
+  if (e.attributes & kAttrReparsePoint) return EntryKind::kLink;  // never taken for what it points to
+  return e.IsDirectory() ? EntryKind::kDirectory : EntryKind::kFile;
+}
+
+// An entry with its time to the nanosecond (the time its DOS date and time
+// show), as the reference test compares it. Only while a directory is read:
+// listed items keep the DOS date and time alone, which keeps them small.
+struct TimedEntry {
+  EngineEntry entry;
+  struct timespec time {};
 };
 
 // Bit 64 is the engine's own mark; it never comes from the disk.

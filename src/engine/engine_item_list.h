@@ -18,6 +18,9 @@ enum EngineItemFlag : std::uint32_t {
   kItemCopy = 256,
   kItemDelete = 512,
   kItemChangeAttributes = 1024,
+  // The Copy To entry of this name differs in case only: the copy renames
+  // it to this name first.
+  kItemCaseRename = 1u << 15,
   kItemHeader = 1u << 16,   // a directory header, not an entry
   kItemRemoved = 1u << 17,  // taken out of the list (moved or deleted)
 };

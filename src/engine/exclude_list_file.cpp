@@ -1,19 +1,13 @@
 #include "engine/exclude_list_file.h"
 
 #include "tagged/tagged_line_range.h"
+#include "tagged/win32_tagged_file.h"
 
 namespace v2 {
 
-namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-}  // namespace
-
 std::optional<std::string> ExcludeSpecOfLine(std::string_view line) {
   if (const std::size_t comment = line.find("//"); comment != std::string_view::npos) line = line.substr(0, comment);
-  while (!line.empty() && IsSpace(line.back())) line.remove_suffix(1);
-  while (!line.empty() && IsSpace(line.front())) line.remove_prefix(1);
+  line = TrimWhiteSpace(line);
   if (line.empty()) return std::nullopt;
   std::string_view name;
   if (line.front() == '"') {

@@ -14,8 +14,6 @@ namespace v2 {
 
 namespace {
 
-// Larger allocation units are not rounded to.
-constexpr std::uint64_t kLargestRoundedUnit = 32768;
 constexpr std::int64_t kProgressIntervalMs = 100;
 constexpr std::uint32_t kSelectedBits = kItemSelected | kItemSelected2;
 
@@ -47,15 +45,6 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 }  // namespace
 
-FileAction PendingAction(const EngineOptions& o, const EngineCounters& listed, bool cancelled) {
-  if (!o.fileManager || o.totalsOnly || cancelled) return FileAction::kNone;
-  const bool anything = listed.filesListed > 0 || (listed.directoriesListed > 0 && o.subdirectories);
-  if (o.copy && anything) return o.deleteFiles ? FileAction::kMove : FileAction::kCopy;
-  if (o.deleteFiles && anything) return FileAction::kDelete;
-  if (o.changeAttributes && listed.AnythingListed()) return FileAction::kChangeAttributes;
-  return FileAction::kNone;
-}
-
 FileActionStep::FileActionStep(const EngineOptions& options, EngineItemList& items, const Win32Files& files,
                                UserInterface& ui, const Clock& clock)
     : options_(options), items_(items), files_(files), operations_(files), ui_(ui), clock_(clock) {}
@@ -75,13 +64,11 @@ int FileActionStep::Run(FileAction action) {
 double FileActionStep::Seconds() const { return double(clock_.TickMs() - startMs_) / 1000.0; }
 
 bool FileActionStep::TakesPart(const EngineItem& item, std::uint32_t flag) const {
-  return !item.IsHeader() && (item.flags & kItemRemoved) == 0 && item.Has(kItemSelected | flag);
+  return MarkedFor(item, flag);
 }
 
 bool FileActionStep::Poll() {
-  if (!cancelled_ && ui_.PollCancel()) cancelled_ = true;
-  if ((++polls_ & 63) == 0) ui_.PumpMessages(10);
-  return cancelled_;
+  return cancel_();
 }
 
 bool FileActionStep::OnProgress(std::uint64_t done, std::uint64_t total) {
@@ -111,11 +98,6 @@ void FileActionStep::ShowCountProgress(const char* perFile, const char* overall,
   if (!DueForDisplay(force)) return;
   if (fileNumber_ > 0) ui_.SetProgressLine(0, Format("File %u: %s", fileNumber_, perFile_));
   ui_.SetProgressLine(1, Format("File %u of %u %s", itemsDone_, itemsTotal_, overall));
-}
-
-std::uint64_t FileActionStep::Rounded(std::uint64_t size, std::uint64_t unit) const {
-  if (unit <= 1 || unit > kLargestRoundedUnit) return size;
-  return (size + unit - 1) / unit * unit;
 }
 
 std::uint64_t FileActionStep::SourceUnit(char drive) {
@@ -148,7 +130,7 @@ int FileActionStep::UntilDone(FailedOperation failed, const std::string& path, O
   for (;;) {
     const int error = operation();
     // A copy stopped by the user's cancel asks nothing.
-    if (error == 0 || (error == ECANCELED && cancelled_)) return error;
+    if (error == 0 || (error == ECANCELED && cancel_.Cancelled())) return error;
     if (!RetryAfter(failed, path, error)) return error;
   }
 }
@@ -156,14 +138,14 @@ int FileActionStep::UntilDone(FailedOperation failed, const std::string& path, O
 bool FileActionStep::RetryAfter(FailedOperation operation, const std::string& path, int error) {
   const MessageResult choice = ShowFailure(ui_, operation, Quoted(path), error, MessageButtons::AbortRetryIgnore);
   if (choice == MessageResult::Retry) return true;
-  if (choice == MessageResult::Abort || choice == MessageResult::Cancel) cancelled_ = true;
+  if (choice == MessageResult::Abort || choice == MessageResult::Cancel) cancel_.Cancel();
   return false;
 }
 
 void FileActionStep::Refuse(const std::string& path, int reason) {
   const MessageResult choice =
       ShowFailure(ui_, FailedOperation::kFileCopy, Quoted(path), reason, MessageButtons::OkCancel);
-  if (choice == MessageResult::Cancel) cancelled_ = true;
+  if (choice == MessageResult::Cancel) cancel_.Cancel();
   bits_ |= 8;
 }
 
@@ -209,6 +191,16 @@ bool FileActionStep::CopyItem(std::size_t index, bool move) {
   const auto sourceHost = files_.ToHost(source), targetHost = files_.ToHost(target);
   // A directory onto itself has nothing to create, and a move must not remove it.
   if (sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) return true;
+  if (item.Has(kItemCaseRename)) {
+    const auto parent = files_.ToHost(ParentOf(target));
+    if (UntilDone(FailedOperation::kDirectoryCreate, target, [&] {
+          return parent ? RenameInCase(*parent, item.entry.name) : ENOENT;
+        }) != 0) {
+      bits_ |= 8;
+      ++counts_.failedCopyDirectories;
+      return false;
+    }
+  }
   if (!EnsureDirectory(target, source)) {
     ++counts_.failedCopyDirectories;
     return false;
@@ -236,6 +228,13 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
     sourceDirectoryHost_ = files_.ToHost(directory.directory);
     targetDirectoryNew_ = created_.count(WithoutTrailingSlash(directory.target)) != 0;
   }
+  if (item.Has(kItemCaseRename) && targetDirectoryHost_ &&
+      UntilDone(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source,
+                [&] { return RenameInCase(*targetDirectoryHost_, item.entry.name); }) != 0) {
+    bits_ |= 8;
+    ++counts_.failedCopyFiles;
+    return false;
+  }
   // Listed names are the names on disk: no look-up needed.
   const auto sourceHost =
       sourceDirectoryHost_ ? std::optional<std::string>(JoinHost(*sourceDirectoryHost_, item.entry.name)) : std::nullopt;
@@ -249,7 +248,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   const bool sameDrive = DriveIndex(source) == DriveIndex(target);
   const bool inPlace = move && sameDrive && targetHost && HostPathKind(*targetHost) == 0;
   FreeSpace& space = SpaceOf(directory.target);
-  const std::uint64_t needed = Rounded(item.entry.size, space.unit);
+  const std::uint64_t needed = RoundedToUnit(item.entry.size, space.unit);
   // A rename needs no room; a copy needs all of it, as the old copy stays
   // until the new one is whole.
   if (!inPlace && needed > space.bytes) {
@@ -266,7 +265,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
                ? ENOENT
                : CopyOnce(source, *sourceHost, *targetHost, item.entry.attributes, inPlace, movedInPlace);
   });
-  if (error == ECANCELED && cancelled_) {  // the user's cancel is no failure
+  if (error == ECANCELED && cancel_.Cancelled()) {  // the user's cancel is no failure
     cancelledItem_ = index;
     return false;
   }
@@ -278,7 +277,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   item.flags &= ~kSelectedBits;
   ++counts_.filesCopied;
   counts_.bytesCopied += fileTotal_;
-  counts_.bytesCopiedAllocated += Rounded(fileTotal_, space.unit);
+  counts_.bytesCopiedAllocated += RoundedToUnit(fileTotal_, space.unit);
   overallDone_ += fileTotal_;
   if (!movedInPlace) space.bytes -= std::min(space.bytes, needed);
   if (!move) return true;
@@ -311,6 +310,16 @@ int FileActionStep::CopyOnce(const std::string& source, const std::string& sourc
       if (const int error = SetAttributesTried(source, now & ~kAttrArchive); error != 0) return error;
   }
   return 0;
+}
+
+int FileActionStep::RenameInCase(const std::string& directoryHost, const std::string& name) {
+  std::string previous;
+  const int error = RenameToCase(directoryHost, name, &previous);
+  if (error == 0 && !previous.empty()) {
+    files_.NoteRemoved(JoinHost(directoryHost, previous));
+    files_.NoteAdded(JoinHost(directoryHost, name));
+  }
+  return error;
 }
 
 std::optional<std::string> FileActionStep::TargetHost(const std::string& name) const {
@@ -427,7 +436,7 @@ bool FileActionStep::DeleteFileItem(std::size_t index, bool move) {
   files_.NoteRemoved(*host);
   ++counts_.filesDeleted;
   counts_.bytesDeleted += item.entry.size;
-  counts_.bytesDeletedAllocated += Rounded(item.entry.size, SourceUnit(path[0]));
+  counts_.bytesDeletedAllocated += RoundedToUnit(item.entry.size, SourceUnit(path[0]));
   if (const int drive = DriveIndex(path); drive >= 0) space_[drive].known = false;
   items_.Remove(index);
   if (!move) {

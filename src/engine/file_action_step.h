@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/action_selection.h"
+#include "engine/cancel_poll.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/run_summary.h"
@@ -23,8 +25,6 @@
 #include "services/user_interface.h"
 
 namespace v2 {
-
-enum class FileAction { kNone, kCopy, kMove, kDelete, kChangeAttributes };
 
 // What one action step did and what failed.
 struct ActionCounts {
@@ -47,10 +47,6 @@ struct ActionCounts {
   std::uint64_t failedChangeFiles = 0;
 };
 
-// The operation the options ask for, given what the run listed; kNone when
-// the step has nothing to do.
-FileAction PendingAction(const EngineOptions& options, const EngineCounters& listed, bool cancelled);
-
 class FileActionStep {
  public:
   FileActionStep(const EngineOptions& options, EngineItemList& items, const Win32Files& files, UserInterface& ui,
@@ -64,7 +60,7 @@ class FileActionStep {
   // or directory-create failures, 4 delete or directory-remove failures).
   int Run(FileAction action);
 
-  bool Cancelled() const { return cancelled_; }
+  bool Cancelled() const { return cancel_.Cancelled(); }
   // The item being worked on when the user cancelled.
   std::optional<std::size_t> CancelledItem() const { return cancelledItem_; }
   const ActionCounts& Counts() const { return counts_; }
@@ -91,6 +87,8 @@ class FileActionStep {
   bool CopyFileItem(std::size_t index, bool move);
   // The host path of a copy's target in the current target directory.
   std::optional<std::string> TargetHost(const std::string& name) const;
+  // Gives the Copy To entry that differs in case only the listed name; 0 or errno.
+  int RenameInCase(const std::string& directoryHost, const std::string& name);
   // The copy itself, after the refusals; 0 or errno.
   int CopyOnce(const std::string& source, const std::string& sourceHost, const std::string& targetHost,
                std::uint32_t attributes, bool inPlace, bool& movedInPlace);
@@ -114,7 +112,6 @@ class FileActionStep {
   void Refuse(const std::string& path, int reason);
 
   FreeSpace& SpaceOf(const std::string& targetDirectory);
-  std::uint64_t Rounded(std::uint64_t size, std::uint64_t unit) const;
   std::uint64_t SourceUnit(char drive);
 
   // Progress: cancel poll, message pump, and the two lines at most ten
@@ -133,6 +130,7 @@ class FileActionStep {
   UserInterface& ui_;
   const Clock& clock_;
   SpaceQuery spaceQuery_;
+  CancelPoll cancel_{ui_, 64};
 
   ActionCounts counts_;
   std::vector<std::string> messages_;
@@ -140,7 +138,6 @@ class FileActionStep {
   FreeSpace unknownSpace_;  // a target on no drive
   std::array<std::uint64_t, 26> sourceUnits_{};
   int bits_ = 0;
-  bool cancelled_ = false;
   std::optional<std::size_t> cancelledItem_;
   std::string lastEnsured_;  // the target directory known to exist
   // The last listed directory's host paths, and whether this step made its target.
@@ -149,7 +146,6 @@ class FileActionStep {
   std::optional<std::string> sourceDirectoryHost_;
   bool targetDirectoryNew_ = false;
   std::unordered_set<std::string> created_;  // target directories this step made
-  unsigned polls_ = 0;
 
   // Progress state.
   bool move_ = false;

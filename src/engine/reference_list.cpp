@@ -1,39 +1,24 @@
 #include "engine/reference_list.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/entry_order.h"
 #include "platform/case_lookup.h"
 
 namespace v2 {
 
-namespace {
-
-// Two-second steps since 1980-01-01, so that neighbouring steps are one
-// apart also across a minute, an hour or midnight.
-std::int64_t Steps(std::uint16_t date, std::uint16_t time) {
-  std::int64_t y = 1980 + (date >> 9);
-  const unsigned m = (date >> 5) & 0x0F, d = date & 0x1F;
-  y -= m <= 2;  // days from the civil date (proleptic Gregorian)
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const std::int64_t days = era * 146097 + static_cast<std::int64_t>(doe);
-  return days * 43200 + (time >> 11) * 1800 + ((time >> 5) & 0x3F) * 30 + (time & 0x1F);
+bool LaterByMoreThanTwoSeconds(const struct timespec& a, const struct timespec& b) {
+  if (b.tv_sec > std::numeric_limits<time_t>::max() - 2) return false;  // nothing is later
+  const time_t limit = b.tv_sec + 2;
+  return a.tv_sec > limit || (a.tv_sec == limit && a.tv_nsec > b.tv_nsec);
 }
 
-}  // namespace
-
-bool NewerByMoreThanOneStep(std::uint16_t d, std::uint16_t t, std::uint16_t rd, std::uint16_t rt) {
-  return Steps(d, t) - Steps(rd, rt) > 1;
-}
-
-void ReferenceList::Assign(std::vector<EngineEntry> entries) {
+void ReferenceList::Assign(std::vector<TimedEntry> entries) {
   Clear();
   entries_ = std::move(entries);
   exact_.reserve(entries_.size());
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) exact_.emplace(entries_[i].name, i);
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) exact_.emplace(entries_[i].entry.name, i);
 }
 
 void ReferenceList::Clear() {
@@ -43,7 +28,8 @@ void ReferenceList::Clear() {
   foldedBuilt_ = false;
 }
 
-void ReferenceList::Candidates(std::string_view name, const SortKeyList& keys, std::vector<std::uint32_t>& out) const {
+void ReferenceList::Candidates(std::string_view name, const SortKeyList& keys, const SourceHolds& holds) const {
+  std::vector<std::uint32_t>& out = candidates_;
   out.clear();
   // The same name exactly, when present, is the only counterpart.
   if (const auto it = exact_.find(name); it != exact_.end()) {
@@ -52,48 +38,64 @@ void ReferenceList::Candidates(std::string_view name, const SortKeyList& keys, s
   }
   if (!foldedBuilt_) {
     folded_.reserve(entries_.size());
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) folded_.emplace_back(FoldedName(entries_[i].name), i);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) folded_.emplace_back(FoldedName(entries_[i].entry.name), i);
     std::sort(folded_.begin(), folded_.end());
     foldedBuilt_ = true;
   }
   const std::u32string key = FoldedName(name);
   auto it = std::lower_bound(folded_.begin(), folded_.end(), key,
                              [](const auto& item, const std::u32string& k) { return item.first < k; });
-  for (; it != folded_.end() && it->first == key; ++it) out.push_back(it->second);
+  for (; it != folded_.end() && it->first == key; ++it)
+    if (!holds || !holds(entries_[it->second].entry.name)) out.push_back(it->second);
   // Enumeration order among ties, as the stable listing order keeps it.
-  std::stable_sort(out.begin(), out.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return SortsBefore(entries_[a], entries_[b], keys); });
+  std::stable_sort(out.begin(), out.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return SortsBefore(entries_[a].entry, entries_[b].entry, keys);
+  });
 }
 
 bool ReferenceList::HasDirectory(std::string_view name, const SortKeyList& keys) const {
-  std::vector<std::uint32_t> candidates;
-  Candidates(name, keys, candidates);
-  return std::any_of(candidates.begin(), candidates.end(), [&](std::uint32_t i) { return entries_[i].IsDirectory(); });
+  Candidates(name, keys, {});
+  return std::any_of(candidates_.begin(), candidates_.end(),
+                     [&](std::uint32_t i) { return KindOf(entries_[i].entry) == EntryKind::kDirectory; });
 }
 
-bool ReferenceList::Selects(const EngineEntry& e, const EngineOptions& o, bool* directoryMatch) const {
+bool ReferenceList::Selects(const TimedEntry& e, const EngineOptions& o, Counterparts* found,
+                            const SourceHolds& holds) const {
   const bool anyMatch = o.matchSame || o.matchDiffSize || o.matchNewer || o.matchOlder;
   const bool allMatch = o.matchSame && o.matchDiffSize && o.matchNewer && o.matchOlder;
+  if (allMatch && o.nonMatching && found == nullptr) return true;
+  Candidates(e.entry.name, o.sortKeys, holds);
+  const EntryKind kind = KindOf(e.entry);
+  std::size_t same = 0;  // the candidates of e's kind move to the front
+  for (std::uint32_t i : candidates_) {
+    const EngineEntry& r = entries_[i].entry;
+    if (KindOf(r) != kind) {
+      if (found != nullptr && found->otherKind == nullptr) found->otherKind = &r;
+      continue;
+    }
+    if (found != nullptr && found->sameKind == nullptr) found->sameKind = &r;
+    candidates_[same++] = i;
+  }
   if (allMatch && o.nonMatching) return true;
-  std::vector<std::uint32_t> candidates;
-  Candidates(e.name, o.sortKeys, candidates);
-  for (std::uint32_t i : candidates) {
-    const EngineEntry& r = entries_[i];
-    if (r.IsDirectory()) {
-      if (directoryMatch != nullptr) *directoryMatch = !e.IsDirectory();
+  for (std::size_t n = 0; n < same; ++n) {
+    const TimedEntry& r = entries_[candidates_[n]];
+    if (kind == EntryKind::kDirectory) {
+      // Directories match by name only.
       if (o.matchSame) return true;
       if (o.matchOlder || o.matchNewer || o.matchDiffSize || o.nonMatching) return false;
       continue;
     }
     if (anyMatch) {
       if (allMatch) return true;
-      if (o.matchNewer && NewerByMoreThanOneStep(e.date, e.time, r.date, r.time)) return true;
-      if ((o.matchSame || o.matchDiffSize) && e.date == r.date && e.time == r.time) {
+      const bool newer = LaterByMoreThanTwoSeconds(e.time, r.time);
+      const bool older = LaterByMoreThanTwoSeconds(r.time, e.time);
+      if (o.matchNewer && newer) return true;
+      if ((o.matchSame || o.matchDiffSize) && !newer && !older) {
         if (o.matchSame && o.matchDiffSize) return true;
-        if (o.matchSame && e.size == r.size) return true;
-        if (o.matchDiffSize && e.size != r.size) return true;
+        if (o.matchSame && e.entry.size == r.entry.size) return true;
+        if (o.matchDiffSize && e.entry.size != r.entry.size) return true;
       }
-      if (o.matchOlder && NewerByMoreThanOneStep(r.date, r.time, e.date, e.time)) return true;
+      if (o.matchOlder && older) return true;
     }
     if (o.nonMatching) return false;
   }

@@ -1,7 +1,5 @@
 #include "engine/run_options.h"
 
-#include <cstdlib>
-
 #include "engine/option_errors.h"
 #include "engine/option_parser.h"
 #include "platform/text.h"
@@ -60,12 +58,6 @@ RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& ar
   parser.Derive();
   result.returnCode |= parser.ReturnBits();
   return result;
-}
-
-std::optional<std::string> PresetFromEnvironment(std::string_view programName) {
-  const std::string name = std::string(programName) + "CMD";
-  if (const char* value = std::getenv(name.c_str())) return std::string(value);
-  return std::nullopt;
 }
 
 }  // namespace v2

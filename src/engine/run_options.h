@@ -10,12 +10,13 @@
 #include "engine/engine_options.h"
 #include "engine/exclude_list.h"
 #include "platform/clock.h"
+#include "services/program_info.h"
 
 namespace v2 {
 
 struct RunOptionInputs {
   // The program name: the preset variable is this followed by "CMD".
-  std::string programName = "Vellory2";
+  std::string programName = kProductName;
   // The preset variable's value when it is set.
   std::optional<std::string> preset;
   // "Today" and "now" for /D and /T without digits.
@@ -44,7 +45,7 @@ inline constexpr std::size_t kPresetMaxChars = 79;
 RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& args,
                                  const RunOptionInputs& inputs);
 
-// The value of <programName>CMD in the process environment, when set.
-std::optional<std::string> PresetFromEnvironment(std::string_view programName);
+// The preset variable's name: the program name followed by "CMD".
+inline std::string PresetVariableName(std::string_view programName) { return std::string(programName) + "CMD"; }
 
 }  // namespace v2

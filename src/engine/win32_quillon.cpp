@@ -57,8 +57,8 @@ int Win32Quillon::Run(const ArgumentTable& args) {
   busy_ = kEngineRun;
   startMs_ = clock_.TickMs();
   title_ = EqualsNoCase(executableName_, programName_)
-               ? Format("%s - %s", programName_.c_str(), kDescription)
-               : Format("%s -> %s - %s", executableName_.c_str(), programName_.c_str(), kDescription);
+               ? Format("%s - %s", programName_.c_str(), kProductDescription)
+               : Format("%s -> %s - %s", executableName_.c_str(), programName_.c_str(), kProductDescription);
 
   RunOptionInputs inputs;
   inputs.programName = programName_;
@@ -217,12 +217,6 @@ int Win32Quillon::ActionStep() {
   ui_.SetBusyText("");
   busy_ = kEngineIdle;
   return returnCode_;
-}
-
-void Win32Quillon::WriteSummary(const EngineCounters& done, std::string_view operation) {
-  countsLine_ = v2::CountsLine(done, options_, operation);
-  driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
-                                     double(clock_.TickMs() - startMs_) / 1000.0);
 }
 
 std::string Win32Quillon::ListingLine(const EngineItem& item) const {

@@ -19,6 +19,7 @@
 #include "engine/run_summary.h"
 #include "platform/clock.h"
 #include "platform/win32_files.h"
+#include "services/program_info.h"
 #include "services/user_interface.h"
 
 namespace v2 {
@@ -31,8 +32,6 @@ inline constexpr int kEngineVersion = 426;  // 128 + version 2.98
 
 class Win32Quillon {
  public:
-  static constexpr const char* kDescription = "Personal Data Source Files to Backup";
-
   Win32Quillon(Win32Files& files, UserInterface& ui, const Clock& clock);
   virtual ~Win32Quillon() = default;
 
@@ -44,6 +43,8 @@ class Win32Quillon {
   // Reads /E "<file" list files; null: list files are refused.
   void SetExcludeListReader(ExcludeListReader* reader) { excludeReader_ = reader; }
   // The preset variable's value, when set (the caller reads the environment).
+  // Only the engine on its own takes one: a backup run's command lines are
+  // complete, and a preset would change what every step copies or deletes.
   void SetPreset(std::optional<std::string> preset) { preset_ = std::move(preset); }
   // When set, every engine message is handed here as soon as it is
   // reported (and the pending message cleared); otherwise the first one
@@ -89,12 +90,8 @@ class Win32Quillon {
   // The item being worked on when the action step was cancelled.
   std::optional<std::size_t> CancelledItem() const { return cancelledItem_; }
 
-  // For the action step: its busy state, its result, and the counts line
-  // and drive/time line of what it did (`operation` " Copied @ ...",
-  // " Deleted", " Moved" or " Attributes Changed").
+  // The busy state, as a re-entered caller would find it.
   void SetBusyState(int state) { busy_ = state; }
-  void SetReturnCode(int code) { returnCode_ = code; }
-  void WriteSummary(const EngineCounters& done, std::string_view operation);
 
   // The engine message of a path error (reported) and its return code bits.
   int ReportPathError(int error, std::string_view role, std::string_view path);
@@ -112,8 +109,8 @@ class Win32Quillon {
   Win32Files& files_;
   UserInterface& ui_;
   const Clock& clock_;
-  std::string programName_ = "Vellory2";
-  std::string executableName_ = "Vellory2";
+  std::string programName_ = kProductName;
+  std::string executableName_ = kProductName;
   std::string sortOrder_ = std::string(EngineOptions::kDefaultSortOrder);
   ExcludeListReader* excludeReader_ = nullptr;
   std::optional<std::string> preset_;

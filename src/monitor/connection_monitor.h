@@ -4,7 +4,7 @@
 // LAN and Internet tests join it later.
 
 #include "monitor/connection_state.h"
-#include "services/win32_log_errors.h"
+#include "monitor/win32_log_errors.h"
 
 namespace v2 {
 

@@ -17,6 +17,19 @@ bool SameHostDirectory(const std::string& a, const std::string& b);
 // a directory, 0 when nothing is there.
 int HostPathKind(const std::string& path);
 
+// Renames a file or directory to a name that may differ from its own in
+// case only, never replacing another entry (EEXIST). On a file system that
+// ignores case the new name finds the old entry itself; it then goes by way
+// of a temporary name beside it. 0 or errno.
+int RenameHostEntry(const std::string& from, const std::string& to);
+
+// Gives the entry of a directory whose name equals `name` without regard to
+// case exactly that name, as the directory itself spells it (a look-up by
+// name would find it under either spelling where case is ignored). 0 when
+// it is so named already; ENOENT when there is none. `previous` gets the
+// old name when it was renamed.
+int RenameToCase(const std::string& hostDir, const std::string& name, std::string* previous = nullptr);
+
 // Gives a directory the permission bits of another (and its owner, as
 // root), so a private source directory stays private in the backup. 0 or
 // errno.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,14 +31,21 @@ FindStatus StatusOf(int err) {
   }
 }
 
-FileTime ToFileTime(const struct statx_timestamp& t) { return FileTimeFromUnix(t.tv_sec, t.tv_nsec); }
+struct timespec ToTimespec(const struct statx_timestamp& t) {
+  struct timespec ts {};
+  ts.tv_sec = static_cast<time_t>(t.tv_sec);
+  ts.tv_nsec = static_cast<long>(t.tv_nsec);
+  return ts;
+}
 
 // Fills an entry (name already set) from statx relative to the directory.
 // Returns 0 or errno.
 int FillEntry(int dirFd, DosAttribReader* attribs, FindEntry& entry) {
   struct statx sx {};
+  entry.identity = {};
   if (::statx(dirFd, entry.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-              STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME,
+              STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME |
+                  STATX_INO,
               &sx) != 0)
     return errno;
   FileFacts facts;
@@ -50,13 +58,20 @@ int FillEntry(int dirFd, DosAttribReader* attribs, FindEntry& entry) {
   if (attribs != nullptr && (S_ISREG(sx.stx_mode) || S_ISDIR(sx.stx_mode))) stored = attribs->Read(entry.name.c_str());
   entry.attributes = CombineAttributes(facts, entry.name, stored);
   entry.size = S_ISREG(sx.stx_mode) ? sx.stx_size : 0;
-  entry.writeTime = ToFileTime(sx.stx_mtime);
-  entry.accessTime = ToFileTime(sx.stx_atime);
-  entry.creationTime = (sx.stx_mask & STATX_BTIME) ? ToFileTime(sx.stx_btime) : 0;
+  entry.writeTime = ToTimespec(sx.stx_mtime);
+  entry.accessTime = ToTimespec(sx.stx_atime);
+  entry.creationTime = (sx.stx_mask & STATX_BTIME) ? ToTimespec(sx.stx_btime) : timespec{};
+  entry.identity = {::makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
   return 0;
 }
 
 }  // namespace
+
+std::optional<FileIdentity> HostFileIdentity(const std::string& hostPath) {
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
 
 DIR* OpenListing(int dirFd) {
   // A fresh open, not dup: a dup would share the reading position.
@@ -83,19 +98,14 @@ std::vector<std::string> DirectoryNames(int dirFd) {
   return names;
 }
 
-std::string SystemErrorText(int error) {
-  char buffer[256];
-  // GNU strerror_r returns the text, which may or may not be the buffer.
-  const char* text = ::strerror_r(error, buffer, sizeof buffer);
-  return text != nullptr ? text : "Unknown error";
-}
 
 FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
                                const FindOptions& options, const FindVisitor& visit) {
   FindResult result;
-  const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int noFollow = options.followLink ? 0 : O_NOFOLLOW;  // a link there fails as no directory (ENOTDIR)
+  const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow);
   if (dirFd < 0) {
-    result.error = errno;
+    result.error = errno == ELOOP && noFollow != 0 ? ENOTDIR : errno;
     result.status = StatusOf(result.error);
     return result;
   }
@@ -169,7 +179,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
       // keep the name with what the listing says.
       entry.attributes = e->d_type == DT_DIR ? kAttrDirectory : 0u;
       entry.size = 0;
-      entry.creationTime = entry.accessTime = entry.writeTime = 0;
+      entry.creationTime = entry.accessTime = entry.writeTime = timespec{};
     }
     if (options.shortNames) {
       ++found;

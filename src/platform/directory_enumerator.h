@@ -5,24 +5,39 @@
 #include <dirent.h>
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/file_time.h"
 #include "platform/win32_files.h"
 
 namespace v2 {
+
+// Which file a path leads to: the same device and inode are the same file,
+// whatever the path (another drive letter, a bind mount).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of a host path, links followed; nothing when it cannot be read.
+std::optional<FileIdentity> HostFileIdentity(const std::string& hostPath);
 
 struct FindEntry {
   std::string name;       // the long name
   std::string shortName;  // generated 8.3 name; empty when the name is 8.3 or none was asked for
   std::uint32_t attributes = 0;
-  FileTime creationTime = 0;  // 0 when the file system keeps no birth time
-  FileTime accessTime = 0;
-  FileTime writeTime = 0;
+  // Times to the nanosecond, as the file system keeps them; all zero when
+  // unknown (a file system without birth times, an entry that cannot be read).
+  struct timespec creationTime {};
+  struct timespec accessTime {};
+  struct timespec writeTime {};
   std::uint64_t size = 0;  // 0 for directories, symlinks and special files
+  FileIdentity identity;   // zero when the entry cannot be read
 };
 
 enum class FindStatus {
@@ -40,6 +55,9 @@ struct FindOptions {
   // enough where only names, types, dates and sizes matter (a reference list).
   bool storedAttributes = true;
   bool dotEntries = true;   // "." and ".." first, outside a drive root, as Windows lists them
+  // Whether the directory itself may be reached through a symbolic link as
+  // its last component; if not, a link there is no directory (path not found).
+  bool followLink = true;
 };
 
 struct FindResult {
@@ -82,7 +100,5 @@ DIR* OpenListing(int dirFd);
 // Every name of an open directory but "." and "..", in listing order.
 std::vector<std::string> DirectoryNames(int dirFd);
 
-// The system's text for an errno value.
-std::string SystemErrorText(int error);
 
 }  // namespace v2

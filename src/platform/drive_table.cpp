@@ -4,10 +4,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/text.h"
+#include "platform/text_file.h"
 
 namespace v2 {
 
@@ -39,10 +38,8 @@ DriveTable DriveTable::FromEnvironment(const std::string& programDirectory) {
   }
   std::string mapText;
   if (!programDirectory.empty()) {
-    std::ifstream in(programDirectory + "/" + kDriveMapFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    mapText = text.str();
+    // A map that cannot be read maps nothing, as a missing one.
+    ReadWholeFile(programDirectory + "/" + kDriveMapFile, mapText);
   }
   return Discover(RemovableVolumeMounts(ReadMountInfo()), mapText);
 }

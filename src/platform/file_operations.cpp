@@ -55,6 +55,11 @@ bool IsSparse(const struct stat& st) {
   return static_cast<std::uint64_t>(st.st_blocks) * 512 + 4096 <= static_cast<std::uint64_t>(st.st_size);
 }
 
+// A file written to meanwhile shows it in its size or modification time.
+bool SameSizeAndTime(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 bool CopyRangeUnsupported(int err) {
   return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EBADF;
 }
@@ -274,17 +279,25 @@ int CopyHostFile(const std::string& from, const std::string& to, const CopyProgr
   if (in.get() < 0) return errno;
   if (::fstat(in.get(), &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return EOPNOTSUPP;
-  const std::uint64_t total = static_cast<std::uint64_t>(st.st_size);
-  if (progress && !progress(0, total)) return ECANCELED;
-
-  PendingFile out;
-  if (const int err = out.Open(to); err != 0) return err;
-  RangeCopier copier(in.get(), out.fd(), total, progress);
-  // A file still growing is copied up to the size it had at the start.
-  int err = IsSparse(st) ? CopySparse(in.get(), out.fd(), st.st_size, copier) : copier.Copy(0, st.st_size);
-  if (err == 0) err = CopyMetadata(in.get(), out.fd(), st, to, attributes);
-  if (err == 0) err = out.Publish(to);
-  return err;
+  for (int pass = 1;; ++pass) {
+    const std::uint64_t total = static_cast<std::uint64_t>(st.st_size);
+    if (progress && !progress(0, total)) return ECANCELED;
+    PendingFile out;
+    if (const int err = out.Open(to); err != 0) return err;
+    RangeCopier copier(in.get(), out.fd(), total, progress);
+    int err = IsSparse(st) ? CopySparse(in.get(), out.fd(), st.st_size, copier) : copier.Copy(0, st.st_size);
+    if (err != 0) return err;
+    struct stat after {};
+    if (::fstat(in.get(), &after) != 0) return errno;
+    if (!SameSizeAndTime(st, after)) {
+      if (pass == 2) return kCopySourceChanged;  // the unfinished copy goes, the old one stays
+      st = after;
+      continue;
+    }
+    err = CopyMetadata(in.get(), out.fd(), st, to, attributes);
+    if (err == 0) err = out.Publish(to);
+    return err;
+  }
 }
 
 int MoveHostFile(const std::string& from, const std::string& to, const CopyProgress& progress, bool* movedInPlace) {

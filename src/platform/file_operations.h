@@ -10,6 +10,10 @@
 // an interrupted copy never leaves a half file and the old copy survives
 // until the new one is whole; on failure or cancel nothing is left behind.
 // Mode, times, owner (as root) and the stored attributes follow the data.
+// A source whose size or modification time at the end of the copy differs
+// from the start is copied once more; changed again, the copy is given up
+// (kCopySourceChanged) and the old copy stays: a backup is never a mix of
+// two versions.
 // Symlinks are copied as links. Sparse files keep their holes.
 // Delete unlinks: a file is never truncated first (a hard link elsewhere
 // keeps its data).
@@ -23,6 +27,9 @@
 #include "platform/win32_files.h"
 
 namespace v2 {
+
+// The source changed while it was copied, on both tries (not an errno).
+inline constexpr int kCopySourceChanged = -6;
 
 // Called with the bytes done and the total, at the start and after every
 // chunk; returning false cancels.

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,32 +99,12 @@ bool ReapProcess(pid_t pid) {
   return r == pid || (r < 0 && errno == ECHILD);
 }
 
-InstanceLock::~InstanceLock() { Release(); }
-
 std::string InstanceLock::LockPath(std::string_view name) {
   std::string file;
   for (char c : name) file.push_back((c == '/' || static_cast<unsigned char>(c) < 0x20) ? '_' : c);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/" + file + ".lock";
   return "/tmp/vellory2-" + std::to_string(::getuid()) + "-" + file + ".lock";
-}
-
-bool InstanceLock::Acquire(std::string_view name) {
-  Release();
-  const std::string path = LockPath(name);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return false;
-  }
-  fd_ = fd;
-  return true;
-}
-
-void InstanceLock::Release() {
-  if (fd_ >= 0) ::close(fd_);  // closing drops the lock; the file stays for the next taker
-  fd_ = -1;
 }
 
 }  // namespace v2

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_lock.h"
+
 namespace v2 {
 
 // Starts a program (host path) with its arguments (without argv[0]) in a
@@ -39,22 +41,17 @@ bool ReapProcess(pid_t pid);
 // until it ends.
 class InstanceLock {
  public:
-  InstanceLock() = default;
-  ~InstanceLock();
-  InstanceLock(const InstanceLock&) = delete;
-  InstanceLock& operator=(const InstanceLock&) = delete;
-
   // Takes the lock without waiting; false when another process (or another
   // lock object) holds it or the lock file cannot be opened.
-  bool Acquire(std::string_view name);
-  void Release();
-  bool Held() const { return fd_ >= 0; }
+  bool Acquire(std::string_view name) { return lock_.LockFile(LockPath(name)) == 0; }
+  void Release() { lock_.Release(); }
+  bool Held() const { return lock_.Held(); }
 
   // The lock file of a name (exposed for tests and diagnostics).
   static std::string LockPath(std::string_view name);
 
  private:
-  int fd_ = -1;
+  FileLock lock_;
 };
 
 }  // namespace v2

@@ -62,9 +62,9 @@ std::optional<ProgramDirectory> ProgramDirectory::Locate(const ProgramDirectoryI
   return ProgramDirectory(chosen);
 }
 
-std::optional<ProgramDirectory> ProgramDirectory::FromProcess(std::string* error) {
+std::optional<ProgramDirectory> ProgramDirectory::FromProcess(const std::string& home, std::string* error) {
   ProgramDirectoryInputs in;
-  in.vellory2Home = Env("VELLORY2_HOME");
+  in.vellory2Home = home.empty() ? Env("VELLORY2_HOME") : home;
   const std::string exe = ExecutablePath();
   const auto slash = exe.rfind('/');
   if (slash != std::string::npos) in.executableDirectory = slash == 0 ? "/" : exe.substr(0, slash);

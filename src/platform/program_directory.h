@@ -26,8 +26,9 @@ class ProgramDirectory {
   // Nothing when no rule gives a directory or it cannot be created; error
   // then says why.
   static std::optional<ProgramDirectory> Locate(const ProgramDirectoryInputs& inputs, std::string* error = nullptr);
-  // The same from the environment and /proc/self/exe.
-  static std::optional<ProgramDirectory> FromProcess(std::string* error = nullptr);
+  // The same from the environment and /proc/self/exe; a non-empty `home`
+  // takes the place of VELLORY2_HOME.
+  static std::optional<ProgramDirectory> FromProcess(const std::string& home = {}, std::string* error = nullptr);
 
   // Host path, no trailing slash.
   const std::string& HostPath() const { return hostPath_; }

@@ -26,6 +26,8 @@ char ToLowerAscii(char c);
 
 // Blank means space or tab, as the parsers skip them.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// White space as C's isspace sees it in the "C" locale.
+inline bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 std::size_t SkipBlanks(std::string_view text, std::size_t pos);
 
 // Printf into a std::string of any length.

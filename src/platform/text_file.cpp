@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,10 @@
 namespace v2 {
 
 namespace {
+
+// A temporary file is the target's name, this, and kTempLetters letters or digits.
+constexpr std::string_view kTempInfix = ".v2tmp-";
+constexpr std::size_t kTempLetters = 6;
 
 // Writes all of data; 0 or errno.
 int WriteAll(int fd, std::string_view data) {
@@ -35,6 +40,30 @@ std::string FinalTarget(const std::string& hostPath) {
   return hostPath;
 }
 
+// Opens a file with O_NONBLOCK, so a FIFO without a writer (or a device)
+// cannot stop the program, and keeps it only when it is a regular file.
+// 0 with fd and st set, EISDIR, kTextFileNotRegular or errno.
+int OpenFile(const std::string& hostPath, int flags, int& fd, struct stat& st) {
+  fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  // A FIFO without a reader, a socket, a device with nothing behind it.
+  if (fd < 0) return errno == ENXIO ? kTextFileNotRegular : errno;
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = kTextFileNotRegular;
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;  // plain reads and writes from here on
+  }
+  if (error != 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  return error;
+}
+
 // The mode a newly created file gets.
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
@@ -52,28 +81,34 @@ int HostFileExists(const std::string& hostPath) {
 
 int ReadWholeFile(const std::string& hostPath, std::string& out) {
   out.clear();
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  int fd = -1;
+  if (const int error = OpenFile(hostPath, O_RDONLY, fd, st); error != 0) return error;
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxTextFileBytes) {
     ::close(fd);
-    return EISDIR;
+    return kTextFileTooLarge;
   }
+  out.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
+  int error = 0;
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      out.clear();
-      return error;
+      error = errno;
+      break;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (out.size() + static_cast<std::size_t>(n) > kMaxTextFileBytes) {
+      error = kTextFileTooLarge;
+      break;
+    }
     out.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return 0;
+  if (error != 0) std::string().swap(out);
+  return error;
 }
 
 int WriteTextFile(const std::string& hostPath, std::string_view text) {
@@ -87,9 +122,10 @@ int WriteTextFile(const std::string& hostPath, std::string_view text) {
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && S_ISDIR(old.st_mode)) return EISDIR;
+  if (existed && !S_ISREG(old.st_mode)) return kTextFileNotRegular;
 
   // A fresh name of our own: never a stale file or someone's link.
-  std::string temp = target + ".v2tmp-XXXXXX";
+  std::string temp = target + std::string(kTempInfix) + std::string(kTempLetters, 'X');
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return errno;
   int error = WriteAll(fd, data);
@@ -99,6 +135,52 @@ int WriteTextFile(const std::string& hostPath, std::string_view text) {
   if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) ::unlink(temp.c_str());
   return error;
+}
+
+int AppendFile::Open(const std::string& hostPath, bool fresh) {
+  Close();
+  struct stat st {};
+  if (const int error = OpenFile(hostPath, O_WRONLY | O_CREAT | O_APPEND, fd_, st); error != 0) return error;
+  // Emptied only now that it is known to be a file.
+  if (fresh && ::ftruncate(fd_, 0) != 0) {
+    const int error = errno;
+    Close();
+    return error;
+  }
+  return 0;
+}
+
+int AppendFile::Write(std::string_view bytes) { return fd_ < 0 ? EBADF : WriteAll(fd_, bytes); }
+
+int AppendFile::Close() {
+  if (fd_ < 0) return 0;
+  const int fd = fd_;
+  fd_ = -1;
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+int RemoveTextFileLeftovers(const std::string& hostPath) {
+  const auto slash = hostPath.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
+  const std::string prefix = hostPath.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(kTempInfix);
+  const auto isTempName = [&](std::string_view name) {
+    if (name.size() != prefix.size() + kTempLetters || !name.starts_with(prefix)) return false;
+    for (char c : name.substr(prefix.size()))  // mkstemp's letters
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+  };
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return 0;
+  int removed = 0;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    if (!isTempName(entry->d_name)) continue;
+    struct stat st {};
+    // Only a file of our own making: never a directory, a link or a device.
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 TextLines::TextLines(std::string_view text, std::size_t maxChars)

@@ -4,20 +4,61 @@
 // into lines that end in LF or CR LF.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace v2 {
 
+// No settings, control, command or list file comes near this size; a
+// larger one (or a link to an endless device) would only exhaust memory.
+inline constexpr std::uint64_t kMaxTextFileBytes = std::uint64_t{64} << 20;
+
+// Failures of the functions below beside errno values (which are positive):
+// the path names a FIFO, device or socket rather than a file, or a file
+// larger than kMaxTextFileBytes.
+inline constexpr int kTextFileNotRegular = -1;
+inline constexpr int kTextFileTooLarge = -2;
+
 // 1 for a file, -1 for a directory, 0 when nothing is at the host path.
 int HostFileExists(const std::string& hostPath);
 
-// Reads the whole file into out. 0, or the errno of the failure.
+// Reads the whole file into out, never waiting on a FIFO or device. 0, the
+// errno of the failure (EISDIR for a directory), kTextFileNotRegular or
+// kTextFileTooLarge; out is empty after a failure.
 int ReadWholeFile(const std::string& hostPath, std::string& out);
 
 // Writes text with every "\n" stored as CR LF, through a temporary file
-// renamed over the target. 0, or the errno of the failure.
+// renamed over the target. 0, the errno of the failure, or
+// kTextFileNotRegular when the target is a FIFO, device or socket (which a
+// rename would replace).
 int WriteTextFile(const std::string& hostPath, std::string_view text);
+
+// A file written at its end (a log, the tracking file), made when missing.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+  ~AppendFile() { Close(); }
+
+  // Opens without waiting on a FIFO or device; `fresh` empties the file.
+  // 0, the errno of the failure, or kTextFileNotRegular.
+  int Open(const std::string& hostPath, bool fresh);
+  // Writes bytes as they are. 0 or errno.
+  int Write(std::string_view bytes);
+  // 0, or the errno of a late write error.
+  int Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Removes what writes of WriteTextFile cut short (a killed process) left
+// beside a file: regular files in its directory named exactly as its
+// temporary files (the file's name, ".v2tmp-", six letters or digits).
+// Returns the number removed; nothing is reported.
+int RemoveTextFileLeftovers(const std::string& hostPath);
 
 // The lines of a text, LF or CR LF ended; a line longer than maxChars
 // characters comes in pieces of maxChars characters.

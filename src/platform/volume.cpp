@@ -1,6 +1,7 @@
 #include "platform/volume.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -236,6 +237,14 @@ std::optional<DiskSpace> QueryDiskSpace(const std::string& hostPath, int* error)
   space.totalBytes = static_cast<std::uint64_t>(vfs.f_blocks) * space.allocationUnit;
   space.totalFreeBytes = static_cast<std::uint64_t>(vfs.f_bfree) * space.allocationUnit;
   return space;
+}
+
+int SyncVolume(const std::string& hostPath) {
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int err = ::syncfs(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return err;
 }
 
 }  // namespace v2

@@ -1,6 +1,7 @@
 #pragma once
 // Volumes behind the drive letters: mounts from /proc/self/mountinfo, the
-// Windows drive type code, label and file system name, free space.
+// Windows drive type code, label and file system name, free space, and
+// flushing a volume's writes to its disk.
 
 #include <cstdint>
 #include <functional>
@@ -77,7 +78,19 @@ struct DiskSpace {
   std::uint64_t totalFreeBytes = 0;  // including the reserve of root
 };
 
+// A size rounded up to whole allocation units; sizes on volumes with units
+// above 32 KiB (or unknown, 0 or 1) are taken as they are.
+inline std::uint64_t RoundedToUnit(std::uint64_t size, std::uint64_t unit) {
+  if (unit <= 1 || unit > 32768) return size;
+  return (size + unit - 1) / unit * unit;
+}
+
 // statvfs of a host path; errno on failure.
 std::optional<DiskSpace> QueryDiskSpace(const std::string& hostPath, int* error = nullptr);
+
+// Writes everything cached for the file system that holds a host path to
+// its disk (syncfs), so a power cut loses nothing written before. 0, or the
+// errno of the failure (a write error of the cached data shows here too).
+int SyncVolume(const std::string& hostPath);
 
 }  // namespace v2

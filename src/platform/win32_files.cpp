@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/text.h"
 
 namespace v2 {
@@ -138,15 +139,7 @@ std::optional<std::string> Win32Files::FindProgram(std::string_view directory, s
   std::string_view fileName = Unquoted(name);
   if (const auto cut = fileName.find_last_of("\\/:"); cut != std::string_view::npos) fileName.remove_prefix(cut + 1);
   if (fileName.empty()) return std::nullopt;
-  const char* pathEnv = std::getenv("PATH");
-  const std::string_view searchPath = pathEnv != nullptr ? pathEnv : "";
-  std::size_t pos = 0;
-  while (pos <= searchPath.size()) {
-    std::size_t end = searchPath.find(':', pos);
-    if (end == std::string_view::npos) end = searchPath.size();
-    const std::string dir(searchPath.substr(pos, end - pos));
-    pos = end + 1;
-    if (dir.empty() || dir[0] != '/') continue;
+  for (const std::string& dir : SearchPathDirectories()) {
     const std::string candidate = dir + "/" + std::string(fileName);
     struct stat st {};
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 
+#include "platform/file_operations.h"
 #include "services/win32_error.h"
 
 namespace v2 {
+
+static_assert(kReasonSourceChanged == kCopySourceChanged, "a copy's own failure shows with its text");
 
 const char* FailureCaption(FailedOperation operation) {
   switch (operation) {
@@ -26,6 +29,7 @@ std::string FailureReasonText(int reason) {
     case kReasonSourceRead: return "Source File Read Failure";
     case kReasonOntoItself: return "Cannot copy onto itself";
     case kReasonFileTime: return "Set File Date/Time failure";
+    case kReasonSourceChanged: return "File changed while copied";
     default: break;
   }
   const char* system = SystemText(reason == 0 ? errno : reason);

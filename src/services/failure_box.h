@@ -28,6 +28,7 @@ enum FailureReason : int {
   kReasonSourceRead = -3,
   kReasonOntoItself = -4,
   kReasonFileTime = -5,
+  kReasonSourceChanged = -6,  // as a copy returns it (kCopySourceChanged)
 };
 
 // "File Copy Failure", ... ; "Unknown Failure" for anything else.

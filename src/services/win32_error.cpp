@@ -13,7 +13,6 @@ std::string Win32Error::text_;
 int Win32Error::kind_ = 0;
 std::string Win32Error::caption_;
 bool Win32Error::continue_ = false;
-std::string Win32Error::name_;
 
 namespace {
 
@@ -40,11 +39,7 @@ std::string Win32Error::FormatLocal(const char* format, va_list args) {
 std::string Win32Error::CaptionOf(int kind) {
   switch (kind) {
     case kResult: return "Result ";
-    case kNamed: {
-      std::string caption = name_ + " Error";
-      CutToChars(caption, kMaxCaption);
-      return caption;
-    }
+    case kNamed: return " Error";  // "%s Error" of a name that nothing sets
     case kInternet: return "Internet Error";
     case kLogFile: return "Log Error File Error";
     case kComPort: return "Com Port Error";

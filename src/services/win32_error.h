@@ -62,7 +62,6 @@ class Win32Error {
   static int kind_;
   static std::string caption_;
   static bool continue_;
-  static std::string name_;  // kind 2 only; nothing sets it
 };
 
 }  // namespace v2

@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "platform/text.h"
+
 namespace v2 {
 
 namespace {
-
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -19,7 +19,7 @@ int DigitValue(char c) {
 
 bool ParseCNumber(std::string_view text, std::size_t& pos, std::int32_t& value) {
   std::size_t p = pos;
-  while (p < text.size() && IsCSpace(text[p])) ++p;
+  while (p < text.size() && IsWhiteSpace(text[p])) ++p;
   bool negative = false;
   if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
 

@@ -31,15 +31,24 @@ int CommandProcessor::ProcessCommands(std::string_view text, std::size_t* end) {
   if (end != nullptr) *end = text.size();
   if (start >= text.size()) return kDone;
 
+  // A cut text would lose its last commands (an EXECUTE, a BACKUP= letter)
+  // and still run the rest: a text over the limit runs nothing.
+  const bool quoted = text[start] == '"';
+  std::string_view whole = text.substr(start + (quoted ? 1 : 0));
+  if (quoted) whole = whole.substr(0, whole.find('"'));
+  if (const std::size_t chars = CharCount(whole); chars >= kCommandCapacity) {
+    Win32Error::Report(0, "Command Text Too Long: %zu Characters (%zu Max)", chars, kCommandCapacity - 1);
+    return kError;
+  }
+
   std::string working;
-  if (text[start] == '"') {
-    // A failed token has been reported; what was gathered is still processed.
+  if (quoted) {
+    // A missing closing quote has been reported; what was gathered is still processed.
     std::size_t tokenEnd = 0;
     ParseToken(text.substr(start), &tokenEnd, working, kCommandSeparators, kCommandCapacity, kTokenQuoteRequired);
     if (end != nullptr) *end = start + tokenEnd;
   } else {
-    working = std::string(text.substr(start));
-    CutToChars(working, kCommandCapacity - 1);
+    working = std::string(whole);
   }
 
   if (input_.Open(working) < 0) return kError;

@@ -3,9 +3,11 @@
 #include <array>
 
 #include "platform/file_attributes.h"
+#include "platform/file_lock.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "services/program_info.h"
+#include "services/refused_file.h"
 #include "services/win32_error.h"
 #include "settings/win32_strings.h"
 
@@ -32,13 +34,28 @@ std::string SettingsFile::Compose() const {
   return out;
 }
 
+std::string SettingsFile::Directory() const {
+  const auto slash = path_.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path_.substr(0, slash);
+}
+
+void SettingsFile::RemoveLeftovers() const {
+  FileLock writers;
+  if (writers.LockDirectory(Directory()) == 0) RemoveTextFileLeftovers(path_);
+}
+
 int SettingsFile::WriteSettings() {
+  // Where the directory cannot be locked (some network file systems) the
+  // write goes on without: a clean-up then never runs there either.
+  FileLock cleanups;
+  cleanups.LockDirectory(Directory(), FileLock::kWaitAsLongAsHeld);
   if (HostFileExists(path_) == 1 && SetHostAttributes(path_, kAttrNormal) != 0) {
     Win32Error::Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
     return 0;
   }
-  if (WriteTextFile(path_, Compose()) != 0) {
-    Win32Error::Report(0, "Failed to Write Control File: %s", path_.c_str());
+  if (const int error = WriteTextFile(path_, Compose()); error != 0) {
+    if (!ReportRefusedFile(0, error, path_)) Win32Error::Report(0, "Failed to Write Control File: %s", path_.c_str());
     return 0;
   }
   SetHostAttributes(path_, kAttrReadOnly);
@@ -48,8 +65,8 @@ int SettingsFile::WriteSettings() {
 int SettingsFile::ReadSettings() {
   header_.clear();
   std::string text;
-  if (ReadWholeFile(path_, text) != 0) {
-    Win32Error::Report(0, "Failed to Open Control File: %s", path_.c_str());
+  if (const int error = ReadWholeFile(path_, text); error != 0) {
+    if (!ReportRefusedFile(0, error, path_)) Win32Error::Report(0, "Failed to Open Control File: %s", path_.c_str());
     return -2;
   }
   for (SectionSlot slot : kFileOrder) {

@@ -3,6 +3,9 @@
 // fixed order and read back line by line through the owners' section
 // handlers. Between writes the file carries no write permission, so an
 // editor or a second copy of the program does not overwrite it by accident.
+// A write holds the lock of the file's directory, so that a second copy of
+// the program starting meanwhile never takes its temporary file for a
+// leftover.
 
 #include <string>
 
@@ -20,6 +23,10 @@ class SettingsFile {
 
   // 1 when written; 0 after a reported failure (the old file is then intact).
   int WriteSettings();
+  // Removes the temporary files of writes that a killed program cut short
+  // (start-up does this). Skipped while another program writes the file:
+  // its temporary file is not a leftover.
+  void RemoveLeftovers() const;
   // -2 when the file cannot be opened; 1 when EXIT or QUIT stood under
   // [OPTIONS] (reading stops there); otherwise the OR of every handler's
   // result, negative when any line was in error.
@@ -33,6 +40,7 @@ class SettingsFile {
 
  private:
   int ReadLine(std::string_view line, bool& exit);
+  std::string Directory() const;
 
   const SectionRegistry& registry_;
   std::string path_;

@@ -12,6 +12,9 @@
 
 namespace v2 {
 
+// "Mo" ... "Su" for 1 Monday ... 7 Sunday; "?" for anything else.
+const char* ShortDayName(int dayOfWeek);
+
 class Win32DateTime : public SectionOwner {
  public:
   enum Flags {

@@ -8,13 +8,19 @@
 
 #include "platform/clock.h"
 #include "platform/program_directory.h"
+#include "session/vellory2_session.h"
 #include "settings/position_preread.h"
 #include "shell/icons.h"
 #include "shell/qt_user_interface.h"
-#include "shell/shell_core.h"
 #include "shell/win32_vellory.h"
 
 namespace v2 {
+
+namespace {
+
+void Refuse(const std::string& why) { QMessageBox::critical(nullptr, "Vellory2", QString::fromStdString(why)); }
+
+}  // namespace
 
 int Vellory2Main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own options out of argv
@@ -32,16 +38,16 @@ int Vellory2Main(int argc, char** argv) {
 
   QtUserInterface ui;
   SystemClock clock;
-  ShellCore core(ui, clock);
+  Vellory2Session session(ui, clock);
   std::string why;
-  if (!core.Locate(&why)) {
-    QMessageBox::critical(nullptr, "Vellory2", QString::fromStdString("No program directory: " + why));
+  if (!session.Open({}, &why)) {
+    Refuse(why);
     return 0;
   }
   const std::string executable = ExecutablePath();
-  PreReadPositions(core.DisplaySize(), core.PositionFile(executable));
+  PreReadPositions(session.DisplaySize(), PositionFileFor(session.ProgramDirectoryPath(), executable));
 
-  Win32Vellory window(core, ui, {commandText, executable});
+  Win32Vellory window(session, ui, {commandText, executable});
   QObject::connect(&window, &Win32Vellory::Finished, &app, [](int code) { QCoreApplication::exit(code); });
   window.Create();
   window.show();

@@ -13,12 +13,12 @@
 #include "platform/text.h"
 #include "services/program_info.h"
 #include "services/win32_error.h"
+#include "session/vellory2_session.h"
 #include "shell/command_ids.h"
 #include "shell/icons.h"
 #include "shell/main_menus.h"
 #include "shell/program_texts.h"
 #include "shell/qt_user_interface.h"
-#include "shell/shell_core.h"
 #include "shell/status_bar.h"
 #include "shell/win32_toolbars.h"
 
@@ -64,8 +64,8 @@ bool BusyGuarded(int id) {
 
 }  // namespace
 
-Win32Vellory::Win32Vellory(ShellCore& core, QtUserInterface& ui, StartUp startUp)
-    : core_(core), ui_(ui), startUp_(std::move(startUp)), support_(core.Time()) {
+Win32Vellory::Win32Vellory(Vellory2Session& session, QtUserInterface& ui, StartUp startUp)
+    : session_(session), ui_(ui), startUp_(std::move(startUp)), support_(session.Time()) {
   setObjectName("Vellory2");
   setWindowTitle(kProductName);
   setWindowIcon(icons::Program());
@@ -76,7 +76,7 @@ Win32Vellory::Win32Vellory(ShellCore& core, QtUserInterface& ui, StartUp startUp
 
   // Where the remembered place puts the window (entry 0), or the system's
   // place at the default size.
-  const WindowRect& entry = core_.DisplaySize().Position(Win32DisplaySize::kMainWindow);
+  const WindowRect& entry = session_.DisplaySize().Position(Win32DisplaySize::kMainWindow);
   if (entry.top == 0) {
     resize(kDefaultWidth, kDefaultHeight);
   } else {
@@ -94,21 +94,21 @@ void Win32Vellory::Create() {
   inCreation_ = true;
   fonts_ = CreateFonts();
   programInformation_ = ProgramInformation();
-  core_.Backup().drives.ListDrives();
+  session_.Backup().drives.ListDrives();
 
   const auto command = [this](int id) { Command(id); };
   menus_ = new MainMenus(*this, command, [this] {
     if (support_.Busy()) return;
-    core_.Backup().drives.ListDrives();
-    menus_->RebuildDrivesPopup(core_.Backup().drives.Entries());
+    session_.Backup().drives.ListDrives();
+    menus_->RebuildDrivesPopup(session_.Backup().drives.Entries());
   });
   menus_->BuildMenus();
-  drivesMask_ = core_.PresentDrives();
+  drivesMask_ = PresentDrives();
 
   toolbars_ = new Win32Toolbars(*this, command);
   toolbars_->CreateToolbars();
-  toolbars_->FitToolbarBand(core_.Backup().drives.Entries());
-  toolbars_->ArrangeRebar(core_.DisplaySize());
+  toolbars_->FitToolbarBand(session_.Backup().drives.Entries());
+  toolbars_->ArrangeRebar(session_.DisplaySize());
   support_.SetHooks({[this](bool busy) { menus_->ShowBusyMenu(busy); },
                      [this](bool busy) { toolbars_->SetEnabled(!busy); },
                      [this] {
@@ -128,26 +128,21 @@ void Win32Vellory::Create() {
   support_.SetStatusText("Initializing");
   timer0_.start(kTimerPeriodMs, this);
 
-  core_.ReadSettingsFile();
   ui_.PumpMessages(10);
-  core_.ApplyCommandText(startUp_.commandText);
-  core_.FirstMonitorTick();
+  session_.StartUp(startUp_.commandText);
   timer2_.start(kTimerPeriodMs, this);
   ui_.PumpMessages(10);
 
-  CommandProcessor& processor = core_.Processor();
-  if (processor.ExecuteAtStart() && !core_.StartupError()) {
+  if (session_.TakeStartRequest() == Vellory2Session::StartRequest::kExecute) {
     Command(cmd::kExecute);
+  } else if (session_.ExitAfterStart() && !session_.StartUpFailed()) {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   } else {
-    processor.SetExecuteAtStart(false);
-    if (processor.ExitAfterStart() && !core_.StartupError())
-      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    else
-      processor.SetExitAfterStart(false);
+    session_.Processor().SetExitAfterStart(false);
   }
-  if (!core_.Backup().control.Valid()) Win32Error::Report(0, "No Valid INI Control File Selected");
+  if (!session_.Backup().control.Valid()) Win32Error::Report(0, "No Valid INI Control File Selected");
 
-  toolbars_->ArrangeRebar(core_.DisplaySize());
+  toolbars_->ArrangeRebar(session_.DisplaySize());
   RebuildDrives();
   RefreshChecks();
   support_.SetStatusText("");  // start-up is over
@@ -166,7 +161,7 @@ StatusContent Win32Vellory::ComposeStatus() {
   StatusContent c;
   c.left[0] = {{Text(support_.Texts().Displayed()), kStatusGreen}};
 
-  const ConnectionState& connection = core_.Monitor().State();
+  const ConnectionState& connection = session_.Monitor().State();
   using S = ConnectionState;
   if (connection.state & (S::kLanUp | S::kInternetUp | S::kTestRunning | S::kNotTested)) {
     const bool lan = connection.state & (S::kLanUp | S::kLanUnknown);
@@ -178,18 +173,18 @@ StatusContent Win32Vellory::ComposeStatus() {
     c.left[1] = {{Text(Format("LAN & Internet: %s", connection.LanText().c_str())), kStatusRed}};
   }
 
-  Win32DateTime& clock = core_.DateTime();
-  clock.TakeTime(core_.Time());
+  Win32DateTime& clock = session_.DateTime();
+  clock.TakeTime(session_.Time());
   clock.DateTimeText();
   c.left[2] = {{Text(clock.Text()), kStatusGreen}};
 
-  if (!core_.Options().StatusBarShown()) return c;
-  const RunController& run = core_.Run().controller;
-  const ControlFile& control = core_.Backup().control;
+  if (!session_.Options().StatusBarShown()) return c;
+  const RunController& run = session_.Controller();
+  const ControlFile& control = session_.Backup().control;
   const QColor text = palette().color(QPalette::WindowText);
   if (run.Running()) {
     c.right[0] = {{Text(ui_.ProgressLine(0)), text}};
-    c.right[1] = {{Text(core_.Engine().CountsLine()), text}};
+    c.right[1] = {{Text(session_.Engine().CountsLine()), text}};
     if (run.Current() != nullptr && control.Valid())
       c.right[2] = {{Text(ProgressLine(run.Current(), run.SourceLetter(), run.BackupLetter(), run.ControlFilePath())),
                      text}};
@@ -204,58 +199,58 @@ StatusContent Win32Vellory::ComposeStatus() {
 }
 
 void Win32Vellory::RefreshStatus() {
-  if (Win32Error::Pending()) {
-    core_.LogPendingMessage();
-    if (!core_.Options().StatusBarShown()) ShowAndDiscardPending();
-  }
+  if (session_.Options().StatusBarShown())
+    session_.LogPendingMessage();
+  else
+    session_.TakePendingMessage([this](const std::string& text) { ShowError(text); });
   if (status_ != nullptr) status_->update();
 }
 
-void Win32Vellory::ShowAndDiscardPending() {
-  const std::string text = Win32Error::Text();
-  core_.DiscardPendingMessage();
+void Win32Vellory::ShowError(const std::string& text) {
   ui_.Ask(text, "Error", MessageButtons::Ok, MessageIcon::Error);
 }
 
+unsigned Win32Vellory::PresentDrives() { return session_.Files().Drives().PresentMask(); }
+
 void Win32Vellory::RefreshChecks() {
-  const Win32Options& o = core_.Options();
+  const Win32Options& o = session_.Options();
   const int bits = o.DisplayModeBits();
   CheckStates s;
   s.statusBar = o.StatusBarShown();
-  s.twelveHour = (core_.DateTime().FormatFlags() & Win32DateTime::kTwelveHour) != 0;
+  s.twelveHour = (session_.DateTime().FormatFlags() & Win32DateTime::kTwelveHour) != 0;
   s.beep = o.BeepOnInput();
   s.autoDisplay = o.AutoDisplayReference();
   s.colour = bits & Win32Options::kColor;
   s.bitmaps = bits & Win32Options::kBitmaps;
   s.checkboxes = bits & Win32Options::kCheckBoxes;
   s.hilighted = bits & Win32Options::kHilighted;
-  s.errorLogging = core_.Log().LogMode() > 0;
+  s.errorLogging = session_.Log().LogMode() > 0;
   menus_->RefreshChecks(s);
 }
 
 void Win32Vellory::RebuildDrives() {
-  const auto& entries = core_.Backup().drives.Entries();
+  const auto& entries = session_.Backup().drives.Entries();
   menus_->RebuildDrivesPopup(entries);
   toolbars_->FitToolbarBand(entries);
 }
 
 void Win32Vellory::DrivesChanged() {
-  drivesMask_ = core_.PresentDrives();
-  core_.Backup().drives.ListDrives();
-  toolbars_->RememberBands(core_.DisplaySize());
-  toolbars_->ArrangeRebar(core_.DisplaySize());
+  drivesMask_ = PresentDrives();
+  session_.Backup().drives.ListDrives();
+  toolbars_->RememberBands(session_.DisplaySize());
+  toolbars_->ArrangeRebar(session_.DisplaySize());
   RebuildDrives();
 }
 
 void Win32Vellory::TimerZero() {
   support_.StepDots();
-  if (core_.PresentDrives() != drivesMask_) DrivesChanged();
+  if (PresentDrives() != drivesMask_) DrivesChanged();
   RefreshStatus();
 }
 
 void Win32Vellory::TimerTwo() {
-  if (core_.Monitor().MonitorTick(ConnectionMonitor::kTick) == 0) support_.SetStatusText("");
-  toolbars_->ShowConnectionState(core_.Monitor().State().state);
+  if (session_.Monitor().MonitorTick(ConnectionMonitor::kTick) == 0) support_.SetStatusText("");
+  toolbars_->ShowConnectionState(session_.Monitor().State().state);
 }
 
 void Win32Vellory::timerEvent(QTimerEvent* event) {
@@ -290,7 +285,7 @@ void Win32Vellory::PlaceFromPositions() {
   const int offset = slot_.Offset();
   const WindowRect owner{offset, offset, offset, offset};
   const WindowRect window{0, 0, kDefaultWidth, kDefaultHeight};
-  const WindowPlacement placed = core_.DisplaySize().PlaceWindow(owner, window, true, Win32DisplaySize::kMainWindow,
+  const WindowPlacement placed = session_.DisplaySize().PlaceWindow(owner, window, true, Win32DisplaySize::kMainWindow,
                                                                  kDefaultPlace, kDefaultPlace, offset);
   SetFrameRect(placed.rect);
 }
@@ -304,7 +299,7 @@ void Win32Vellory::ClaimSlotAndPlace() {
 void Win32Vellory::RememberMain() {
   if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
     return;
-  core_.DisplaySize().RememberWindow(FrameRect(), Win32DisplaySize::kMainWindow, slot_.Offset());
+  session_.DisplaySize().RememberWindow(FrameRect(), Win32DisplaySize::kMainWindow, slot_.Offset());
 }
 
 void Win32Vellory::showEvent(QShowEvent* event) {
@@ -328,7 +323,7 @@ void Win32Vellory::resizeEvent(QResizeEvent* event) {
 }
 
 void Win32Vellory::DefaultPositions() {
-  Win32DisplaySize& positions = core_.DisplaySize();
+  Win32DisplaySize& positions = session_.DisplaySize();
   positions.ClearPositions();
   PlaceFromPositions();
   positions.SetPosition(Win32DisplaySize::kHelpViewer, {775, 160, 1375, 625});
@@ -361,18 +356,18 @@ void Win32Vellory::closeEvent(QCloseEvent* event) {
 
 void Win32Vellory::Destroy() {
   RememberMain();
-  toolbars_->RememberBands(core_.DisplaySize());
+  toolbars_->RememberBands(session_.DisplaySize());
   timer0_.stop();
   timer2_.stop();
-  // The settings must not be lost without a word.
-  if (core_.WriteSettingsFile() != 1 && Win32Error::Pending()) {
-    core_.LogPendingMessage();
-    ShowAndDiscardPending();
-  }
-  core_.StopLog();
+  // What the status bar shows ends with the window (its row is written);
+  // what shutting down reports is shown: the settings must not be lost
+  // without a word.
+  RefreshStatus();
+  session_.DiscardPendingMessage();
+  session_.ShutDown([this](const std::string& text) { ShowError(text); });
   if (updateThread_.joinable()) updateThread_.join();
   destroyed_ = true;
-  exitCode_ = core_.ExitCode();
+  exitCode_ = session_.ResultExitCode();
   emit Finished(exitCode_);
 }
 
@@ -390,25 +385,25 @@ void Win32Vellory::NotAvailable(int id) {
 }
 
 void Win32Vellory::ExecutePlaceholder() {
-  core_.Processor().SetExecuteAtStart(false);
+  session_.Processor().SetExecuteAtStart(false);
   NotAvailable(cmd::kExecute);
-  if (core_.Processor().ExitAfterStart()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  if (session_.Processor().ExitAfterStart()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void Win32Vellory::Command(int id) {
   if (!KeepsPendingMessage(id)) {
-    core_.DiscardPendingMessage();
+    session_.DiscardPendingMessage();
     support_.SetStatusText("");
   }
   if (BusyGuarded(id) && support_.Busy()) return;
 
-  Win32Options& options = core_.Options();
-  BackupSettings& settings = core_.Backup().settings;
-  RunController& run = core_.Run().controller;
+  Win32Options& options = session_.Options();
+  BackupSettings& settings = session_.Backup().settings;
+  RunController& run = session_.Controller();
   const int bits = options.DisplayModeBits();
   switch (id) {
     case cmd::kStatusBar: options.SetStatusBarShown(!options.StatusBarShown()); break;
-    case cmd::kTwelveHour: core_.DateTime().ToggleTwelveHour(); break;
+    case cmd::kTwelveHour: session_.DateTime().ToggleTwelveHour(); break;
     case cmd::kBeep: options.SetBeepOnInput(!options.BeepOnInput()); break;
     case cmd::kAutoDisplay: options.SetAutoDisplayReference(!options.AutoDisplayReference()); break;
     case cmd::kDisplayColour: options.SetDisplayModeBits(bits ^ Win32Options::kColor); break;
@@ -424,11 +419,11 @@ void Win32Vellory::Command(int id) {
                                      : bits | Win32Options::kHilighted);
       break;
     case cmd::kErrorLogging:
-      core_.Monitor().MonitorTick(core_.Log().LogMode() > 0 ? ConnectionMonitor::kLogOff
+      session_.Monitor().MonitorTick(session_.Log().LogMode() > 0 ? ConnectionMonitor::kLogOff
                                                               : ConnectionMonitor::kLogOn);
       break;
-    case cmd::kErrorLogClear: core_.Monitor().MonitorTick(ConnectionMonitor::kLogReset); break;
-    case cmd::kSaveSettings: core_.WriteSettingsFile(); break;
+    case cmd::kErrorLogClear: session_.Monitor().MonitorTick(ConnectionMonitor::kLogReset); break;
+    case cmd::kSaveSettings: session_.SaveSettings(); break;
     case cmd::kDefaultPositions:
     case cmd::kDefaultPositionsButton: DefaultPositions(); break;
     case cmd::kDuplicate:
@@ -451,7 +446,7 @@ void Win32Vellory::Command(int id) {
     case cmd::kCancel: ui_.RequestCancel(); break;
     case cmd::kWebSite: {
       const std::string address = Format("http://%s/", kWebSiteHost);
-      if (ShellOpen(address, core_.ProgramDirectory()) != 0) Win32Error::Report(0, "Failed URL Open: %s", address.c_str());
+      if (ShellOpen(address, session_.ProgramDirectoryPath()) != 0) Win32Error::Report(0, "Failed URL Open: %s", address.c_str());
       break;
     }
     case cmd::kExecute: ExecutePlaceholder(); break;

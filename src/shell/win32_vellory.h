@@ -19,8 +19,8 @@ namespace v2 {
 
 class MainMenus;
 class QtUserInterface;
-class ShellCore;
 class StatusBar;
+class Vellory2Session;
 class Win32Toolbars;
 struct StatusContent;
 
@@ -39,7 +39,7 @@ class Win32Vellory : public QMainWindow {
     std::string executablePath;  // names the title and the instance slots
   };
 
-  Win32Vellory(ShellCore& core, QtUserInterface& ui, StartUp startUp);
+  Win32Vellory(Vellory2Session& session, QtUserInterface& ui, StartUp startUp);
   ~Win32Vellory() override;
 
   // Window creation: menus, toolbars, status bar, then the settings file, the
@@ -94,10 +94,11 @@ class Win32Vellory : public QMainWindow {
   void DefaultPositions();
   void Destroy();
   void NotAvailable(int id);
-  void ShowAndDiscardPending();
+  void ShowError(const std::string& text);
+  unsigned PresentDrives();
   void ExecutePlaceholder();
 
-  ShellCore& core_;
+  Vellory2Session& session_;
   QtUserInterface& ui_;
   StartUp startUp_;
   Win32Support support_;

@@ -1,51 +1,39 @@
 #include "tagged/text_line_reader.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include <cerrno>
 
 #include "platform/text.h"
+#include "platform/text_file.h"
 #include "platform/utf8_repair.h"
 
 namespace v2 {
 
-TextLineReader::~TextLineReader() {
-  Close();
-  std::free(raw_);
-}
-
 bool TextLineReader::Open(const std::string& hostPath) {
   Close();
-  if (hostPath.empty()) return false;
-  file_ = std::fopen(hostPath.c_str(), "rb");
-  if (file_ == nullptr) return false;
-  struct stat st {};
-  if (::fstat(::fileno(file_), &st) != 0 || S_ISDIR(st.st_mode)) {
-    Close();
-    return false;
-  }
-  return true;
+  openError_ = hostPath.empty() ? ENOENT : ReadWholeFile(hostPath, bytes_);
+  open_ = openError_ == 0;
+  return open_;
 }
 
 void TextLineReader::Close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  std::string().swap(bytes_);
+  pos_ = 0;
   rest_.clear();
   restPending_ = false;
+  open_ = false;
 }
 
 bool TextLineReader::Next(std::string& line) {
   line.clear();
   if (!restPending_) {
-    if (file_ == nullptr) return false;
-    ssize_t n = ::getline(&raw_, &rawSize_, file_);
-    if (n <= 0) return false;
-    std::string_view bytes(raw_, static_cast<std::size_t>(n));
-    if (bytes.back() == '\n') {
-      bytes.remove_suffix(1);
-      if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-    }
-    rest_ = Utf8OrLatin1(bytes);
+    if (!open_ || pos_ >= bytes_.size()) return false;
+    std::size_t end = bytes_.find('\n', pos_);
+    std::size_t next = end + 1;
+    if (end == std::string::npos) end = next = bytes_.size();
+    std::string_view raw(bytes_.data() + pos_, end - pos_);
+    if (end < bytes_.size() && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    pos_ = next;
+    rest_ = Utf8OrLatin1(raw);
     restPending_ = true;
   }
   // A full line leaves the rest for the next call.

@@ -1,8 +1,8 @@
 #include "tagged/tracking_file.h"
 
-#include <cstdio>
-
 #include "platform/text.h"
+#include "platform/text_file.h"
+#include "services/refused_file.h"
 #include "services/win32_error.h"
 
 namespace v2 {
@@ -25,9 +25,10 @@ int TrackingFile::Write(const TaggedFileContext& context, std::string_view text)
     lastTick_.reset();
     return 0;
   }
-  std::FILE* file = std::fopen(path_.c_str(), fresh_ ? "wb" : "ab");
-  if (file == nullptr) {
-    Win32Error::Report(Win32Error::kTaggedFile, "Unable to open File Tracking file: \"%s\"", path_.c_str());
+  AppendFile file;
+  if (const int error = file.Open(path_, fresh_); error != 0) {
+    if (!ReportRefusedFile(Win32Error::kTaggedFile, error, path_))
+      Win32Error::Report(Win32Error::kTaggedFile, "Unable to open File Tracking file: \"%s\"", path_.c_str());
     return 1;
   }
   std::string out;
@@ -51,8 +52,8 @@ int TrackingFile::Write(const TaggedFileContext& context, std::string_view text)
   out += Format("t=%lld.%03llds Line %ld: %.*s\r\n", elapsed / 1000, elapsed % 1000, context.lastLineRead,
                 static_cast<int>(text.size()), text.data());
 
-  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  if (std::fclose(file) != 0 || !written) {
+  const int written = file.Write(out);
+  if (file.Close() != 0 || written != 0) {
     Win32Error::Report(Win32Error::kTaggedFile, "Tracking File Write Failure: %s", path_.c_str());
     return 1;
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "services/program_info.h"
 #include "settings/win32_date_time.h"
 #include "tagged/tagged_file_context.h"
 
@@ -22,7 +23,7 @@ class TrackingFile {
   TrackingFile(const Clock& clock, Win32DateTime& dateTime) : clock_(clock), dateTime_(dateTime) {}
 
   // The file "<programName>TrackingFile.txt" in a program directory (host path).
-  static std::string PathIn(std::string_view programDirectory, std::string_view programName = "Vellory2");
+  static std::string PathIn(std::string_view programDirectory, std::string_view programName = kProductName);
 
   // Host path of the file; relative paths are taken against the current directory.
   void SetPath(std::string hostPath) { path_ = std::move(hostPath); }

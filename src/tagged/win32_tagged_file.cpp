@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/text.h"
+#include "services/refused_file.h"
 #include "services/win32_error.h"
 #include "settings/c_number.h"
 #include "settings/win32_strings.h"
@@ -31,7 +32,6 @@ std::string_view TrimLeft(std::string_view text) { return text.substr(SkipWhiteS
 
 }  // namespace
 
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos) {
   while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;
@@ -56,11 +56,19 @@ std::string Win32TaggedFile::ResolveFile(const std::string& fileName) const {
 }
 
 bool Win32TaggedFile::OpenLines(const std::string& fileName, TextLineReader& reader) const {
-  return reader.Open(ResolveFile(fileName));
+  if (reader.Open(ResolveFile(fileName))) return true;
+  // Reported first, a refusal's reason wins over the caller's general
+  // "Unable to Open" message that follows.
+  ReportRefusedFile(kTagged, reader.OpenError(), fileName);
+  return false;
 }
 
 long Win32TaggedFile::CountLines(const std::string& fileName) const {
-  return TextLineReader::CountLines(ResolveFile(fileName));
+  TextLineReader reader;
+  if (!OpenLines(fileName, reader)) return -1;
+  long n = 0;
+  for (std::string line; reader.Next(line);) ++n;
+  return n;
 }
 
 int Win32TaggedFile::Open(std::string_view text, TaggedFileContext& context) const {

@@ -83,7 +83,8 @@ class Win32TaggedFile {
   void SetCancelCheck(std::function<bool()> cancelRequested) { cancelRequested_ = std::move(cancelRequested); }
 
   // Opens the file a reference names (a Windows or relative path); false
-  // when it cannot be opened. Nothing is reported.
+  // when it cannot be opened. Only a refused file (not a regular file, or
+  // too large) is reported here; other failures are the caller's to word.
   bool OpenLines(const std::string& fileName, TextLineReader& reader) const;
 
  private:
@@ -105,7 +106,6 @@ class Win32TaggedFile {
 };
 
 // White space as the reference grammar means it: blank, tab, LF, VT, FF, CR.
-bool IsWhiteSpace(char c);
 std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos);
 std::string_view TrimWhiteSpace(std::string_view text);
 

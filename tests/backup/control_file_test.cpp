@@ -5,6 +5,8 @@
 #include <array>
 
 #include "backup_fixture.h"
+#include "platform/text_file.h"
+#include "support/special_files.h"
 
 namespace v2 {
 namespace {
@@ -95,6 +97,34 @@ TEST_F(ControlFileTest, FailedReads) {
   EXPECT_EQ(Pending(), "Invalid INI Control file data: C:\\ctl\\plain.ini");
   EXPECT_FALSE(Control().Valid());
   EXPECT_TRUE(Control().Header().empty());
+}
+
+TEST_F(ControlFileTest, FifoAndHugeFilesAreRefusedByName) {
+  MakeDirs({"C:\\ctl"});
+  const test::Fifo fifo(Host("C:\\ctl\\fifo.ini"));
+  test::MakeSparseFile(Host("C:\\ctl\\huge.ini"), kMaxTextFileBytes + 1);
+  const struct {
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {"C:\\ctl\\fifo.ini", "Not a Regular File: \"C:\\ctl\\fifo.ini\""},
+      {"C:\\ctl\\huge.ini", "File Too Large (over 64 MB): \"C:\\ctl\\huge.ini\""},
+  };
+  for (const auto& c : cases) {
+    Win32Error::Discard();
+    EXPECT_EQ(Control().ReadControlFile(c.path), 0) << c.path;
+    EXPECT_EQ(Pending(), c.message);
+    Win32Error::Discard();
+    EXPECT_EQ(Control().LoadControlLines(c.path), 0) << c.path;
+    EXPECT_EQ(Pending(), c.message);
+    EXPECT_EQ(Control().IsControlFile(c.path, 'C'), 0) << c.path;
+  }
+  // Saving never puts a file in the FIFO's place.
+  Win32Error::Discard();
+  EXPECT_EQ(Control().WriteControlFile({}, nullptr, "C:\\ctl\\fifo.ini", 'C'), -2);
+  EXPECT_EQ(Pending(), "Not a Regular File: \"C:\\ctl\\fifo.ini\"");
+  EXPECT_EQ(files_.FileExists("C:\\ctl\\fifo.ini"), 1);
+  EXPECT_FALSE(fifo.Released()) << "a reader waited on the FIFO";
 }
 
 TEST_F(ControlFileTest, ProgramDriveRule) {

@@ -124,10 +124,91 @@ TEST_F(RunBuilderTest, BackupDirectoryThatIsTheSourceItselfFailsVerification) {
 
 TEST_F(RunBuilderTest, CommandLineThatWouldNotFitIsRefused) {
   MakeDirs({"C:\\Data"});
-  UseControlFile("[Copy]\nCARG=/fm" + std::string(8100, 'x') + "\n?:\\Data " + std::string(80, 'y') + "\n");
+  UseControlFile("[Copy]\nCARG=/fm" + std::string(8100, 'x') + "\n?:\\Data /e" + std::string(78, 'y') + "\n");
   EXPECT_EQ(builder_.ProcessControlLines(kRunCopy, 'C', 'E'), -2);
   EXPECT_EQ(Pending(), "String Length Exceeded: 8196 Max");
   EXPECT_TRUE(list_.empty());
+}
+
+// A plain word after a line's path would reach the engine as one more path,
+// and the last path becomes the Reference/Copy To directory: a Delete of the
+// source's own files, a copy into the source. Nothing may be made first.
+TEST_F(RunBuilderTest, WordsThatWouldBecomePathsStopTheRunBeforeMake) {
+  MakeDirs({"C:\\Documents", "C:\\Data", "C:\\src", "E:\\Data"});
+  const std::string where = " in Line 2 of \"C:\\ctl\\mine.ini\" (a path with blanks needs quotes)";
+  struct Case {
+    const char* name;
+    const char* control;
+    std::array<int, kActionCount> states;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"unquoted blank under Delete", "[Delete]\n?:\\Documents Data\n", {2, 0, 0, 0, 2},
+       "Not an Option: \"Data\"" + where},
+      {"unquoted blank under Make, Copy and Delete", "[Mkdir Copy Delete]\n?:\\Documents Data\n", {2, 0, 0, 2, 2},
+       "Not an Option: \"Data\"" + where},
+      {"blank after the root", "[Mkdir Copy Delete]\n?:\\ Documents\n", {2, 0, 0, 2, 0},
+       "Not an Option: \"Documents\"" + where},
+      {"clean line with a second spec", "[Mkdir]\n?:\\Documents\n[Clean]\n?:\\src *.obj\n", {2, 2, 0, 0, 0},
+       "Not an Option: \"*.obj\" in Line 4 of \"C:\\ctl\\mine.ini\" (a path with blanks needs quotes)"},
+      {"total", "[Total]\n?:\\Data extra\n[Mkdir]\n?:\\Documents\n", {2, 0, 2, 0, 0},
+       "Not an Option: \"extra\"" + where},
+      {"quoted word", "[Mkdir Copy]\n?:\\Data \"My Stuff\"\n", {2, 0, 0, 2, 0}, "Not an Option: \"My Stuff\"" + where},
+      {"comma splits an option as the engine does", "[Mkdir Copy]\n?:\\Documents /s1,000K\n", {2, 0, 0, 2, 0},
+       "Not an Option: \"000K\"" + where},
+      {"argument line", "[Mkdir Copy]\nCARG=/fm/a-s/cp/s/e D:\\Other\n?:\\Documents\n", {2, 0, 0, 2, 0},
+       "Not an Option: \"D:\\Other\"" + where},
+      {"unclosed quote in the options", "[Mkdir Copy]\n?:\\Documents \"/ed.ini\n", {2, 0, 0, 2, 0},
+       "Missing Ending \" for: \"/ed.ini"},
+  };
+  for (const Case& c : cases) {
+    UseControlFile(c.control);
+    Choose('E', c.states);
+    list_.clear();
+    EXPECT_EQ(builder_.BuildRunList(), -2) << c.name;
+    EXPECT_EQ(Pending(), c.message) << c.name;
+    EXPECT_EQ(files_.FileExists("E:\\Documents"), 0) << c.name << ": made before the refusal";
+    EXPECT_EQ(totals_.directoriesMade, 0u) << c.name;
+    for (const RunNode& node : list_) EXPECT_EQ(node.code, kRunHeader) << c.name;
+    Win32Error::Discard();
+  }
+  // Building one action's lines alone refuses the word as well.
+  UseControlFile("[Copy]\n?:\\Data Documents\n");
+  list_.clear();
+  EXPECT_EQ(builder_.ProcessControlLines(kRunCopy, 'C', 'E'), -2);
+  EXPECT_EQ(Pending(), "Not an Option: \"Documents\"" + where);
+  EXPECT_TRUE(list_.empty());
+}
+
+TEST_F(RunBuilderTest, OptionsAfterThePathStayAccepted) {
+  MakeDirs({"C:\\My Documents", "E:\\My Documents", "C:\\Data", "E:\\Data"});
+  struct Case {
+    const char* name;
+    const char* control;
+    std::array<int, kActionCount> states;
+    const char* node;  // the last node
+  };
+  const Case cases[] = {
+      {"quoted path with blanks", "[Copy]\n\"?:\\My Documents\" /e*.tmp\n", {0, 0, 0, 2, 0},
+       "\"C:\\My Documents\" \"E:\\My Documents\" /fm/a-s/cp/s/rs/nf/e /e*.tmp"},
+      {"quoted options as the writer puts them", "[Copy]\n\"?:\\Data\" \"/ed.ini\" \"/evellory*.ini\"\n",
+       {0, 0, 0, 2, 0}, "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e \"/ed.ini\" \"/evellory*.ini\""},
+      {"quoted option with blanks", "[Delete]\n?:\\Data \"/e old *.bak\"\n", {0, 0, 0, 0, 2},
+       "\"E:\\Data\" \"C:\\Data\" /fm/a-s/del/s/rs/nm/e \"/e old *.bak\""},
+      {"option after a separator", "[Clean]\n?:\\Data\\*.obj;/-s\n", {0, 2, 0, 0, 0},
+       "\"C:\\Data\\*.obj\" /fm/a-s/del/s/e /-s"},
+      {"argument line of options", "[Total]\n?:\\Data\n[Copy]\nCARG=/fm/a-s/cp/s/e \"/e*.tmp\"\n?:\\Data /-s\n",
+       {0, 0, 2, 2, 0}, "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/e \"/e*.tmp\" /-s"},
+      {"words of an action that does not run", "[Mkdir Copy]\n?:\\Data\n[Delete]\n?:\\Data junk\n",
+       {0, 0, 0, 2, 0}, "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e "},
+  };
+  for (const Case& c : cases) {
+    UseControlFile(c.control);
+    Choose('E', c.states);
+    list_.clear();
+    ASSERT_EQ(builder_.BuildRunList(), 0) << c.name << ": " << Pending();
+    EXPECT_EQ(list_.back().text, c.node) << c.name;
+  }
 }
 
 TEST_F(RunBuilderTest, PassOrderOverTwoBackupDrives) {

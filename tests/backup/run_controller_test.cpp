@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "backup/backup_run.h"
+#include "platform/file_lock.h"
 #include "run_fixture.h"
 
 namespace v2 {
@@ -275,6 +279,157 @@ TEST_F(RunControllerTest, MultipleBackupRunEndsOnTheStarPair) {
   EXPECT_EQ(engine_.lines.size(), 2u);
   EXPECT_EQ(totals_.filesCopied, 4u);
   EXPECT_EQ(controller_.ResultLine(), "Execute: Verify, Copy for Source C -> Backup * was Sucessful!");
+}
+
+// Runs with their guard: lock files in the program directory, no pause
+// between looks at Cancel, and the syncs recorded instead of done.
+class GuardedRunTest : public RunControllerTest {
+ protected:
+  void SetUp() override {
+    RunControllerTest::SetUp();
+    MakeDirs({"C:\\New"});
+    UseControlFile("[Clean]\n?:\\src\\*.obj\n[Total Mkdir Copy Delete]\n?:\\Data\n?:\\New\n");
+    guard_.SetLockDirectory(Host("C:\\Prog"));
+    guard_.SetPollMs(0);
+    guard_.SetVolumeSync([this](const std::string& root) {
+      synced.push_back(root);
+      return syncError;
+    });
+    builder_.SetGuard(&guard_);
+    controller_.SetGuard(&guard_);
+  }
+  std::string Root(char letter) const { return dir_.Path() + "/" + char(letter - 'A' + 'a'); }
+  std::string LockOf(char letter) const { return RootLockPath(Host("C:\\Prog"), Root(letter)); }
+  // Whether another run could take a drive's lock now.
+  bool Free(char letter) const {
+    FileLock probe;
+    return probe.LockFile(LockOf(letter)) == 0;
+  }
+  bool Made() const { return files_.FileExists("E:\\New") == -1; }
+
+  RunGuard guard_{files_, ui_};
+  std::vector<std::string> synced;
+  int syncError = 0;
+  FileLock otherRun;
+};
+
+TEST_F(GuardedRunTest, BusyBackupDriveFailsAtOnceWithoutWaiting) {
+  Choose('E', {2, 0, 0, 2, 0});
+  guard_.SetWait(false);
+  ASSERT_EQ(otherRun.LockFile(LockOf('E')), 0);
+  ASSERT_TRUE(controller_.Execute(false));
+  EXPECT_FALSE(controller_.Running());
+  EXPECT_EQ(Pending(), "Backup Drive E in Use by Another Run: \"" + Root('E') + "\"");
+  EXPECT_EQ(controller_.ResultLine(), "Execute: Verify, Make, Copy for Source C -> Backup E Failed!");
+  EXPECT_TRUE(engine_.events.empty());
+  EXPECT_FALSE(Made());  // not even Make touched the drive
+  EXPECT_TRUE(ui_.statusTexts.empty());
+}
+
+TEST_F(GuardedRunTest, WaitingRunShowsItAndCanBeCancelled) {
+  Choose('E', {2, 0, 0, 2, 0});
+  ASSERT_EQ(otherRun.LockFile(LockOf('E')), 0);
+  ui_.cancelAfterPolls = 2;
+  ASSERT_TRUE(controller_.Execute(false));
+  EXPECT_FALSE(controller_.Running());
+  const std::string waiting = "Waiting for Another Run onto Backup Drive E: \"" + Root('E') + "\"";
+  EXPECT_EQ(ui_.statusTexts, (std::vector<std::string>{waiting, ""}));
+  EXPECT_EQ(ui_.Polls(), 3);
+  EXPECT_EQ(Pending(), "CANCELLED: " + waiting);
+  EXPECT_FALSE(controller_.Succeeded());
+  EXPECT_TRUE(engine_.events.empty());
+  EXPECT_FALSE(Made());
+}
+
+TEST_F(GuardedRunTest, WaitingRunGoesOnWhenTheOtherEnds) {
+  Choose('E', {2, 0, 0, 2, 0});
+  ASSERT_EQ(otherRun.LockFile(LockOf('E')), 0);
+  int polls = 0;
+  ui_.cancelWhen = [&] {
+    if (++polls == 2) otherRun.Release();
+    return false;
+  };
+  ASSERT_TRUE(controller_.Execute(false));
+  EXPECT_FALSE(Free('E'));  // the run holds it now
+  RunUntilWaiting();
+  EXPECT_TRUE(controller_.Succeeded()) << Pending();
+  EXPECT_EQ(ui_.statusTexts.size(), 2u);
+  EXPECT_TRUE(Made());
+  EXPECT_TRUE(Free('E'));  // and lets go at the end
+}
+
+// Every drive of a run over several is locked before anything is written,
+// and all stay locked until the run ends, also while it waits for the user.
+TEST_F(GuardedRunTest, RunOverSeveralDrivesHoldsThemAllToTheEnd) {
+  MakeDirs({"F:\\Data", "G:\\Data", "F:\\New", "G:\\New"});
+  Control().Allowed().multiple = "-----FG";
+  Choose('*', {0, 0, 0, 2, 1});
+  ASSERT_TRUE(controller_.Execute(false));
+  RunUntilWaiting();
+  ASSERT_TRUE(controller_.Waiting());
+  EXPECT_TRUE(guard_.Holds('F'));
+  EXPECT_TRUE(guard_.Holds('G'));
+  EXPECT_FALSE(Free('F'));
+  EXPECT_FALSE(Free('G'));
+  EXPECT_TRUE(Free('E'));
+  controller_.Cancel();
+  EXPECT_TRUE(Free('F'));
+  EXPECT_TRUE(Free('G'));
+}
+
+TEST_F(GuardedRunTest, OneBusyDriveOfSeveralLeavesNoneLocked) {
+  MakeDirs({"F:\\Data", "G:\\Data", "F:\\New", "G:\\New"});
+  Control().Allowed().multiple = "-----FG";
+  Choose('*', {0, 0, 0, 2, 0});
+  guard_.SetWait(false);
+  ASSERT_EQ(otherRun.LockFile(LockOf('G')), 0);
+  ASSERT_TRUE(controller_.Execute(false));
+  EXPECT_EQ(Pending(), "Backup Drive G in Use by Another Run: \"" + Root('G') + "\"");
+  EXPECT_TRUE(engine_.events.empty());
+  EXPECT_FALSE(guard_.Holds('F'));
+  EXPECT_TRUE(Free('F'));
+}
+
+TEST_F(GuardedRunTest, LockFileThatCannotBeMadeStopsTheRun) {
+  Choose('E', {0, 0, 0, 2, 0});
+  guard_.SetLockDirectory(Host("C:\\Prog") + "/missing");
+  ASSERT_TRUE(controller_.Execute(false));
+  EXPECT_FALSE(controller_.Running());
+  EXPECT_EQ(Pending(), "Failed to Lock Backup Drive E: \"" + RootLockPath(Host("C:\\Prog") + "/missing", Root('E')) +
+                           "\": No such file or directory");
+  EXPECT_TRUE(engine_.events.empty());
+}
+
+// One sync per step that wrote to the backup drive (Make, each Copy and
+// Delete line that acted); none for the source's Clean, a Total, or a
+// step with nothing to do.
+TEST_F(GuardedRunTest, EachStepThatWroteSyncsItsBackupDrive) {
+  struct Case {
+    bool work;
+    std::size_t syncs;
+  };
+  for (const Case c : {Case{true, 5}, Case{false, 1}}) {
+    std::filesystem::remove(Host("E:\\New"));
+    synced.clear();
+    engine_.work = c.work;
+    Choose('E', {2, 2, 2, 2, 2});
+    Settings().allowNoConfirmDelete = true;
+    ASSERT_TRUE(controller_.Execute(false));
+    RunUntilWaiting();
+    EXPECT_TRUE(controller_.Succeeded()) << Pending();
+    EXPECT_EQ(synced, std::vector<std::string>(c.syncs, Root('E'))) << c.work;
+  }
+}
+
+TEST_F(GuardedRunTest, FailedSyncFailsTheRunWithItsReason) {
+  MakeDirs({"E:\\New"});
+  Choose('E', {0, 0, 0, 2, 0});
+  syncError = EIO;
+  ASSERT_TRUE(controller_.Execute(false));
+  RunUntilWaiting();
+  EXPECT_FALSE(controller_.Succeeded());
+  EXPECT_EQ(Pending(), "Failed to Sync Backup Drive E: \"" + Root('E') + "\": Input/output error");
+  EXPECT_EQ(controller_.ResultLine(), "Execute: Verify, Copy for Source C -> Backup E Failed!");
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ TEST_F(CliTest, CommandTextFromWords) {
       {"options end at --", {"--", "--help"}, 1, "Invalid command: \"--help\" - Command Line Parameter\n"},
       {"command text holds later dashes", {"SD", "--home"}, 1, "Invalid command: \"--home\" - Command Line Parameter\n"},
       {"exit", {"EXIT"}, 0, ""},
+      {"longest command text", {"SD", std::string(8187, ' '), "EXIT"}, 0, ""},
+      {"command text over the limit", {"SD", std::string(8188, ' '), "EXIT"}, 1,
+       "Command Text Too Long: 8196 Characters (8195 Max) - Command Line Parameter\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,9 +125,10 @@ TEST_F(CliTest, Help) {
 TEST_F(CliTest, HomeAndDrives) {
   const std::string other = home.Path() + "/other";
   EXPECT_EQ(Run({"--home", other, "--drives=C=/tmp;E=/mnt/backup", "SD"}), 0);
-  EXPECT_STREQ(std::getenv("VELLORY2_HOME"), other.c_str());
   EXPECT_NE(test::TempDir::ReadFile(other + "/Vellory2.ini"), "");
-  EXPECT_STREQ(std::getenv("VELLORY2_DRIVES"), "C=/tmp;E=/mnt/backup");
+  // The options reach the core as arguments: the environment stays as it was.
+  EXPECT_STREQ(std::getenv("VELLORY2_HOME"), home.Path().c_str());
+  EXPECT_EQ(std::getenv("VELLORY2_DRIVES"), nullptr);
   ASSERT_NE(app.Files(), nullptr);
   ASSERT_NE(app.Files()->Drives().Root('E'), nullptr);
   EXPECT_EQ(*app.Files()->Drives().Root('E'), "/mnt/backup");

@@ -100,6 +100,17 @@ TEST_F(ConsoleTest, ProgressLinesAreRedrawnInPlaceAFewTimesASecond) {
             "\r\x1b[K\x1b[1A\r\x1b[K");                     // cleared at the end
 }
 
+TEST_F(ConsoleTest, StatusTextGetsALineOfItsOwn) {
+  ConsoleUserInterface& ui = Make("", true, true);
+  ui.SetProgressLine(0, "File 1: 0.00%");
+  ui.SetStatusText("Waiting for Another Run onto Backup Drive E: \"/mnt/backup\"");
+  ui.SetStatusText("");  // nothing to show
+  EXPECT_EQ(Shown(),
+            "\r\x1b[KFile 1: 0.00%\n\x1b[K"          // the progress lines
+            "\r\x1b[K\x1b[1A\r\x1b[K"                // cleared for the text
+            "Waiting for Another Run onto Backup Drive E: \"/mnt/backup\"\n");
+}
+
 TEST(InterruptRequestTest, FirstCtrlCAsksToCancel) {
   InterruptRequest interrupt;
   EXPECT_FALSE(InterruptRequest::Requested());

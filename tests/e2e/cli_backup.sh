@@ -4,13 +4,9 @@
 # drives, a failed verification, a Total-only run, confirmation without a
 # terminal, and the exit status.
 source "$(dirname "$0")/lib/sandbox.bash" "$@"
+source "$(dirname "$0")/lib/cli_run.bash"
 export VELLORY2_DRIVES="C=$tmp/c;E=$tmp/e;F=$tmp/f;G=$tmp/g"
 mkdir -p "$tmp/c/ctl" "$tmp/e" "$tmp/f" "$tmp/g"
-failures=0
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
 
 # A source tree: nested directories, names with blanks, empty files and
 # files of a few sizes, intermediate files to clean, files to exclude.
@@ -48,26 +44,6 @@ same_tree() {
     diff <(snapshot "$2") <(snapshot "$3") | head -10
   fi
   if [ -n "$(find "$3" -name '*.tmp')" ]; then fail "$1: excluded files were copied"; fi
-}
-
-# run NAME WANT_STATUS ARGS...: runs the CLI without a terminal.
-run() {
-  local name=$1 want=$2
-  shift 2
-  setsid "$cli" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
-  local got=$?
-  if [ "$got" != "$want" ]; then
-    fail "$name: status $got (want $want)"
-    sed 's/^/  out: /' "$tmp/out"
-    sed 's/^/  err: /' "$tmp/err"
-  fi
-}
-
-expect_out() {  # NAME TEXT: a line of stdout
-  grep -qxF -- "$2" "$tmp/out" || { fail "$1: no line [$2] in stdout"; sed 's/^/  out: /' "$tmp/out"; }
-}
-expect_err() {  # NAME TEXT: a line of stderr
-  grep -qxF -- "$2" "$tmp/err" || { fail "$1: no line [$2] in stderr"; sed 's/^/  err: /' "$tmp/err"; }
 }
 
 printf '[D.EXE]\r\n"?:\\ctl"\r\n\r\n[Header]\r\nNightly\r\n\r\n[Allowed Drives]\r\nASD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nABD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nAMBD=-----FG\r\n\r\n[Clean]\r\n?:\\Data\\*.obj\r\n\r\n[Total Mkdir Copy Delete]\r\n"?:\\Data" "/e*.tmp"\r\n' \

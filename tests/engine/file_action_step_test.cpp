@@ -1,11 +1,13 @@
 #include "engine/file_action_step.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine_fixture.h"
@@ -112,8 +114,8 @@ TEST_F(ActionStepTest, ATargetNameInAnotherCaseIsReplacedUnlessTheSourceHasBothN
   EXPECT_EQ(engine_->ActionStep(), 0);
   EXPECT_EQ(Read("e/bak/Readme.txt"), "one");
   EXPECT_EQ(Read("e/bak/README.TXT"), "two");
-  EXPECT_EQ(Read("e/bak/NOTES.TXT"), "new notes");
-  EXPECT_FALSE(Exists("e/bak/notes.txt"));
+  EXPECT_EQ(Read("e/bak/notes.txt"), "new notes") << "the backup's name follows the source's";
+  EXPECT_FALSE(Exists("e/bak/NOTES.TXT"));
 }
 
 TEST_F(ActionStepTest, ReadOnlyTargetIsReplacedAndEndsWithTheSourceAttributesPlusArchive) {
@@ -147,6 +149,30 @@ TEST_F(ActionStepTest, ResetArchiveOnlyAfterASuccessfulCopyAndIgnoreCountsTheFai
   EXPECT_EQ(engine_->Counters().filesCopied, 1u);
   EXPECT_TRUE(Item("bad.txt").Has(kItemSelected)) << "a failed item stays selected";
   EXPECT_TRUE(TempFiles("e").empty());
+}
+
+TEST_F(ActionStepTest, ASourceThatKeepsChangingWhileCopiedIsAFailureAndTheOldBackupStays) {
+  File("c/src/busy.log", "version 1");
+  File("c/src/calm.txt", "calm");
+  File("e/bak/busy.log", "backup of version 0");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
+  // Someone writes to busy.log all the time: at every poll, those of its
+  // copy's progress included.
+  ui_.cancelWhen = [&] {
+    const int fd = ::open(Host("c/src/busy.log").c_str(), O_WRONLY | O_APPEND);
+    EXPECT_EQ(::write(fd, "+", 1), 1);
+    ::close(fd);
+    return false;
+  };
+  EXPECT_EQ(engine_->ActionStep(), 8);
+  EXPECT_EQ(Read("e/bak/busy.log"), "backup of version 0");
+  EXPECT_EQ(Read("e/bak/calm.txt"), "calm");
+  EXPECT_TRUE(TempFiles("e").empty());
+  ASSERT_EQ(ui_.asked.size(), 1u);
+  EXPECT_EQ(ui_.asked[0].text, "File Copy Failure:\r\n\"C:\\src\\busy.log\"\r\nError: File changed while copied");
+  EXPECT_EQ(engine_->Counters().filesCopied, 1u);
+  EXPECT_TRUE(AnyMessage("DIR/File Copy Error: 0 DIRs and 1 Files"));
+  EXPECT_TRUE(Item("busy.log").Has(kItemSelected)) << "a failed item stays selected";
 }
 
 TEST_F(ActionStepTest, RetryRepeatsAndAbortCancels) {
@@ -295,7 +321,184 @@ TEST_F(ActionStepTest, ASourceFileFacingABackupDirectoryIsReportedNotSkipped) {
   File("e/bak/y/old.txt");
   File("e/bak/y.tmp/old.txt");
   EXPECT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k /ey.tmp") & 8, 8);
-  EXPECT_EQ(messages_, std::vector<std::string>{"Copy To holds a directory of this name, not copied: \"C:\\src\\y\""});
+  EXPECT_EQ(messages_, std::vector<std::string>{"Copy To holds a directory of this name, not copied (remove it or run "
+                                                "Delete): \"C:\\src\\y\""});
+}
+
+// An entry whose kind changed between source and backup (file, directory,
+// symbolic link) is never taken as the source's copy: the copy says where
+// and how to mend it and fails, the delete removes the stale entry (never
+// what a link points to), and the next copy makes the backup equal the
+// source.
+TEST_F(ActionStepTest, ABackupEntryOfAnotherKindIsReportedByCopyAndReplacedByDelete) {
+  struct Case {
+    const char* name;
+    const char* source;  // d directory holding a file, f file, l link
+    const char* backup;
+    const char* kindText;  // the backup's kind, as the copy names it
+  };
+  const Case cases[] = {
+      {"dir_over_link", "d", "l", "symbolic link"}, {"dir_over_file", "d", "f", "file"},
+      {"file_over_dir", "f", "d", "directory"},     {"file_over_link", "f", "l", "symbolic link"},
+      {"link_over_file", "l", "f", "file"},         {"link_over_dir", "l", "d", "directory"},
+  };
+  const auto make = [&](const std::string& path, char kind, const std::string& content) {
+    if (kind == 'd') File(path + "/inside.txt", content, kNoon2024 + 500);
+    if (kind == 'f') File(path, content, kNoon2024 + 500);
+    if (kind == 'l') {
+      ASSERT_EQ(::symlink("../elsewhere", Host(path).c_str()), 0);
+    }
+  };
+  // What the backup's links point to: a directory that must stay whole.
+  File("e/elsewhere/inside.txt", "not the backup's to delete", kNoon2024 + 900);
+  File("c/elsewhere/inside.txt", "not the backup's to delete", kNoon2024 + 900);
+  Dir("c/src");
+  Dir("e/bak");
+  for (const Case& c : cases) {
+    make("c/src/" + std::string(c.name), c.source[0], "source");
+    make("e/bak/" + std::string(c.name), c.backup[0], "stale");
+  }
+  File("c/src/same.txt", "same");
+  File("e/bak/same.txt", "same");
+
+  EXPECT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k") & 8, 8);
+  std::vector<std::string> expected;
+  for (const Case& c : cases)
+    expected.push_back(std::string("Copy To holds a ") + c.kindText +
+                       " of this name, not copied (remove it or run Delete): \"C:\\src\\" + c.name + "\"");
+  std::vector<std::string> got = messages_;
+  std::sort(got.begin(), got.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(engine_->ActionStep() & 8, 8);
+  EXPECT_TRUE(ui_.asked.empty()) << ui_.asked[0].text;
+  EXPECT_EQ(Read("e/elsewhere/inside.txt"), "not the backup's to delete");
+
+  ASSERT_EQ(Run("E:\\bak C:\\src /fm/a-s/del/s/rs/nm/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  for (const Case& c : cases) EXPECT_FALSE(Exists("e/bak/" + std::string(c.name))) << c.name;
+  EXPECT_EQ(Read("e/bak/same.txt"), "same");
+  EXPECT_EQ(Read("e/elsewhere/inside.txt"), "not the backup's to delete");
+
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_TRUE(messages_.empty()) << messages_[0];
+  for (const Case& c : cases) {
+    const std::string name = c.name;
+    switch (c.source[0]) {
+      case 'd': EXPECT_EQ(Read("e/bak/" + name + "/inside.txt"), "source") << name; break;
+      case 'f': EXPECT_EQ(Read("e/bak/" + name), "source") << name; break;
+      default: {
+        struct stat st {};
+        EXPECT_TRUE(::lstat(Host("e/bak/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << name;
+      }
+    }
+  }
+}
+
+// A directory of the source that replaced a symbolic link: the copy never
+// reads the backup through the link (here it leads to newer files, which
+// would make the copy look done), nor below it.
+TEST_F(ActionStepTest, TheCopyNeverReadsTheBackupThroughASymbolicLink) {
+  File("c/src/docs/deep/a.txt", "the only copy", kNoon2024);
+  File("e/target/deep/a.txt", "something else", kNoon2024 + 900);
+  Dir("e/bak");
+  ASSERT_EQ(::symlink("../target", Host("e/bak/docs").c_str()), 0);
+  EXPECT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k") & 8, 8);
+  EXPECT_EQ(messages_, std::vector<std::string>{"Copy To holds a symbolic link of this name, not copied (remove it or "
+                                                "run Delete): \"C:\\src\\docs\""});
+  // Compared only: what lies below the directory has no counterpart.
+  ASSERT_EQ(Run("C:\\src E:\\bak /s/rs/nf"), 0);
+  EXPECT_EQ(Listed(), "[C:\\src\\*.*] docs [C:\\src\\docs\\*.*] deep [C:\\src\\docs\\deep\\*.*] a.txt");
+}
+
+// Real modification times with exactly two seconds' tolerance either way:
+// a copy on a two-second file system stays the same file, any larger
+// change is copied, whatever the year.
+TEST_F(ActionStepTest, ModificationTimesCompareToTheNanosecondWithTwoSecondsTolerance) {
+  struct Case {
+    const char* name;
+    std::int64_t backupSeconds;
+    long backupNanos;
+    std::int64_t sourceSeconds;
+    long sourceNanos;
+    bool copied;
+  };
+  constexpr std::int64_t t = kNoon2024;
+  constexpr std::int64_t k1975 = 157766400;    // 1975-01-01
+  constexpr std::int64_t k2150 = 5680281600;   // 2150-01-01
+  const Case cases[] = {
+      {"newer_1.9", t, 0, t + 1, 900000000, false},
+      {"newer_2.0", t, 0, t + 2, 0, false},
+      {"newer_2.000000001", t, 0, t + 2, 1, true},
+      {"newer_2.1", t, 0, t + 2, 100000000, true},
+      {"newer_2.9_in_one_dos_step", t + 1, 0, t + 3, 900000000, true},
+      {"newer_3.99", t, 0, t + 3, 990000000, true},
+      {"older_2.1", t + 2, 100000000, t, 0, false},
+      {"before_1980", k1975, 0, k1975 + 10, 0, true},
+      {"after_2107", k2150, 0, k2150 + 10, 0, true},
+      {"same_after_2107", k2150, 0, k2150 + 1, 0, false},
+  };
+  const auto stamp = [&](const std::string& relative, std::int64_t seconds, long nanos) {
+    const struct timespec times[2] = {{time_t(seconds), nanos}, {time_t(seconds), nanos}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Host(relative).c_str(), times, 0), 0) << relative;
+  };
+  for (const Case& c : cases) {
+    File("c/src/" + std::string(c.name), "new");
+    stamp("c/src/" + std::string(c.name), c.sourceSeconds, c.sourceNanos);
+    File("e/bak/" + std::string(c.name), "old");
+    stamp("e/bak/" + std::string(c.name), c.backupSeconds, c.backupNanos);
+  }
+  Run("C:\\src E:\\bak /fm/cp/nf/-k");
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  for (const Case& c : cases) EXPECT_EQ(Read("e/bak/" + std::string(c.name)), c.copied ? "new" : "old") << c.name;
+}
+
+// A backup directory inside its own source is never copied into itself: it
+// would nest one level deeper on every run until the disk is full. The run
+// says so once, however often its walks meet it.
+TEST_F(ActionStepTest, ACopyNeverDescendsIntoItsOwnCopyToDirectory) {
+  const std::string note = "Copy To Directory inside the Source Tree, not copied: \"C:\\docs\\bak\\\"";
+  for (const char* command :
+       {"C:\\docs C:\\docs\\bak /fm/a-s/cp/s/rs/nf/-k", "C:\\docs C:\\docs G:\\docs\\bak /fm/a-s/cp/s/rs/nf/-k"}) {
+    std::filesystem::remove_all(Host("c/docs"));
+    File("c/docs/a.txt", "a");
+    File("c/docs/sub/b.txt", "b");
+    File("c/docs/bak/old.txt", "from before");
+    for (int run = 0; run < 2; ++run) {
+      Run(command);
+      EXPECT_EQ(engine_->ActionStep() & 12, 0) << command;
+      EXPECT_EQ(std::count(messages_.begin(), messages_.end(), note), 1) << command;
+    }
+    EXPECT_FALSE(Exists("c/docs/bak/bak")) << command;
+    EXPECT_EQ(Read("c/docs/bak/old.txt"), "from before") << command;
+    EXPECT_EQ(Read("c/docs/bak/sub/b.txt"), "b") << command;
+  }
+}
+
+// A name whose case changed in the source (sub -> Sub) gives the backup
+// entry the new name, with all it holds; where the source holds both
+// names, each has a backup of its own.
+TEST_F(ActionStepTest, ACaseRenameInTheSourceRenamesTheBackupEntry) {
+  File("c/src/Sub/a.txt", "a");
+  File("c/src/Notes.TXT", "notes");
+  File("c/src/both/x.txt", "lower");
+  File("c/src/both/X.TXT", "upper");
+  File("e/bak/sub/a.txt", "a");
+  File("e/bak/sub/old.txt", "only in the backup");
+  File("e/bak/notes.txt", "notes");
+  File("e/bak/both/x.txt", "lower");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_TRUE(messages_.empty()) << messages_[0];
+  EXPECT_FALSE(Exists("e/bak/sub"));
+  EXPECT_EQ(Read("e/bak/Sub/a.txt"), "a");
+  EXPECT_EQ(Read("e/bak/Sub/old.txt"), "only in the backup");
+  EXPECT_FALSE(Exists("e/bak/notes.txt"));
+  EXPECT_EQ(Read("e/bak/Notes.TXT"), "notes");
+  EXPECT_EQ(Read("e/bak/both/x.txt"), "lower");
+  EXPECT_EQ(Read("e/bak/both/X.TXT"), "upper");
+  EXPECT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k"), 1) << Listed();
 }
 
 TEST_F(ActionStepTest, DeletingANonEmptyDirectoryFailsWithTheSystemText) {

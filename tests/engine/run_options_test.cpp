@@ -213,12 +213,5 @@ TEST_F(RunOptionsTest, ResetKeepsLineTracksOrderOnly) {
   EXPECT_EQ(options, expected);
 }
 
-TEST(PresetEnvironment, ReadsProgramNameCmd) {
-  ::setenv("Vellory2TestCMD", "/S", 1);
-  EXPECT_EQ(PresetFromEnvironment("Vellory2Test"), std::optional<std::string>("/S"));
-  ::unsetenv("Vellory2TestCMD");
-  EXPECT_EQ(PresetFromEnvironment("Vellory2Test"), std::nullopt);
-}
-
 }  // namespace
 }  // namespace v2

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -366,6 +367,54 @@ TEST_F(EngineRunTest, UnreadableDirectoriesAreNeverTakenAsEmpty) {
   });
   ::chmod((tmp_.Path() + "/c/src/locked").c_str(), 0755);
   EXPECT_EQ(result, 0);
+}
+
+// A chain of directories below `top` whose host path outgrows the system's
+// limit (4096 bytes), each made relative to the one above, with a file at
+// the bottom.
+void MakeTooDeepTree(const std::string& top) {
+  const std::string name(250, 'd');
+  int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (int level = 0; level < 20; ++level) {
+    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+  }
+  const int leaf = ::openat(fd, "leaf.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  EXPECT_GE(leaf, 0);
+  ::close(leaf);
+  ::close(fd);
+}
+
+TEST_F(EngineRunTest, DirectoriesBeyondThePathLimitAreReportedAndCounted) {
+  File("c/src/top.txt");
+  Dir("e/bak");
+  MakeTooDeepTree(tmp_.Path() + "/c/src");
+  const std::string source = "Path too long, not read: \"C:\\src\\ddd";
+  const struct {
+    const char* line;
+    int result;
+    std::vector<std::string> messages;  // how each begins
+  } cases[] = {
+      {"C:\\src /S", 32, {source}},
+      {"C:\\src /TS", 32, {source}},    // the totals below a listed directory
+      {"C:\\src /S/TS", 32, {source}},  // the walk reports it, the totals do not again
+      // The backup holds no directory there, so only the source side is read.
+      {"C:\\src E:\\bak /FM/CP/S/RS/NF", 32 | 8, {source}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.line), c.result) << c.line;
+    ASSERT_EQ(messages_.size(), c.messages.size()) << c.line;
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      // The path is cut with the message; its reason stands before it.
+      EXPECT_EQ(messages_[i].rfind(c.messages[i], 0), 0u) << c.line << ": " << messages_[i];
+      EXPECT_EQ(messages_[i].size(), Win32Error::kMaxText) << c.line;
+    }
+    EXPECT_NE(Listed().find("top.txt"), std::string::npos) << c.line;
+  }
 }
 
 }  // namespace

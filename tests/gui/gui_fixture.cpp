@@ -5,6 +5,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "platform/drive_table.h"
 #include "services/win32_error.h"
 #include "settings/position_preread.h"
 
@@ -20,22 +21,36 @@ GuiFixture::GuiFixture() {
                 "[D.EXE]\r\n\"?:\\ctl\"\r\n\r\n[Header]\r\nNightly\r\n\r\n[Allowed Drives]\r\n"
                 "ASD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nABD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n\r\n"
                 "[Total Mkdir Copy Delete]\r\n\"?:\\Data\"\r\n");
-  ::setenv("VELLORY2_HOME", home.c_str(), 1);
-  ::setenv("VELLORY2_DRIVES", ("C=" + dir.Path() + "/c;E=" + dir.Path() + "/e").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
   Win32Error::Discard();
   ui.SetAnswerer([this](const QtUserInterface::Question& question) {
     asked.push_back(question);
     return HeadlessUserInterface().Ask(question.text, question.title, question.buttons, question.icon);
   });
-  core = std::make_unique<ShellCore>(ui, clock);
+  session = std::make_unique<Vellory2Session>(ui, clock);
+  Vellory2Session::Setup setup;
+  setup.home = home;
+  setup.drives = DriveTable::Parse(DriveMap("CE"));
   std::string why;
-  if (!core->Locate(&why)) std::abort();
+  if (!setup.drives || !session->Open(setup, &why)) std::abort();
 }
 
 GuiFixture::~GuiFixture() {
   window.reset();
   Win32Error::Discard();
+}
+
+std::string GuiFixture::DriveMap(const std::string& letters) const {
+  std::string map;
+  for (const char letter : letters) {
+    const std::string root = dir.Path() + "/" + static_cast<char>(letter - 'A' + 'a');
+    map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
+  }
+  return map;
+}
+
+void GuiFixture::UseDrives(const std::string& letters) {
+  session->Files() = Win32Files(*DriveTable::Parse(DriveMap(letters)));
 }
 
 void GuiFixture::WriteHomeFile(const std::string& name, const std::string& text) const {
@@ -51,8 +66,8 @@ bool GuiFixture::HomeFileExists(const std::string& name) const {
 
 Win32Vellory& GuiFixture::Start(const std::string& commandText, const std::string& executable) {
   const std::string exe = executable.empty() ? dir.Path() + "/bin/vellory2" : executable;
-  PreReadPositions(core->DisplaySize(), core->PositionFile(exe));
-  window = std::make_unique<Win32Vellory>(*core, ui, Win32Vellory::StartUp{commandText, exe});
+  PreReadPositions(session->DisplaySize(), PositionFileFor(home, exe));
+  window = std::make_unique<Win32Vellory>(*session, ui, Win32Vellory::StartUp{commandText, exe});
   window->Create();
   window->show();
   return *window;

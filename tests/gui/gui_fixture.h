@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "session/vellory2_session.h"
 #include "shell/qt_user_interface.h"
-#include "shell/shell_core.h"
 #include "shell/win32_vellory.h"
 #include "support/temp_dir.h"
 
@@ -23,6 +23,10 @@ class GuiFixture {
   GuiFixture();
   ~GuiFixture();
 
+  // The drive table of `letters` ("CE"), each on its folder ("c", "e") in `dir`.
+  std::string DriveMap(const std::string& letters) const;
+  // The drives change to those of `letters` (their folders must exist).
+  void UseDrives(const std::string& letters);
   // Writes a file in the program directory (the settings file, a position file).
   void WriteHomeFile(const std::string& name, const std::string& text) const;
   std::string ReadHomeFile(const std::string& name) const;
@@ -37,7 +41,7 @@ class GuiFixture {
   std::string home;
   FixedClock clock;
   QtUserInterface ui;
-  std::unique_ptr<ShellCore> core;
+  std::unique_ptr<Vellory2Session> session;
   std::vector<QtUserInterface::Question> asked;
   std::unique_ptr<Win32Vellory> window;
 };

@@ -98,12 +98,12 @@ void MenusTest::optionCommandsMoveTheCheckMarks() {
   QVERIFY(checked(cmd::kStatusBar));
   window.Command(cmd::kStatusBar);
   QVERIFY(!checked(cmd::kStatusBar));
-  QVERIFY(!f.core->Options().StatusBarShown());
+  QVERIFY(!f.session->Options().StatusBarShown());
 
   QVERIFY(checked(cmd::kTwelveHour));
   menus.Action(cmd::kTwelveHour)->trigger();  // the item itself sends the id
   QVERIFY(!checked(cmd::kTwelveHour));
-  QCOMPARE(f.core->DateTime().FormatFlags(), 110);
+  QCOMPARE(f.session->DateTime().FormatFlags(), 110);
 
   // Checkboxes and highlighting: at least one stays on.
   QVERIFY(!checked(cmd::kDisplayCheckboxes));
@@ -137,8 +137,7 @@ void MenusTest::drivesPopupFollowsTheDriveList() {
 
   // Opening the popup rebuilds it from the drive list.
   f.dir.MakeDir("g");
-  qputenv("VELLORY2_DRIVES", QString("C=%1/c;E=%1/e;G=%1/g").arg(QString::fromStdString(f.dir.Path())).toUtf8());
-  f.core->Files() = Win32Files(DriveTable::FromEnvironment(f.home));
+  f.UseDrives("CEG");
   emit drives.aboutToShow();
   QCOMPARE(drives.actions().size(), 3);
   QVERIFY(window.Menus().Action(cmd::DriveCommand('G')) != nullptr);

@@ -78,7 +78,7 @@ void StartUpTest::executeAtStartUnlessAnErrorCameFirst() {
   // Execute was sent at start-up exactly when it shows up.
   QCOMPARE(f.AskedContaining("Execute All Selected Actions") == 1, executes);
   QVERIFY(!window.Destroyed());
-  QCOMPARE(f.core->Processor().ExecuteAtStart(), false);
+  QCOMPARE(f.session->Processor().ExecuteAtStart(), false);
   if (!executes) QVERIFY(Win32Error::Text().find(" - Command Line Parameter") != std::string::npos);
 }
 
@@ -87,11 +87,11 @@ void StartUpTest::renamedExecutableTitleAndPositions() {
   // The positions come from the file named after the executable.
   f.WriteHomeFile("Nightly.ini", "[DISPLAY_POSITIONS]\r\nPos0=120, 90, 720, 590\r\n");
   f.WriteHomeFile("Vellory2.ini", "[DISPLAY_POSITIONS]\r\nPos0=10, 10, 610, 510\r\n");
-  auto& positions = f.core->DisplaySize();
+  auto& positions = f.session->DisplaySize();
   // The main window is created where the pre-read put it.
-  v2::PreReadPositions(positions, f.core->PositionFile(f.dir.Path() + "/bin/Nightly"));
+  v2::PreReadPositions(positions, v2::PositionFileFor(f.home, f.dir.Path() + "/bin/Nightly"));
   QCOMPARE(positions.Position(0), (WindowRect{120, 90, 720, 590}));
-  Win32Vellory window(*f.core, f.ui, {"", f.dir.Path() + "/bin/Nightly"});
+  Win32Vellory window(*f.session, f.ui, {"", f.dir.Path() + "/bin/Nightly"});
   QCOMPARE(window.pos(), QPoint(120, 90));
   QCOMPARE(window.size(), QSize(600, 500));
   window.Create();
@@ -112,7 +112,7 @@ void StartUpTest::missingControlFileIsReported() {
   QCOMPARE(shown.right[2].at(0).text, QString("No Valid INI Control File Selected"));
   QCOMPARE(shown.right[2].at(0).colour, kStatusRed);
   // A command takes the message away; a valid control file then shows instead.
-  f.core->Processor().ProcessCommands(std::string("FILE=") + GuiFixture::kControlFile);
+  f.session->Processor().ProcessCommands(std::string("FILE=") + GuiFixture::kControlFile);
   window.Command(cmd::kTwelveHour);
   QCOMPARE(window.Status().Content().right[2].at(0).text, QString("Control File: \"C:\\ctl\\mine.ini\""));
 }
@@ -136,8 +136,8 @@ void StartUpTest::exitCodeIsTheResultSumAtMost255() {
   Win32Vellory& window = f.Start("");
   int finished = -1;
   QObject::connect(&window, &Win32Vellory::Finished, [&](int exit) { finished = exit; });
-  f.core->Run().totals.filesCopied = copied;
-  f.core->Run().totals.filesDeleted = deleted;
+  f.session->Run().totals.filesCopied = copied;
+  f.session->Run().totals.filesDeleted = deleted;
   window.close();
   QVERIFY(window.Destroyed());
   QCOMPARE(finished, code);

@@ -69,9 +69,9 @@ void ToolbarsTest::windowPlacedWithTheInstanceOffset() {
   // No remembered place: offset + 75 at 700 x 550; remembered without the offset.
   QCOMPARE(window.frameGeometry().topLeft(), QPoint(100, 100));
   QCOMPARE(window.frameGeometry().size(), QSize(700, 550));
-  QCOMPARE(f.core->DisplaySize().Position(0), (WindowRect{75, 75, 775, 625}));
+  QCOMPARE(f.session->DisplaySize().Position(0), (WindowRect{75, 75, 775, 625}));
   window.move(130, 110);
-  QCOMPARE(f.core->DisplaySize().Position(0), (WindowRect{105, 85, 805, 635}));
+  QCOMPARE(f.session->DisplaySize().Position(0), (WindowRect{105, 85, 805, 635}));
 }
 
 void ToolbarsTest::arrangeBands_data() {
@@ -130,7 +130,7 @@ void ToolbarsTest::rowsRoundTripThroughTheSettingsFile() {
     QVERIFY(window.Destroyed());
     written = f.ReadHomeFile("Vellory2.ini");
     for (int i = 0; i < 4; ++i)
-      bands[static_cast<std::size_t>(i)] = f.core->DisplaySize().Position(Win32Toolbars::PositionEntry(i));
+      bands[static_cast<std::size_t>(i)] = f.session->DisplaySize().Position(Win32Toolbars::PositionEntry(i));
     QVERIFY(bands[2].top > bands[0].top);
     const WindowRect& d = bands[2];
     QVERIFY(written.find(Format("Pos9=%d, %d, %d, %d", d.left, d.top, d.right, d.bottom)) != std::string::npos);
@@ -142,7 +142,7 @@ void ToolbarsTest::rowsRoundTripThroughTheSettingsFile() {
   QTRY_COMPARE(window.Toolbars().Rows(), (std::vector<std::vector<int>>{{0, 1, 3}, {2}}));
   window.close();
   for (int i = 0; i < 4; ++i)
-    QCOMPARE(f.core->DisplaySize().Position(Win32Toolbars::PositionEntry(i)), bands[static_cast<std::size_t>(i)]);
+    QCOMPARE(f.session->DisplaySize().Position(Win32Toolbars::PositionEntry(i)), bands[static_cast<std::size_t>(i)]);
 }
 
 void ToolbarsTest::unusableRectanglesFallBackToOneRow() {
@@ -155,8 +155,8 @@ void ToolbarsTest::unusableRectanglesFallBackToOneRow() {
   QTRY_COMPARE(window.Toolbars().Rows(), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
   const int height = window.Toolbars().BandHeight(0);
   window.close();
-  QCOMPARE(f.core->DisplaySize().Position(11).Height(), std::int64_t{height});
-  QCOMPARE(f.core->DisplaySize().Position(9).top, 0);
+  QCOMPARE(f.session->DisplaySize().Position(11).Height(), std::int64_t{height});
+  QCOMPARE(f.session->DisplaySize().Position(9).top, 0);
 }
 
 void ToolbarsTest::driveButtonsFollowTheDriveList() {
@@ -171,8 +171,7 @@ void ToolbarsTest::driveButtonsFollowTheDriveList() {
   QCOMPARE(cmd::DriveCommand('*'), 0x24b4);
   // A drive that appears is added at the next tick of timer 0.
   f.dir.MakeDir("f");
-  qputenv("VELLORY2_DRIVES", QString("C=%1/c;E=%1/e;F=%1/f").arg(QString::fromStdString(f.dir.Path())).toUtf8());
-  f.core->Files() = Win32Files(DriveTable::FromEnvironment(f.home));
+  f.UseDrives("CEF");
   window.TimerZero();
   QVERIFY(window.Toolbars().Button(cmd::DriveCommand('F')) != nullptr);
 }
@@ -197,7 +196,7 @@ void ToolbarsTest::connectionImage() {
   QCOMPARE(ConnectionImage(state), image);
   GuiFixture f;
   Win32Vellory& window = f.Start("");
-  f.core->Monitor().State().state = state;
+  f.session->Monitor().State().state = state;
   window.TimerTwo();
   QCOMPARE(window.Toolbars().ConnectionImageShown(), image);
 }

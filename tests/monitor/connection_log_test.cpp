@@ -4,6 +4,7 @@
 
 #include "monitor/connection_monitor.h"
 #include "support/pending_message.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace v2 {
@@ -110,6 +111,14 @@ TEST_F(ConnectionLogTest, OpenFailureContinuesThePendingMessageAndRetries) {
   dir.MakeDir("missing-dir");
   EXPECT_EQ(m.MonitorTick(ConnectionMonitor::kTick), 1);
   EXPECT_EQ(broken.LoggedMode(), 1);
+}
+
+TEST_F(ConnectionLogTest, ALogThatIsAFifoIsAnOpenFailureNotAWait) {
+  const test::Fifo fifo(dir.Path() + "/vellory2_log.csv");
+  Win32Error::Report(Win32Error::kQuillon, "Oops");
+  EXPECT_EQ(monitor.MonitorTick(ConnectionMonitor::kLogOn), 0);
+  EXPECT_EQ(Win32Error::Text(), "Oops Failed Error Log File Open: " + fifo.Path());
+  EXPECT_FALSE(fifo.Released());
 }
 
 TEST_F(ConnectionLogTest, SectionCommandsAndWriter) {

@@ -72,8 +72,10 @@ TEST_F(EnumeratorTest, EntryFields) {
   const FindEntry report = find("Report 2024.txt");
   EXPECT_EQ(report.size, 11u);
   EXPECT_EQ(report.attributes, kAttrReadOnly | kAttrArchive);
-  EXPECT_EQ(report.writeTime, FileTimeFromUnix(1700000000, 500000000));
-  EXPECT_EQ(report.accessTime, FileTimeFromUnix(1600000000));
+  EXPECT_EQ(report.writeTime.tv_sec, 1700000000);
+  EXPECT_EQ(report.writeTime.tv_nsec, 500000000);
+  EXPECT_EQ(report.accessTime.tv_sec, 1600000000);
+  EXPECT_EQ(report.accessTime.tv_nsec, 0);
   EXPECT_EQ(report.shortName, "REPORT~1.TXT");
 
   const FindEntry dir = find("Dir");
@@ -111,6 +113,44 @@ TEST_F(EnumeratorTest, BackslashNamesAreReportedNotDropped) {
   EXPECT_EQ(r.unrepresentable, std::vector<std::string>{"bad\\name.txt"});
 }
 
+// Each entry says which file it is, so a directory met under another path
+// is known; a link is its own file, not the one it points to.
+TEST_F(EnumeratorTest, EntriesCarryTheIdentityOfTheirFile) {
+  Write("Data/a.txt", "a");
+  dir_.MakeDir("c/Data/Dir");
+  ASSERT_EQ(::symlink("Dir", C("Data/link").c_str()), 0);
+  const FindResult r = DirectoryEnumerator(files_).Find("C:\\Data\\*.*");
+  ASSERT_EQ(r.status, FindStatus::kOk);
+  for (const FindEntry& e : r.entries) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(C("Data/" + e.name).c_str(), &st), 0) << e.name;
+    EXPECT_EQ(e.identity, (FileIdentity{st.st_dev, st.st_ino})) << e.name;
+  }
+  EXPECT_EQ(HostFileIdentity(C("Data/link")), HostFileIdentity(C("Data/Dir"))) << "the path's identity follows links";
+  EXPECT_FALSE(HostFileIdentity(C("Data/none")));
+}
+
+// A directory that may not be a link as its last component: a link there is
+// no directory, whatever it points to.
+TEST_F(EnumeratorTest, ALinkIsNoDirectoryUnlessFollowed) {
+  Write("Data/Dir/inside.txt", "x");
+  ASSERT_EQ(::symlink("Dir", C("Data/link").c_str()), 0);
+  FindOptions noLink;
+  noLink.followLink = false;
+  const auto names = [](const FindResult& r) {
+    std::vector<std::string> out;
+    for (const FindEntry& e : r.entries) out.push_back(e.name);
+    return out;
+  };
+  FindResult r = FindInHostDirectory(C("Data/link"), "*.*", false, noLink, [](FindEntry&) { return true; });
+  EXPECT_EQ(r.status, FindStatus::kPathNotFound);
+  EXPECT_EQ(r.error, ENOTDIR);
+  r = DirectoryEnumerator(files_).Find("C:\\Data\\link\\*.*");
+  EXPECT_EQ(names(r), (std::vector<std::string>{".", "..", "inside.txt"}));
+  r = DirectoryEnumerator(files_).Find("C:\\Data\\Dir\\*.*", noLink);
+  EXPECT_EQ(names(r), (std::vector<std::string>{".", "..", "inside.txt"}));
+}
+
 TEST_F(EnumeratorTest, VisitorCanStop) {
   for (int i = 0; i < 5; ++i) Write("Data/f" + std::to_string(i), "");
   int seen = 0;
@@ -142,10 +182,6 @@ TEST_F(EnumeratorTest, AccessDeniedIsItsOwnStatus) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
-TEST(SystemErrorText, GivesTheSystemsText) {
-  EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
 }
 
 }  // namespace

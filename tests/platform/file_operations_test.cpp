@@ -7,6 +7,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "drive_fixture.h"
 #include "platform/file_attributes.h"
 
@@ -84,6 +86,59 @@ TEST_F(FileOperationsTest, CancelHalfWayKeepsOldTargetAndNoTemporary) {
   // Cancelled before the first byte, too.
   EXPECT_EQ(ops_.CopyFile("C:\\big.bin", "E:\\new.bin", [](std::uint64_t, std::uint64_t) { return false; }), ECANCELED);
   EXPECT_EQ(Listing(e_), std::vector<std::string>{"big.bin"});
+}
+
+TEST_F(FileOperationsTest, ASourceChangedWhileCopiedIsCopiedOnceMoreThenLeftOut) {
+  const auto grow = [](const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_EQ(::write(fd, "+", 1), 1);
+    ::close(fd);
+  };
+  const auto shrink = [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), Stat(path).st_size - 1), 0); };
+  // The same size, written in place: only the modification time tells.
+  const auto rewrite = [](const std::string& path) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {Stat(path).st_mtim.tv_sec + 10, 0}};
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_EQ(::pwrite(fd, "F", 1, 0), 1);
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
+  };
+  // A new file renamed over it: the open one stays whole.
+  const auto replace = [this](const std::string& path) {
+    Write("new.txt", "new");
+    ASSERT_EQ(::rename(C("new.txt").c_str(), path.c_str()), 0);
+  };
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> change;
+    bool everyPass;
+    int error;
+    int passes;
+    const char* target;
+  } cases[] = {
+      {"grows", grow, false, 0, 2, "first text+"},
+      {"shrinks", shrink, false, 0, 2, "first tex"},
+      {"is rewritten", rewrite, false, 0, 2, "First text"},
+      {"grows on both passes", grow, true, kCopySourceChanged, 2, "old copy"},
+      {"shrinks on both passes", shrink, true, kCopySourceChanged, 2, "old copy"},
+      {"is rewritten on both passes", rewrite, true, kCopySourceChanged, 2, "old copy"},
+      {"is replaced", replace, false, 0, 1, "first text"},
+  };
+  for (const auto& c : cases) {
+    const std::string source = Write("src.txt", "first text");
+    const std::string target = dir_.WriteFile("e/src.txt", "old copy");
+    int passes = 0;
+    const int err = ops_.CopyFile("C:\\src.txt", "E:\\src.txt", [&](std::uint64_t done, std::uint64_t) {
+      // Each pass starts with no bytes done; the change comes after the
+      // copy has taken the source's size and time.
+      if (done == 0 && (passes++ == 0 || c.everyPass)) c.change(source);
+      return true;
+    });
+    EXPECT_EQ(err, c.error) << c.name;
+    EXPECT_EQ(passes, c.passes) << c.name;
+    EXPECT_EQ(test::TempDir::ReadFile(target), c.target) << c.name;
+    EXPECT_EQ(Listing(e_), std::vector<std::string>{"src.txt"}) << c.name << ": no temporary file left";
+  }
 }
 
 TEST_F(FileOperationsTest, FailureLeavesNoTemporary) {

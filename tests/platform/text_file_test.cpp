@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 
 #include "platform/full_path.h"
 #include "platform/utf8_repair.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace v2 {
@@ -56,6 +58,84 @@ TEST(TextFile, WriteStoresCrLfAndReplacesWhole) {
   EXPECT_EQ(ReadWholeFile(dir.Path(), text), EISDIR);
   EXPECT_EQ(WriteTextFile(dir.Path() + "/no/dir/f.txt", "x"), ENOENT);
   EXPECT_EQ(WriteTextFile(dir.Path(), "x"), EISDIR);
+}
+
+TEST(TextFile, ReadRefusesWhatIsNotARegularFileAtOnce) {
+  test::TempDir dir;
+  const test::Fifo fifo(dir.Path() + "/fifo.ini");
+  const std::string zeroLink = dir.Path() + "/zero.ini";
+  ASSERT_EQ(::symlink("/dev/zero", zeroLink.c_str()), 0);
+  const std::string fifoLink = dir.Path() + "/fifo-link.ini";
+  ASSERT_EQ(::symlink(fifo.Path().c_str(), fifoLink.c_str()), 0);
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {
+      {fifo.Path(), kTextFileNotRegular},
+      {fifoLink, kTextFileNotRegular},
+      {zeroLink, kTextFileNotRegular},  // endless: would fill the memory
+      {"/dev/null", kTextFileNotRegular},
+      {dir.Path(), EISDIR},
+      {dir.Path() + "/none", ENOENT},
+  };
+  for (const auto& c : cases) {
+    std::string text = "stale";
+    EXPECT_EQ(ReadWholeFile(c.path, text), c.error) << c.path;
+    EXPECT_EQ(text, "") << c.path;
+  }
+  EXPECT_FALSE(fifo.Released()) << "a reader waited on the FIFO";
+}
+
+TEST(TextFile, ReadTakesAFileUpToTheLimitAndRefusesOneByteMore) {
+  test::TempDir dir;
+  const std::string path = dir.Path() + "/big.txt";
+  // Sparse: no disk is used, yet the size is real.
+  test::MakeSparseFile(path, kMaxTextFileBytes);
+  std::string text;
+  ASSERT_EQ(ReadWholeFile(path, text), 0);
+  EXPECT_EQ(text.size(), kMaxTextFileBytes);
+  test::MakeSparseFile(path, kMaxTextFileBytes + 1);
+  EXPECT_EQ(ReadWholeFile(path, text), kTextFileTooLarge);
+  EXPECT_EQ(text, "");
+}
+
+TEST(TextFile, WriteNeverReplacesAFifo) {
+  test::TempDir dir;
+  const test::Fifo fifo(dir.Path() + "/fifo.ini");
+  const std::string link = dir.Path() + "/link.ini";
+  ASSERT_EQ(::symlink(fifo.Path().c_str(), link.c_str()), 0);
+  for (const std::string& path : {fifo.Path(), link}) {
+    EXPECT_EQ(WriteTextFile(path, "x\n"), kTextFileNotRegular) << path;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << path;
+  }
+}
+
+TEST(TextFile, AppendFileAddsOrStartsAfreshAndRefusesAFifo) {
+  test::TempDir dir;
+  const std::string path = dir.Path() + "/log.csv";
+  for (const auto& [fresh, bytes] : {std::pair{false, "a\r\n"}, {false, "b\r\n"}, {true, "c\r\n"}, {false, "d"}}) {
+    AppendFile file;
+    ASSERT_EQ(file.Open(path, fresh), 0);
+    ASSERT_EQ(file.Write(bytes), 0);
+    ASSERT_EQ(file.Close(), 0);
+  }
+  EXPECT_EQ(test::TempDir::ReadFile(path), "c\r\nd");
+
+  const test::Fifo fifo(dir.Path() + "/fifo.csv");
+  AppendFile file;
+  EXPECT_EQ(file.Open(fifo.Path(), false), kTextFileNotRegular) << "no reader";
+  {
+    // With a reader there the open succeeds, and the type refuses it.
+    const int reader = ::open(fifo.Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(file.Open(fifo.Path(), true), kTextFileNotRegular);
+    ::close(reader);
+  }
+  EXPECT_EQ(file.Write("x"), EBADF);
+  EXPECT_EQ(file.Open(dir.Path(), false), EISDIR);
+  EXPECT_FALSE(fifo.Released());
 }
 
 TEST(Utf8OrLatin1, KeepsValidTextAndMapsStrayBytes) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/drive_table.h"
 #include "support/temp_dir.h"
 
@@ -130,6 +132,13 @@ TEST(Volume, QueryOfARealDirectory) {
   EXPECT_EQ(table->DriveType('Q'), kDriveNoRootDir);
   EXPECT_EQ(DriveTable::Parse("E=/mnt/vellory2-unplugged-test")->DriveType('E'), kDriveRemovable);
   EXPECT_EQ(table->PresentMask(), 1u << 2);
+}
+
+TEST(Volume, SyncOfAPathsFileSystem) {
+  test::TempDir dir;
+  EXPECT_EQ(SyncVolume(dir.Path()), 0);
+  EXPECT_EQ(SyncVolume(dir.WriteFile("a.txt", "x")), 0);
+  EXPECT_EQ(SyncVolume(dir.Path() + "/missing"), ENOENT);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ TEST(FailureBoxTest, CaptionsAndReasons) {
   const std::pair<int, const char*> reasons[] = {
       {kReasonDiskSpace, "Insufficient disk space"}, {kReasonVerify, "Verify failure"},
       {kReasonSourceRead, "Source File Read Failure"}, {kReasonOntoItself, "Cannot copy onto itself"},
-      {kReasonFileTime, "Set File Date/Time failure"}, {EACCES, "Permission denied"},
+      {kReasonFileTime, "Set File Date/Time failure"}, {kReasonSourceChanged, "File changed while copied"},
+      {EACCES, "Permission denied"},
       {ENOSPC, "No space left on device"},           {99999, "Unknown error"},
   };
   for (const auto& [reason, text] : reasons) EXPECT_EQ(FailureReasonText(reason), text) << reason;

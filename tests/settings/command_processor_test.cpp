@@ -102,7 +102,17 @@ TEST_F(ProcessorTest, CommandTexts) {
       {"quoted text", "\"SD;DT24\" xyz", 0, ""},
       {"unclosed quote goes on", "\"SD;DT24", 0, "Missing Ending \" for: \"SD;DT24"},
       {"longest text kept whole", "SD" + std::string(8190, ' ') + "xyz", -2, "Invalid command: \"xyz\""},
-      {"longer text cut", "SD" + std::string(8191, ' ') + "xyz", 0, ""},  // "xy" remains
+      {"longer text refused", "SD" + std::string(8191, ' ') + "xyz", -2,
+       "Command Text Too Long: 8196 Characters (8195 Max)"},
+      {"leading blanks do not count", "  SD" + std::string(8190, ' ') + "xyz", -2, "Invalid command: \"xyz\""},
+      {"longest quoted text kept whole", "\"SD" + std::string(8190, ' ') + "xyz\" BUI", -2,
+       "Invalid command: \"xyz\""},
+      {"longer quoted text refused", "\"SD" + std::string(8191, ' ') + "xyz\"", -2,
+       "Command Text Too Long: 8196 Characters (8195 Max)"},
+      {"longer unclosed quote refused", "\"SD" + std::string(8191, ' ') + "xyz", -2,
+       "Command Text Too Long: 8196 Characters (8195 Max)"},
+      {"characters, not bytes", "SD" + std::string(8189, ' ') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", -2,
+       "Invalid command: \"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +120,12 @@ TEST_F(ProcessorTest, CommandTexts) {
     EXPECT_EQ(processor.ProcessCommands(c.text), c.result);
     EXPECT_EQ(Pending(), c.message);
   }
+}
+
+TEST_F(ProcessorTest, TooLongTextAppliesNothing) {
+  options.SetStatusBarShown(true);
+  EXPECT_EQ(processor.ProcessCommands("SDO" + std::string(8189, ' ') + "EXIT"), -2);
+  EXPECT_TRUE(options.StatusBarShown());
 }
 
 TEST_F(ProcessorTest, SeparatorsBetweenGroups) {

@@ -1,12 +1,18 @@
 #include "settings/settings_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/text.h"
+#include "platform/text_file.h"
 #include "support/pending_message.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace v2 {
@@ -159,6 +165,39 @@ TEST_F(SettingsFileTest, FailedWriteReported) {
   EXPECT_EQ(Win32Error::Text(), "Failed to Write Control File: " + path);
 }
 
+TEST_F(SettingsFileTest, AFifoDeviceOrHugeFileIsRefusedByName) {
+  const test::Fifo fifo(dir.Path() + "/fifo.ini");
+  const std::string zero = dir.Path() + "/zero.ini";
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  const std::string huge = dir.Path() + "/huge.ini";
+  test::MakeSparseFile(huge, kMaxTextFileBytes + 1);
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {fifo.Path(), "Not a Regular File: \"" + fifo.Path() + "\""},
+      {zero, "Not a Regular File: \"" + zero + "\""},
+      {huge, "File Too Large (over 64 MB): \"" + huge + "\""},
+  };
+  for (const auto& c : cases) {
+    Win32Error::Discard();
+    SettingsFile file(registry, c.path);
+    EXPECT_EQ(file.ReadSettings(), -2) << c.path;
+    EXPECT_EQ(Win32Error::Text(), c.message);
+  }
+  EXPECT_FALSE(fifo.Released()) << "the reader waited on the FIFO";
+}
+
+TEST_F(SettingsFileTest, AFifoInTheFilesPlaceIsNotReplaced) {
+  const test::Fifo fifo(dir.Path() + "/Vellory2.ini");
+  SettingsFile file(registry, fifo.Path());
+  EXPECT_EQ(file.WriteSettings(), 0);
+  EXPECT_EQ(Win32Error::Text(), "Not a Regular File: \"" + fifo.Path() + "\"");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.Path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(SettingsFileTest, LongLinesReadInPieces) {
   // 8195 characters make one piece; the rest of the line is a line of its own.
   std::string longLine(8195, 'x');
@@ -166,6 +205,75 @@ TEST_F(SettingsFileTest, LongLinesReadInPieces) {
   file.ReadSettings();
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
   EXPECT_EQ(Win32Error::Text().substr(0, 40), "Invalid command for header [OPTIONS]: xx");
+}
+
+// Left by a killed write: removed at the next start, and only that.
+TEST_F(SettingsFileTest, LeftoverTemporaryFilesRemovedAndNothingElse) {
+  namespace fs = std::filesystem;
+  const std::string settings = Write("[OPTIONS]\n");
+  const std::vector<std::string> leftovers = {"Vellory2.ini.v2tmp-Ab12Cd", "Vellory2.ini.v2tmp-zzzzzz",
+                                              "Vellory2.ini.v2tmp-000000"};
+  const std::vector<std::string> others = {
+      "Vellory2.ini.v2tmp-Ab12C",   "Vellory2.ini.v2tmp-Ab12Cde", "Vellory2.ini.v2tmp-Ab12C_",
+      "Vellory2.ini.v2tmp-Ab12C.",  "Vellory2.ini.v2tmp-",        "vellory2.ini.v2tmp-Ab12Cd",
+      "xVellory2.ini.v2tmp-Ab12Cd", "Other.ini.v2tmp-Ab12Cd",     "Vellory2.ini.v2tmp~Ab12Cd",
+      "sub/Vellory2.ini.v2tmp-Ab12Cd"};
+  for (const std::string& name : leftovers) dir.WriteFile(name, "half");
+  for (const std::string& name : others) dir.WriteFile(name, "keep");
+  // Named like a leftover, but no file of ours: a directory and a link.
+  dir.MakeDir("Vellory2.ini.v2tmp-Dir123");
+  const std::string target = dir.WriteFile("target.txt", "mine");
+  fs::create_symlink(target, dir.Path() + "/Vellory2.ini.v2tmp-Lnk123");
+
+  SettingsFile file(registry, settings);
+  file.RemoveLeftovers();
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(dir.Path() + "/" + name)) << name;
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir.Path() + "/" + name)) << name;
+  EXPECT_TRUE(fs::is_directory(dir.Path() + "/Vellory2.ini.v2tmp-Dir123"));
+  EXPECT_TRUE(fs::is_symlink(dir.Path() + "/Vellory2.ini.v2tmp-Lnk123"));
+  EXPECT_EQ(test::TempDir::ReadFile(target), "mine");
+  EXPECT_EQ(test::TempDir::ReadFile(settings), "[OPTIONS]\n");
+  EXPECT_FALSE(Win32Error::Pending());
+}
+
+// A temporary file of a write under way in another program is no leftover:
+// a write holds the directory's lock, and the clean-up leaves it alone then.
+TEST_F(SettingsFileTest, CleanUpLeavesTheTemporaryFileOfAWriteUnderWay) {
+  const std::string settings = Write("[OPTIONS]\n");
+  const std::string writing = dir.WriteFile("Vellory2.ini.v2tmp-Wr1te0", "being written");
+  {
+    FileLock writer;
+    ASSERT_EQ(writer.LockDirectory(dir.Path()), 0);
+    SettingsFile(registry, settings).RemoveLeftovers();
+    EXPECT_EQ(test::TempDir::ReadFile(writing), "being written");
+  }
+  SettingsFile(registry, settings).RemoveLeftovers();
+  EXPECT_FALSE(std::filesystem::exists(writing));
+}
+
+// What the writer holds while its temporary file exists.
+class LockProbe : public FakeOwner {
+ public:
+  LockProbe(std::string directory) : FakeOwner("[LOG]"), directory_(std::move(directory)) {}
+  void WriteSection(std::string& out) const override {
+    FileLock probe;
+    result = probe.LockDirectory(directory_);
+    FakeOwner::WriteSection(out);
+  }
+  mutable int result = -1;
+
+ private:
+  std::string directory_;
+};
+
+TEST_F(SettingsFileTest, WriteHoldsTheDirectoryLock) {
+  LockProbe probe(dir.Path());
+  registry.Register(SectionSlot::LogErrors, &probe);
+  SettingsFile file(registry, dir.Path() + "/Vellory2.ini");
+  EXPECT_EQ(file.WriteSettings(), 1);
+  EXPECT_EQ(probe.result, EWOULDBLOCK);
+  FileLock after;
+  EXPECT_EQ(after.LockDirectory(dir.Path()), 0);
 }
 
 }  // namespace

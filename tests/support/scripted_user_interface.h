@@ -32,6 +32,7 @@ class ScriptedUserInterface : public HeadlessUserInterface {
   std::vector<Asked> asked;
   std::vector<std::string> lines[2];  // every text each progress line showed
   std::vector<std::string> busyTexts;
+  std::vector<std::string> statusTexts;
   int directoriesStarted = 0;  // StepDots calls: one per directory read
 
   MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons,
@@ -44,6 +45,7 @@ class ScriptedUserInterface : public HeadlessUserInterface {
     return answer.result;
   }
   void SetBusyText(std::string_view text) override { busyTexts.emplace_back(text); }
+  void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
   void SetProgressLine(int line, std::string_view text) override { lines[line & 1].emplace_back(text); }
   void StepDots() override { ++directoriesStarted; }
   bool PollCancel() override {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_file.h"
+#include "support/special_files.h"
 #include "tagged/tagged_fixture.h"
 
 namespace v2 {
@@ -56,6 +58,31 @@ TEST_F(LineRangeTest, PlainTextAndErrors) {
   EXPECT_EQ(Pending(), "Unable to Open Input File: \"C:\\none.txt\"");
   std::string line;
   EXPECT_FALSE(range.Next(line));
+}
+
+TEST_F(LineRangeTest, FifoAndHugeFilesAreRefusedByName) {
+  const test::Fifo fifo(dir_.Path() + "/fifo.txt");
+  test::MakeSparseFile(dir_.Path() + "/huge.txt", kMaxTextFileBytes + 1);
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"<C:\\fifo.txt", "Not a Regular File: \"C:\\fifo.txt\""},
+      {"<C:\\fifo.txt@2:", "Not a Regular File: \"C:\\fifo.txt\""},  // counts the lines first
+      {"<C:\\huge.txt", "File Too Large (over 64 MB): \"C:\\huge.txt\""},
+  };
+  for (const auto& c : cases) {
+    Win32Error::Discard();
+    TaggedLineRange range(tagged_);
+    EXPECT_EQ(range.Open(c.text), -1) << c.text;
+    EXPECT_EQ(Pending(), c.message);
+    EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kTaggedFile);
+  }
+  // Command files are read the same way.
+  Win32Error::Discard();
+  EXPECT_EQ(RunAll("<C:\\fifo.txt").result, -1);
+  EXPECT_EQ(Pending(), "Not a Regular File: \"C:\\fifo.txt\"");
+  EXPECT_FALSE(fifo.Released()) << "a reader waited on the FIFO";
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "platform/text_file.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace v2 {
@@ -75,6 +78,14 @@ TEST(TextLineReader, MissingFileAndDirectoryDoNotOpen) {
   EXPECT_FALSE(reader.Open(dir.Path() + "/none.txt"));
   EXPECT_FALSE(reader.Open(""));
   EXPECT_EQ(TextLineReader::CountLines(dir.Path() + "/none.txt"), -1);
+  EXPECT_EQ(reader.OpenError(), ENOENT);
+
+  // Refused at once, never waited on: a FIFO nobody writes to.
+  const test::Fifo fifo(dir.Path() + "/fifo.txt");
+  EXPECT_FALSE(reader.Open(fifo.Path()));
+  EXPECT_EQ(reader.OpenError(), kTextFileNotRegular);
+  EXPECT_EQ(TextLineReader::CountLines(fifo.Path()), -1);
+  EXPECT_FALSE(fifo.Released());
 }
 
 }  // namespace

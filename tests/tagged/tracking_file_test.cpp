@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "support/pending_message.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace v2 {
@@ -83,6 +84,16 @@ TEST_F(TrackingFileTest, UnwritablePathIsReported) {
   EXPECT_EQ(tracking_.Write(Context("C:\\a.txt", 2), "x"), 1);
   EXPECT_EQ(Pending(), "Unable to open File Tracking file: \"" + dir_.Path() + "\"");
   EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kTaggedFile);
+}
+
+TEST_F(TrackingFileTest, AFifoIsRefusedWithoutWaitingForAReader) {
+  const test::Fifo fifo(dir_.Path() + "/fifo.txt");
+  tracking_.SetPath(fifo.Path());
+  tracking_.Start(true);
+  EXPECT_EQ(tracking_.Write(Context("C:\\a.txt", 2), "x"), 1);
+  EXPECT_EQ(Pending(), "Not a Regular File: \"" + fifo.Path() + "\"");
+  EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kTaggedFile);
+  EXPECT_FALSE(fifo.Released());
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
-#include "services/win32_log_errors.h"
-
-#include <sys/stat.h>
+#include "monitor/win32_log_errors.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "platform/text.h"
+#include "platform/text_file.h"
 #include "services/win32_error.h"
 
 namespace v2 {
@@ -37,8 +35,7 @@ const std::string& Win32LogErrors::LogFileName() {
 }
 
 bool Win32LogErrors::LogFileExists() {
-  struct stat st {};
-  return ::stat(LogFileName().c_str(), &st) == 0;  // a directory there counts too
+  return HostFileExists(LogFileName()) != 0;  // a directory there counts too
 }
 
 int Win32LogErrors::Write(const std::string& rowText) {
@@ -46,34 +43,28 @@ int Win32LogErrors::Write(const std::string& rowText) {
   CutToChars(row, Win32Error::kMaxText);
   if (logMode_ == loggedMode_ && logMode_ == 0) return 1;
 
-  const bool existed = LogFileExists();
-  std::FILE* file = std::fopen(path_.c_str(), logMode_ == 2 ? "w+" : "a+");
-  if (file == nullptr) {
+  const bool replace = logMode_ == 2;
+  const bool header = logMode_ > loggedMode_ && (replace || !LogFileExists());
+  std::string line;
+  if (header) {
+    line = "Date,Time,Day," + row;
+  } else {
+    dateTime_.TakeTime(clock_);
+    const int flags = dateTime_.FormatFlags();
+    for (const int mask : {0x30, 0x1E, 0x50}) {
+      dateTime_.DateTimeText(flags & mask);
+      line += dateTime_.Text();
+      line += ",";
+    }
+    line += row;
+  }
+  AppendFile file;
+  if (file.Open(LogFileName(), replace) != 0 || file.Write(ToCrLf(line)) != 0 || file.Close() != 0) {
     Win32Error::SetContinue();
     Win32Error::Message(" Failed Error Log File Open: %s", path_.c_str());
     return 0;
   }
-
-  dateTime_.TakeTime(clock_);
-  const int flags = dateTime_.FormatFlags();
-  std::string prefix;
-  for (const int mask : {0x30, 0x1E, 0x50}) {
-    dateTime_.DateTimeText(flags & mask);
-    prefix += dateTime_.Text();
-    if (mask != 0x50) prefix += ",";
-  }
-
-  std::string line;
-  if (logMode_ > loggedMode_ && (logMode_ == 2 || !existed)) {
-    logMode_ = loggedMode_ = 1;
-    line = "Date,Time,Day," + row;
-  } else {
-    logMode_ = loggedMode_ = logMode_ < loggedMode_ ? 0 : 1;
-    line = prefix + "," + row;
-  }
-  const std::string data = ToCrLf(line);
-  std::fwrite(data.data(), 1, data.size(), file);
-  std::fclose(file);
+  logMode_ = loggedMode_ = header ? 1 : (logMode_ < loggedMode_ ? 0 : 1);
   return 1;
 }
 

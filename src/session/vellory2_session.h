@@ -1,0 +1,151 @@
+#pragma once
+// The application core: what the program's main window owns, for every front
+// end. One instance of each settings owner, the command processor, the backup
+// owners, the engine and the run, the error log and the connection monitor;
+// start-up (settings file, command text, first monitor tick), shut-down
+// (settings file, Stop row) and taking the pending message. The window and
+// vellory2-cli drive it and only show what it asks them to.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backup/backup_control.h"
+#include "backup/backup_run.h"
+#include "backup/quillon_run_engine.h"
+#include "backup/run_port.h"
+#include "engine/exclude_list_file.h"
+#include "engine/win32_quillon.h"
+#include "monitor/connection_monitor.h"
+#include "monitor/win32_log_errors.h"
+#include "platform/clock.h"
+#include "platform/drive_table.h"
+#include "platform/program_directory.h"
+#include "platform/win32_files.h"
+#include "services/user_interface.h"
+#include "settings/command_processor.h"
+#include "settings/section_owner.h"
+#include "settings/win32_date_time.h"
+#include "settings/win32_display_size.h"
+#include "settings/win32_options.h"
+#include "tagged/tagged_command_input.h"
+#include "tagged/tracking_file.h"
+#include "tagged/win32_tagged_file.h"
+
+namespace v2 {
+
+class Vellory2Session {
+ public:
+  // Where the session lives; what is not given comes from the process
+  // (VELLORY2_HOME, VELLORY2_DRIVES, the drive map file, the mounts).
+  struct Setup {
+    std::optional<std::string> home;
+    std::optional<DriveTable> drives;
+    // The engine's executable name (titles, entry 0 of its argument tables).
+    std::string executableName = "vellory2";
+    // A run whose backup drive another run holds waits for it; else it fails at once.
+    bool waitForBusyBackup = true;
+  };
+
+  // What start-up asks the front end to do once it has shown its messages.
+  enum class StartRequest { kNone, kExecute, kRefuse };
+
+  // `ui` is the front end's port; the session hands the run's port (the same
+  // with the run's cancel request folded in) to everything it owns.
+  Vellory2Session(UserInterface& ui, const Clock& clock);
+  Vellory2Session(const Vellory2Session&) = delete;
+  Vellory2Session& operator=(const Vellory2Session&) = delete;
+
+  // Finds the program directory and the drive table. False, with the reason
+  // in `why`, when there is no program directory.
+  bool Open(const Setup& setup, std::string* why);
+
+  // Start-up as the window does it: the settings file (" - INI File
+  // Parameter" continues its message), the command text (" - Command Line
+  // Parameter"), the first monitor tick when logging is on. A message is
+  // left pending for the front end to take.
+  void StartUp(const std::string& commandText);
+  bool StartUpFailed() const { return startUpFailed_; }
+  // Whether the command text asked for an exit once start-up is done.
+  bool ExitAfterStart() const { return processor_.ExitAfterStart(); }
+  // The start-up Execute: kExecute when asked for, kRefuse when asked for
+  // after a start-up error (the run must not start). Asked once.
+  StartRequest TakeStartRequest();
+
+  // Starts a run (the list EXECUTE built when `prepared`), with the sort
+  // order setting as it is now. False while a run is under way.
+  bool Execute(bool prepared);
+
+  // Writes the settings file now; 1 when it was written.
+  int SaveSettings();
+
+  // Shut-down: the settings file, then the Stop row (each may leave a
+  // message pending; `show` takes it as TakePendingMessage does).
+  void ShutDown(const std::function<void(const std::string&)>& show);
+
+  // Writes the error row of a pending message whose kind is not 0, hands
+  // its text to `show`, then discards it. True when there was one.
+  bool TakePendingMessage(const std::function<void(const std::string&)>& show);
+  // Writes the error row of a pending message and leaves it pending, for a
+  // window that shows it until the next command. A message gets its row
+  // once, here or when it is taken, as long as it is discarded through
+  // DiscardPendingMessage.
+  void LogPendingMessage();
+  void DiscardPendingMessage();
+
+  // Engine messages are handed to `show` as they come (the run still fails
+  // for them); without this the first stays pending for the window.
+  void ShowEngineMessagesAsTheyCome(std::function<void(const std::string&)> show);
+
+  // The exit status of the window program: the sum of the run's result
+  // counters, at most 255 (a status has 8 bits; never a misleading low value).
+  int ResultExitCode() const;
+
+  const Clock& Time() const { return clock_; }
+  const std::string& ProgramDirectoryPath() const { return homePath_; }
+  const std::string& SettingsPath() const { return settingsPath_; }
+
+  Win32Files& Files() { return files_; }
+  Win32Options& Options() { return options_; }
+  Win32DateTime& DateTime() { return dateTime_; }
+  Win32DisplaySize& DisplaySize() { return displaySize_; }
+  CommandProcessor& Processor() { return processor_; }
+  SectionRegistry& Registry() { return registry_; }
+  Win32LogErrors& Log() { return log_; }
+  ConnectionMonitor& Monitor() { return monitor_; }
+  Win32TaggedFile& Tagged() { return tagged_; }
+  TrackingFile& Tracking() { return tracking_; }
+  BackupControl& Backup() { return backup_; }
+  Win32Quillon& Engine() { return engine_; }
+  BackupRun& Run() { return run_; }
+  RunController& Controller() { return run_.controller; }
+  const RunTotals& Totals() const { return run_.totals; }
+  UserInterface& Port() { return port_; }
+
+ private:
+  const Clock& clock_;
+  RunPort port_;
+  Win32Files files_;
+  Win32Options options_;
+  Win32DateTime dateTime_;
+  TrackingFile tracking_{clock_, dateTime_};
+  Win32TaggedFile tagged_{files_, tracking_};
+  Win32DisplaySize displaySize_{port_};
+  Win32LogErrors log_{dateTime_, clock_};
+  ConnectionMonitor monitor_{log_};
+  SectionRegistry registry_;
+  TaggedCommandInput input_{tagged_};
+  CommandProcessor processor_{registry_, input_};
+  BackupControl backup_{files_, processor_};
+  Win32Quillon engine_{files_, port_, clock_};
+  ExcludeListFileReader listReader_{tagged_};
+  QuillonRunEngine runEngine_{engine_, "vellory2"};
+  BackupRun run_{backup_, files_, port_, runEngine_, processor_};
+  std::string homePath_;
+  std::string settingsPath_;
+  bool startUpFailed_ = false;
+  bool pendingLogged_ = false;  // the pending message has its error row
+};
+
+}  // namespace v2

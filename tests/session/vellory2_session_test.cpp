@@ -1,0 +1,158 @@
+// A whole backup run through the application core with a scripted port,
+// including a Cancel, Execute or Continue that arrives from inside a pump
+// while a step is listing or copying.
+
+#include "session/vellory2_session.h"
+
+#include <dirent.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "support/pending_message.h"
+#include "support/scripted_user_interface.h"
+#include "support/temp_dir.h"
+
+namespace v2::test {
+namespace {
+
+constexpr int kFiles = 600;  // enough polls for the scan and the copy to pump
+
+// Calls `onPump` at every pump, as a window's event loop would dispatch
+// what the user did meanwhile.
+class PumpingPort : public ScriptedUserInterface {
+ public:
+  std::function<void()> onPump;
+  int PumpMessages(int) override {
+    if (onPump) onPump();
+    return 0;
+  }
+};
+
+class FinishCounter : public RunEvents {
+ public:
+  void Finished(bool success, const std::string& resultLine) override {
+    ++finished;
+    lastSuccess = success;
+    lastLine = resultLine;
+  }
+  int finished = 0;
+  bool lastSuccess = false;
+  std::string lastLine;
+};
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') names.insert(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+class SessionTest : public PendingMessageTest {
+ protected:
+  void SetUp() override {
+    PendingMessageTest::SetUp();
+    for (int i = 0; i < kFiles; ++i) dir_.WriteFile("c/Data/f" + std::to_string(i) + ".txt", "data");
+    dir_.WriteFile("c/mine.ini", "[Mkdir Copy Delete]\r\n?:\\Data\r\n");
+    dir_.MakeDir("e");
+    Vellory2Session::Setup setup;
+    setup.home = dir_.MakeDir("home");
+    setup.drives = DriveTable::Parse("C=" + dir_.Path() + "/c;E=" + dir_.Path() + "/e");
+    std::string why;
+    ASSERT_TRUE(session_.Open(setup, &why)) << why;
+    session_.Controller().SetEvents(&events_);
+  }
+
+  // Starts up with a Duplicate run asked for and steps it to its end.
+  void RunDuplicate() {
+    session_.StartUp("FILE=C:\\mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE");
+    ASSERT_FALSE(Win32Error::Pending()) << Win32Error::Text();
+    ASSERT_EQ(session_.TakeStartRequest(), Vellory2Session::StartRequest::kExecute);
+    ASSERT_TRUE(session_.Execute(true));
+    for (int guard = 0; session_.Controller().Running() && guard < 1000; ++guard) session_.Controller().DoStep();
+    EXPECT_FALSE(session_.Controller().Running());
+  }
+
+  std::string BackupDir() const { return dir_.Path() + "/e/Data"; }
+
+  TempDir dir_;
+  SystemClock clock_;
+  PumpingPort port_;
+  Vellory2Session session_{port_, clock_};
+  FinishCounter events_;
+};
+
+TEST_F(SessionTest, DuplicateRunCopiesEverything) {
+  RunDuplicate();
+  EXPECT_EQ(events_.finished, 1);
+  EXPECT_TRUE(events_.lastSuccess) << Win32Error::Text();
+  EXPECT_EQ(Names(BackupDir()).size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(session_.Totals().filesCopied, static_cast<std::uint32_t>(kFiles));
+  EXPECT_EQ(session_.ResultExitCode(), 255);  // 600 copied: more than a status holds
+}
+
+// A Cancel from inside a pump ends the run once, failed, and nothing is
+// copied after the step saw it.
+class SessionCancelTest : public SessionTest, public ::testing::WithParamInterface<RunController::Step> {};
+
+TEST_P(SessionCancelTest, CancelFromInsideAStep) {
+  const RunController::Step during = GetParam();
+  std::set<std::string> atCancel;
+  bool cancelled = false;
+  port_.onPump = [&] {
+    RunController& controller = session_.Controller();
+    if (cancelled || controller.Pending() != during) return;
+    cancelled = true;
+    atCancel = Names(BackupDir());
+    controller.Cancel();
+    EXPECT_TRUE(controller.Running()) << "the step still runs; the run ends when it is out";
+  };
+  RunDuplicate();
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(events_.finished, 1);
+  EXPECT_FALSE(events_.lastSuccess);
+  EXPECT_NE(events_.lastLine.find(" Failed!"), std::string::npos) << events_.lastLine;
+  EXPECT_TRUE(Win32Error::Text().starts_with("CANCELLED: ")) << Win32Error::Text();
+  EXPECT_EQ(Names(BackupDir()), atCancel);
+  EXPECT_LT(atCancel.size(), static_cast<std::size_t>(kFiles));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SessionCancelTest,
+                         ::testing::Values(RunController::Step::List, RunController::Step::Act),
+                         [](const auto& info) { return info.param == RunController::Step::List ? "Listing" : "Copying"; });
+
+// Execute, Continue and DoStep arriving inside a step do not re-enter it.
+TEST_F(SessionTest, NothingReentersAStep) {
+  int pumps = 0;
+  port_.onPump = [&] {
+    ++pumps;
+    EXPECT_FALSE(session_.Execute(false));
+    session_.Controller().Continue();
+    session_.Controller().DoStep();
+  };
+  RunDuplicate();
+  EXPECT_GT(pumps, 0);
+  EXPECT_EQ(events_.finished, 1);
+  EXPECT_TRUE(events_.lastSuccess) << Win32Error::Text();
+  EXPECT_EQ(Names(BackupDir()).size(), static_cast<std::size_t>(kFiles));
+}
+
+TEST_F(SessionTest, StartUpErrorRefusesTheStartUpRun) {
+  session_.StartUp("SOURCE=C BOGUS EXECUTE");
+  EXPECT_TRUE(session_.StartUpFailed());
+  std::string shown;
+  EXPECT_TRUE(session_.TakePendingMessage([&](const std::string& text) { shown = text; }));
+  EXPECT_TRUE(shown.ends_with(" - Command Line Parameter")) << shown;
+  EXPECT_FALSE(Win32Error::Pending());
+  EXPECT_NE(session_.TakeStartRequest(), Vellory2Session::StartRequest::kExecute);
+}
+
+}  // namespace
+}  // namespace v2::test
