@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cstdio>
+
 #include "gui_fixture.h"
 #include "services/win32_error.h"
 #include "settings/position_preread.h"
@@ -26,6 +28,8 @@ class StartUpTest : public QObject {
   void exitCodeIsTheResultSumAtMost255_data();
   void exitCodeIsTheResultSumAtMost255();
   void closeDuringWorkOnlyRequestsCancel();
+  void closingShowsWhatShuttingDownReports_data();
+  void closingShowsWhatShuttingDownReports();
 };
 
 void StartUpTest::exitAtStartClosesOrStays_data() {
@@ -157,6 +161,54 @@ void StartUpTest::closeDuringWorkOnlyRequestsCancel() {
   QVERIFY(window.close());
   QVERIFY(window.Destroyed());
   QVERIFY(f.HomeFileExists("Vellory2.ini"));
+  QVERIFY(f.ReadHomeFile("vellory2_log.csv").find(",Stop,") != std::string::npos);
+}
+
+void StartUpTest::closingShowsWhatShuttingDownReports_data() {
+  QTest::addColumn<bool>("onStatusBar");       // a message is on the status bar when closing
+  QTest::addColumn<bool>("settingsBlocked");   // the settings file cannot be written
+  QTest::newRow("nothing to say") << false << false;
+  QTest::newRow("status bar message") << true << false;
+  QTest::newRow("settings not written") << false << true;
+  QTest::newRow("both") << true << true;
+}
+
+void StartUpTest::closingShowsWhatShuttingDownReports() {
+  QFETCH(bool, onStatusBar);
+  QFETCH(bool, settingsBlocked);
+  GuiFixture f;
+  f.WriteHomeFile("Vellory2.ini", "[LOG_ERRORS]\r\nEL\r\n");
+  Win32Vellory& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
+  QVERIFY(!Win32Error::Pending());
+  const auto errorRows = [&] {
+    const std::string log = f.ReadHomeFile("vellory2_log.csv");
+    int n = 0;
+    for (auto at = log.find(",Tagged File Error,"); at != std::string::npos; at = log.find(",Tagged File Error,", at + 1))
+      ++n;
+    return n;
+  };
+  if (onStatusBar) {
+    Win32Error::Report(Win32Error::kTaggedFile, "Something failed");
+    window.TimerZero();
+    window.TimerZero();
+    QCOMPARE(window.Status().Content().right[2].at(0).text, QString("Something failed"));
+    QCOMPARE(errorRows(), 1);  // one row however often the status bar refreshes
+  }
+  if (settingsBlocked) {
+    QCOMPARE(std::remove((f.home + "/Vellory2.ini").c_str()), 0);
+    f.dir.MakeDir("home/Vellory2.ini");
+  }
+  f.asked.clear();
+  QVERIFY(window.close());
+  // What the status bar showed is not shown again; a settings file that was
+  // not written always is.
+  QCOMPARE(f.asked.size(), std::size_t{settingsBlocked ? 1u : 0u});
+  if (settingsBlocked) {
+    QCOMPARE(f.asked[0].title, std::string("Error"));
+    QVERIFY2(f.asked[0].text.find("Vellory2.ini") != std::string::npos, f.asked[0].text.c_str());
+  }
+  QVERIFY(!Win32Error::Pending());
+  QCOMPARE(errorRows(), onStatusBar ? 1 : 0);
   QVERIFY(f.ReadHomeFile("vellory2_log.csv").find(",Stop,") != std::string::npos);
 }
 
