@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds, and starts Vellory2 with the given arguments
-# (one command text, as vellory2-cli takes it). Without a display it says how
-# to use vellory2-cli instead.
+# (--home DIR, --drives MAP, then one command text, as vellory2-cli takes
+# them). Without a display it says how to use vellory2-cli instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELLORY2_BUILD_DIR:-$root/build}

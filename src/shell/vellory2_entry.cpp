@@ -5,9 +5,11 @@
 #include <QStyleFactory>
 
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/program_directory.h"
+#include "session/front_end_arguments.h"
 #include "session/vellory2_session.h"
 #include "settings/position_preread.h"
 #include "shell/icons.h"
@@ -29,25 +31,27 @@ int Vellory2Main(int argc, char** argv) {
   if (QStyleFactory::keys().contains("Fusion")) QApplication::setStyle("Fusion");
   QApplication::setWindowIcon(icons::Program());
 
-  // The arguments are one command text, as vellory2-cli takes them.
-  std::string commandText;
-  for (int i = 1; i < argc; ++i) {
-    if (!commandText.empty()) commandText += ' ';
-    commandText += argv[i];
+  // "--home DIR" and "--drives MAP", then one command text, as vellory2-cli takes them.
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string why;
+  const auto parsed = FrontEndArguments::Parse(args, nullptr, &why);
+  Vellory2Session::Setup setup;
+  if (!parsed || !parsed->PlaceSession(setup, &why)) {
+    Refuse(why + "\n\nUsage: vellory2 [--home DIR] [--drives MAP] [--] [COMMAND TEXT ...]");
+    return 0;
   }
 
   QtUserInterface ui;
   SystemClock clock;
   Vellory2Session session(ui, clock);
-  std::string why;
-  if (!session.Open({}, &why)) {
+  if (!session.Open(setup, &why)) {
     Refuse(why);
     return 0;
   }
   const std::string executable = ExecutablePath();
   PreReadPositions(session.DisplaySize(), PositionFileFor(session.ProgramDirectoryPath(), executable));
 
-  Win32Vellory window(session, ui, {commandText, executable});
+  Win32Vellory window(session, ui, {parsed->commandText, executable});
   QObject::connect(&window, &Win32Vellory::Finished, &app, [](int code) { QCoreApplication::exit(code); });
   window.Create();
   window.show();
