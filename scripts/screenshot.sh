@@ -34,8 +34,9 @@ export VELLORY2_HOME="$sandbox/home"
 export XDG_RUNTIME_DIR="$sandbox/run"
 unset QT_QPA_PLATFORM
 
-# Xvfb picks a free display itself and tells its number.
-Xvfb -displayfd 3 -screen 0 1800x1400x24 -nolisten tcp 3>"$sandbox/display" >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells its number. It must not reset
+# when the last window closes: a window starting meanwhile would find no display.
+Xvfb -displayfd 3 -screen 0 1800x1400x24 -nolisten tcp -noreset 3>"$sandbox/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$sandbox/display" ] && break
