@@ -286,7 +286,7 @@ void Win32Vellory::PlaceFromPositions() {
   const WindowRect owner{offset, offset, offset, offset};
   const WindowRect window{0, 0, kDefaultWidth, kDefaultHeight};
   const WindowPlacement placed = session_.DisplaySize().PlaceWindow(owner, window, true, Win32DisplaySize::kMainWindow,
-                                                                 kDefaultPlace, kDefaultPlace, offset);
+                                                                    kDefaultPlace, kDefaultPlace, offset);
   SetFrameRect(placed.rect);
 }
 
@@ -420,7 +420,7 @@ void Win32Vellory::Command(int id) {
       break;
     case cmd::kErrorLogging:
       session_.Monitor().MonitorTick(session_.Log().LogMode() > 0 ? ConnectionMonitor::kLogOff
-                                                              : ConnectionMonitor::kLogOn);
+                                                                  : ConnectionMonitor::kLogOn);
       break;
     case cmd::kErrorLogClear: session_.Monitor().MonitorTick(ConnectionMonitor::kLogReset); break;
     case cmd::kSaveSettings: session_.SaveSettings(); break;
@@ -446,7 +446,8 @@ void Win32Vellory::Command(int id) {
     case cmd::kCancel: ui_.RequestCancel(); break;
     case cmd::kWebSite: {
       const std::string address = Format("http://%s/", kWebSiteHost);
-      if (ShellOpen(address, session_.ProgramDirectoryPath()) != 0) Win32Error::Report(0, "Failed URL Open: %s", address.c_str());
+      if (ShellOpen(address, session_.ProgramDirectoryPath()) != 0)
+        Win32Error::Report(0, "Failed URL Open: %s", address.c_str());
       break;
     }
     case cmd::kExecute: ExecutePlaceholder(); break;

@@ -165,8 +165,8 @@ void StartUpTest::closeDuringWorkOnlyRequestsCancel() {
 }
 
 void StartUpTest::closingShowsWhatShuttingDownReports_data() {
-  QTest::addColumn<bool>("onStatusBar");       // a message is on the status bar when closing
-  QTest::addColumn<bool>("settingsBlocked");   // the settings file cannot be written
+  QTest::addColumn<bool>("onStatusBar");      // a message is on the status bar when closing
+  QTest::addColumn<bool>("settingsBlocked");  // the settings file cannot be written
   QTest::newRow("nothing to say") << false << false;
   QTest::newRow("status bar message") << true << false;
   QTest::newRow("settings not written") << false << true;

@@ -45,8 +45,7 @@ const ArgumentsCase kCases[] = {
     {"single dash", {"-x", "DT24"}, {}, {}, "", "unknown option: -x"},
     {"home at the end", {"--home"}, {}, {}, "", "--home needs a directory"},
     {"empty home", {"--home", "", "DT24"}, {}, {}, "", "--home needs a directory"},
-    {"drives empty", {"--drives="}, {}, {}, "",
-     "--drives needs a drive map such as \"C=/srv/data;E=/mnt/backup\""},
+    {"drives empty", {"--drives="}, {}, {}, "", "--drives needs a drive map such as \"C=/srv/data;E=/mnt/backup\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Words, FrontEndArgumentsTest, ::testing::ValuesIn(kCases), [](const auto& info) {
