@@ -3,7 +3,7 @@
 #include "platform/case_lookup.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 namespace v2 {
 
