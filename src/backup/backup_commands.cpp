@@ -5,7 +5,7 @@
 #include "platform/full_path.h"
 #include "platform/text.h"
 #include "services/win32_error.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 namespace v2 {
 

@@ -12,7 +12,7 @@
 #include "services/refused_file.h"
 #include "services/win32_error.h"
 #include "settings/win32_date_time.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 namespace v2 {
 

@@ -4,7 +4,7 @@
 
 #include "engine/argument_table.h"
 #include "platform/text.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 namespace v2 {
 

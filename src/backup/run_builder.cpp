@@ -6,7 +6,7 @@
 #include "platform/text.h"
 #include "services/failure_box.h"
 #include "services/win32_error.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 namespace v2 {
 

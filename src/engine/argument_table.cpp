@@ -4,7 +4,7 @@
 
 #include "platform/text.h"
 #include "services/win32_error.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 namespace v2 {
 

@@ -1,10 +1,9 @@
 #include "settings/position_preread.h"
 
-#include <dirent.h>
-
+#include "platform/case_lookup.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 namespace v2 {
 
@@ -13,19 +12,8 @@ std::string PositionFileFor(const std::string& programDirectory, const std::stri
   std::string base = executablePath.substr(executablePath.rfind('/') + 1);
   if (base.size() > 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".exe"))
     base.resize(base.size() - 4);
-  const std::string wanted = base + ".ini";
-  std::string found = wanted;
-  if (DIR* dir = ::opendir(programDirectory.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      if (entry->d_name == wanted) {
-        found = wanted;
-        break;
-      }
-      if (EqualsNoCase(entry->d_name, wanted)) found = entry->d_name;
-    }
-    ::closedir(dir);
-  }
-  return programDirectory + "/" + found;
+  // The name exactly when it exists, else the one that differs only in case.
+  return CaseLookup().Resolve(programDirectory + "/" + base + ".ini", programDirectory.size());
 }
 
 void PreReadPositions(Win32DisplaySize& positions, const std::string& hostPath) {

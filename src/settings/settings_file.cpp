@@ -9,7 +9,7 @@
 #include "services/program_info.h"
 #include "services/refused_file.h"
 #include "services/win32_error.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 namespace v2 {
 

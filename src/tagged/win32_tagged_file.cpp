@@ -7,7 +7,7 @@
 #include "services/refused_file.h"
 #include "services/win32_error.h"
 #include "settings/c_number.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 #include "tagged/text_line_reader.h"
 
 namespace v2 {

@@ -1,4 +1,4 @@
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 #include "platform/text.h"
 #include "services/win32_error.h"
