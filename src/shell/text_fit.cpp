@@ -1,7 +1,7 @@
 #include "shell/text_fit.h"
 
 #include "platform/text.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 namespace v2 {
 
