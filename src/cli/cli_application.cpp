@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "platform/drive_table.h"
 #include "services/win32_error.h"
 
 namespace v2 {
@@ -62,52 +61,26 @@ void CliApplication::PrintUsage() { out_ << kUsage; }
 
 std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const std::vector<std::string>& args) {
   Arguments parsed;
-  std::size_t i = 0;
-  // Takes the value of an option given as "--name VALUE" or "--name=VALUE".
-  auto value = [&](const std::string& arg, const std::string& name, std::optional<std::string>& into) {
-    if (arg == name) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-      into = args[++i];
-    } else {
-      into = arg.substr(name.size() + 1);
-      if (into->empty()) return false;
-    }
+  const auto own = [&parsed](const std::string& arg) {
+    if (arg == "--help" || arg == "-h")
+      parsed.help = true;
+    else if (arg == "--list-drives")
+      parsed.listDrives = true;
+    else if (arg == "--exit-count")
+      parsed.exitCount = true;
+    else if (arg == "--no-wait")
+      parsed.noWait = true;
+    else
+      return false;
     return true;
   };
-  for (; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--") {
-      ++i;
-      break;
-    }
-    if (arg.size() < 2 || arg[0] != '-') break;  // command text starts here
-    if (arg == "--help" || arg == "-h") {
-      parsed.help = true;
-    } else if (arg == "--list-drives") {
-      parsed.listDrives = true;
-    } else if (arg == "--exit-count") {
-      parsed.exitCount = true;
-    } else if (arg == "--no-wait") {
-      parsed.noWait = true;
-    } else if (arg == "--home" || arg.starts_with("--home=")) {
-      if (!value(arg, "--home", parsed.home)) {
-        Misuse("--home needs a directory");
-        return std::nullopt;
-      }
-    } else if (arg == "--drives" || arg.starts_with("--drives=")) {
-      if (!value(arg, "--drives", parsed.drives)) {
-        Misuse("--drives needs a drive map such as \"C=/srv/data;E=/mnt/backup\"");
-        return std::nullopt;
-      }
-    } else {
-      Misuse("unknown option: " + arg);
-      return std::nullopt;
-    }
+  std::string why;
+  auto common = FrontEndArguments::Parse(args, own, &why);
+  if (!common) {
+    Misuse(why);
+    return std::nullopt;
   }
-  for (; i < args.size(); ++i) {
-    if (!parsed.commandText.empty()) parsed.commandText += ' ';
-    parsed.commandText += args[i];
-  }
+  parsed.common = std::move(*common);
   return parsed;
 }
 
@@ -129,18 +102,14 @@ int CliApplication::Run(int argc, const char* const* argv) {
     PrintUsage();
     return kExitOk;
   }
-  if (parsed->listDrives && !parsed->commandText.empty()) return Misuse("--list-drives takes no command text");
+  const std::string& commandText = parsed->common.commandText;
+  if (parsed->listDrives && !commandText.empty()) return Misuse("--list-drives takes no command text");
 
   Vellory2Session::Setup setup;
   setup.executableName = "vellory2-cli";
-  setup.home = parsed->home;
   setup.waitForBusyBackup = !parsed->noWait;
-  if (parsed->drives) {
-    std::string why;
-    setup.drives = DriveTable::Parse(*parsed->drives, &why);
-    if (!setup.drives) return Misuse("bad --drives map: " + why);
-  }
   std::string why;
+  if (!parsed->common.PlaceSession(setup, &why)) return Misuse(why);
   if (!session_.Open(setup, &why)) {
     err_ << "vellory2-cli: " << why << '\n';
     return kExitReported;
@@ -159,7 +128,7 @@ int CliApplication::Run(int argc, const char* const* argv) {
   {
     // Ctrl+C cancels the run, also while EXECUTE waits for another run.
     const InterruptRequest interrupt;
-    session_.StartUp(parsed->commandText);
+    session_.StartUp(commandText);
     FlushPendingMessage();
     runFailed = RunBackup();
   }

@@ -12,6 +12,7 @@
 #include "cli/cli_backup.h"
 #include "cli/console_user_interface.h"
 #include "platform/clock.h"
+#include "session/front_end_arguments.h"
 #include "session/vellory2_session.h"
 
 namespace v2 {
@@ -42,9 +43,7 @@ class CliApplication {
     bool listDrives = false;
     bool exitCount = false;  // exit status: the sum of the result counters
     bool noWait = false;     // fail at once while another run works on a backup drive
-    std::optional<std::string> home;
-    std::optional<std::string> drives;
-    std::string commandText;
+    FrontEndArguments common;
   };
   // Nothing when the arguments are misused (the reason is on stderr).
   std::optional<Arguments> ParseArguments(const std::vector<std::string>& args);

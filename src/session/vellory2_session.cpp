@@ -74,9 +74,10 @@ Vellory2Session::StartRequest Vellory2Session::TakeStartRequest() {
   return startUpFailed_ ? StartRequest::kRefuse : StartRequest::kExecute;
 }
 
+int Vellory2Session::SaveSettings() { return SettingsFile(registry_, settingsPath_).WriteSettings(); }
+
 void Vellory2Session::ShutDown(const std::function<void(const std::string&)>& show) {
-  SettingsFile settings(registry_, settingsPath_);
-  settings.WriteSettings();
+  SaveSettings();
   TakePendingMessage(show);
   monitor_.MonitorTick(ConnectionMonitor::kLogOff);
   TakePendingMessage(show);
@@ -84,10 +85,25 @@ void Vellory2Session::ShutDown(const std::function<void(const std::string&)>& sh
 
 bool Vellory2Session::TakePendingMessage(const std::function<void(const std::string&)>& show) {
   if (!Win32Error::Pending()) return false;
-  monitor_.MonitorTick(ConnectionMonitor::kErrorRowIfKind);
+  LogPendingMessage();
   show(Win32Error::Text());
-  Win32Error::Discard();
+  DiscardPendingMessage();
   return true;
+}
+
+void Vellory2Session::LogPendingMessage() {
+  if (!Win32Error::Pending()) {
+    pendingLogged_ = false;
+    return;
+  }
+  if (pendingLogged_) return;
+  pendingLogged_ = true;
+  monitor_.MonitorTick(ConnectionMonitor::kErrorRowIfKind);
+}
+
+void Vellory2Session::DiscardPendingMessage() {
+  Win32Error::Discard();
+  pendingLogged_ = false;
 }
 
 void Vellory2Session::ShowEngineMessagesAsTheyCome(std::function<void(const std::string&)> show) {

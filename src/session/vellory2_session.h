@@ -77,6 +77,9 @@ class Vellory2Session {
   // order setting as it is now. False while a run is under way.
   bool Execute(bool prepared);
 
+  // Writes the settings file now; 1 when it was written.
+  int SaveSettings();
+
   // Shut-down: the settings file, then the Stop row (each may leave a
   // message pending; `show` takes it as TakePendingMessage does).
   void ShutDown(const std::function<void(const std::string&)>& show);
@@ -84,6 +87,12 @@ class Vellory2Session {
   // Writes the error row of a pending message whose kind is not 0, hands
   // its text to `show`, then discards it. True when there was one.
   bool TakePendingMessage(const std::function<void(const std::string&)>& show);
+  // Writes the error row of a pending message and leaves it pending, for a
+  // window that shows it until the next command. A message gets its row
+  // once, here or when it is taken, as long as it is discarded through
+  // DiscardPendingMessage.
+  void LogPendingMessage();
+  void DiscardPendingMessage();
 
   // Engine messages are handed to `show` as they come (the run still fails
   // for them); without this the first stays pending for the window.
@@ -93,6 +102,7 @@ class Vellory2Session {
   // counters, at most 255 (a status has 8 bits; never a misleading low value).
   int ResultExitCode() const;
 
+  const Clock& Time() const { return clock_; }
   const std::string& ProgramDirectoryPath() const { return homePath_; }
   const std::string& SettingsPath() const { return settingsPath_; }
 
@@ -135,6 +145,7 @@ class Vellory2Session {
   std::string homePath_;
   std::string settingsPath_;
   bool startUpFailed_ = false;
+  bool pendingLogged_ = false;  // the pending message has its error row
 };
 
 }  // namespace v2

@@ -154,5 +154,44 @@ TEST_F(SessionTest, StartUpErrorRefusesTheStartUpRun) {
   EXPECT_NE(session_.TakeStartRequest(), Vellory2Session::StartRequest::kExecute);
 }
 
+// A window keeps a message pending while its status bar shows it; the
+// error log still gets one row per message, whichever way it is taken.
+TEST_F(SessionTest, EachMessageGetsOneErrorRow) {
+  session_.Monitor().MonitorTick(ConnectionMonitor::kLogOn);
+  ASSERT_FALSE(Win32Error::Pending()) << Win32Error::Text();
+  const std::string logPath = dir_.Path() + "/home/vellory2_log.csv";
+  const auto rows = [&] {
+    const std::string log = TempDir::ReadFile(logPath);
+    int n = 0;
+    for (std::size_t at = log.find("Tagged File Error"); at != std::string::npos;
+         at = log.find("Tagged File Error", at + 1))
+      ++n;
+    return n;
+  };
+  const auto ignore = [](const std::string&) {};
+
+  Win32Error::Report(Win32Error::kTaggedFile, "first");
+  session_.LogPendingMessage();
+  session_.LogPendingMessage();
+  EXPECT_EQ(Win32Error::Text(), "first");
+  std::string shown;
+  EXPECT_TRUE(session_.TakePendingMessage([&](const std::string& text) { shown = text; }));
+  EXPECT_EQ(shown, "first");
+  EXPECT_EQ(rows(), 1);
+
+  Win32Error::Report(Win32Error::kTaggedFile, "second");
+  session_.LogPendingMessage();
+  session_.DiscardPendingMessage();
+  Win32Error::Report(Win32Error::kTaggedFile, "third");
+  EXPECT_TRUE(session_.TakePendingMessage(ignore));
+  EXPECT_EQ(rows(), 3);
+
+  Win32Error::Report(0, "plain");  // a message without a kind has no row
+  session_.LogPendingMessage();
+  EXPECT_TRUE(session_.TakePendingMessage(ignore));
+  EXPECT_FALSE(session_.TakePendingMessage(ignore));
+  EXPECT_EQ(rows(), 3);
+}
+
 }  // namespace
 }  // namespace v2::test

@@ -1,0 +1,80 @@
+#pragma once
+// The user-interface port in the window: message boxes, the beep, the
+// status texts, the message pump and the cancel poll.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "services/user_interface.h"
+
+namespace v2 {
+
+class Win32Support;
+
+class QtUserInterface : public QObject, public UserInterface {
+  Q_OBJECT
+
+ public:
+  struct Question {
+    std::string text;
+    std::string title;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+  };
+  // Answers a box instead of the user (tests); no box is shown then.
+  using Answerer = std::function<MessageResult(const Question&)>;
+
+  QtUserInterface();
+  ~QtUserInterface() override;
+
+  // The window whose status bar shows the texts and which owns the boxes.
+  void Attach(QWidget* window, Win32Support* support);
+  void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
+  // The button whose rectangle a press inside cancels the work under way.
+  void SetCancelButton(QWidget* button) { cancelButton_ = button; }
+
+  // The cancel request: set by Cancel, by Escape or a press on the cancel
+  // button while the window is in front, and by a close during a run.
+  void RequestCancel() { cancel_ = true; }
+  void ClearCancel() { cancel_ = false; }
+  bool CancelRequested() const { return cancel_; }
+
+  // A box with a picture of its own (the About box).
+  void ShowWithIcon(std::string_view text, std::string_view title, const QIcon& icon);
+
+  MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons,
+                    MessageIcon icon) override;
+  void Beep() override;
+  void SetBusyText(std::string_view text) override;
+  void SetDoneText(std::string_view text) override;
+  void SetStatusText(std::string_view text) override;
+  void StepDots() override;
+  void SetProgressLine(int line, std::string_view text) override;
+  const std::string& ProgressLine(int line) const { return progress_[line & 1]; }
+  // Up to `count` pending events, shortcuts first (Alt+? gives About);
+  // stops when none is pending.
+  int PumpMessages(int count) override;
+  bool PollCancel() override;
+  std::optional<ScreenSize> VirtualScreen() const override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool WindowInFront() const;
+
+  QPointer<QWidget> window_;
+  Win32Support* support_ = nullptr;
+  Answerer answerer_;
+  QPointer<QWidget> cancelButton_;
+  bool escapePressed_ = false;
+  bool cancelPressed_ = false;
+  bool cancel_ = false;
+  std::string progress_[2];
+};
+
+}  // namespace v2
