@@ -137,5 +137,4 @@ run "make declined" 1 "FILE=$control" SOURCE=C BACKUP=E ALL=N MAKE=Y EXECUTE
 expect_err "make declined" 'Create Directory Cancelled: "E:\Data" - Command Line Parameter'
 [ -e "$tmp/e/Data" ] && fail "make declined: directory made"
 
-[ "$failures" = 0 ] && echo "cli_backup: all passed"
-exit $((failures > 0))
+finish cli_backup

@@ -80,5 +80,4 @@ done
 [ -e "$src/usb/Data/usb/Data" ] && fail "backup inside source: the backup nests"
 cmp -s "$src/drift.txt" "$src/usb/Data/drift.txt" || fail "backup inside source: not copied"
 
-[ "$failures" = 0 ] && echo "cli_backup_converges: all passed"
-exit $((failures > 0))
+finish cli_backup_converges
