@@ -32,6 +32,9 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
 
 unsigned HeadingActions(std::string_view up) {
   const auto has = [&](std::string_view word) { return up.find(word) != std::string_view::npos; };
+  // Recognised before any keyword by every reader: the D.EXE path line written
+  // under such a heading starts with "?:\" and must never become a backup line.
+  if (has("[HEADER]") || has("[D.EXE]") || has("[ALLOWED DRIVES]")) return 0;
   unsigned actions = 0;
   if (has("MKDIR") || has("MAKEDIR")) actions |= 1u << 0;
   if (has("[CLEAN]")) actions |= 1u << 1;

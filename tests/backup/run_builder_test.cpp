@@ -43,6 +43,19 @@ TEST_F(RunBuilderTest, CommandLinesOfTheFourActions) {
   }
 }
 
+// A heading that is also a program heading takes part in no action, in the
+// run as in validation: the D.EXE line a save writes under it starts with the
+// placeholder and would otherwise become a Copy line after the save.
+TEST_F(RunBuilderTest, ProgramHeadingsAreNoActionSections) {
+  MakeDirs({"C:\\Data", "E:\\Data", "C:\\ctl"});
+  Write("C:\\ctl\\d.exe", "");
+  UseControlFile("[Total Mkdir Copy [D.EXE]]\n\"?:\\ctl\\d.exe\"\n[Copy [Header]]\n?:\\ctl\n"
+                 "[Copy [Allowed Drives]]\n?:\\ctl\n[Copy]\n?:\\Data\n");
+  ASSERT_EQ(builder_.ProcessControlLines(kRunCopy, 'C', 'E'), 0) << Pending();
+  ASSERT_EQ(list_.size(), 1u);
+  EXPECT_EQ(list_[0].text, "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e ");
+}
+
 TEST_F(RunBuilderTest, ArgumentLinesExtrasAndQuotedPaths) {
   MakeDirs({"C:\\a", "C:\\b", "C:\\My Docs", "E:\\a"});
   UseControlFile(
