@@ -3,7 +3,9 @@
 # Sourced by run.sh and test.sh; safe to run again.
 set -euo pipefail
 
-VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev rsync attr hyperfine)
+# clang and its runtime (libFuzzer, sanitizers) build the fuzz targets (scripts/fuzz.sh).
+VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev rsync attr hyperfine
+  clang libclang-rt-dev)
 
 missing=()
 for pkg in "${VELLORY2_PACKAGES[@]}"; do
