@@ -277,6 +277,7 @@ class Case:
         self.failures = []
         self.clock = 1_600_000_000 * 10**9 + random.Random("%d/clock" % seed).randrange(10**9)
         self.e_root = self.e
+        self.mutating = False  # new files get times newer than any before
 
     def stream(self, purpose):
         """Each step draws from its own stream, so that leaving out one
@@ -339,6 +340,10 @@ class Case:
 
     def next_time(self):
         r = self.rng
+        if self.mutating:
+            # Newer than anything before: a stale copy left in the backup by a
+            # failed run is then older than the new file, which must replace it.
+            return self.clock + r.randrange(10**9)
         if "oldtimes" in self.features and r.random() < 0.5:
             return r.choice([0, 5 * 10**9, 315532800 * 10**9 - 10**9, 4354819200 * 10**9 + 7, 7258118400 * 10**9])
         return self.clock - r.randrange(10**17) // 10**3 * 10**3 + r.randrange(10**9)
@@ -602,6 +607,8 @@ class Case:
 
     def mutate(self):
         r = self.rng
+        self.clock += 3600 * 10**9
+        self.mutating = True
         entries = [p for p in self.all_entries(self.data) if not p.startswith(self.e_root)]
         for _ in range(r.randint(1, 4)):
             if not entries:
@@ -938,7 +945,7 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     base = random.SystemRandom().randrange(10**9) if args.seed == "random" else int(args.seed)
-    script = os.path.relpath(os.path.abspath(__file__))
+    script = os.path.abspath(__file__)
     print("property: %d cases from seed %d" % (args.cases, base), flush=True)
     started = time.monotonic()
     failed = 0
