@@ -32,9 +32,10 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
 
 unsigned HeadingActions(std::string_view up) {
   const auto has = [&](std::string_view word) { return up.find(word) != std::string_view::npos; };
-  // Recognised before any keyword by every reader: the D.EXE path line written
-  // under such a heading starts with "?:\" and must never become a backup line.
-  if (has("[HEADER]") || has("[D.EXE]") || has("[ALLOWED DRIVES]")) return 0;
+  // Program blocks, recognised before any keyword by every reader and rewritten
+  // by every save: the D.EXE line written under such a heading starts with
+  // "?:\", and a save drops the lines under [COMMENTS]; neither may be backed up.
+  if (has("[HEADER]") || has("[D.EXE]") || has("[ALLOWED DRIVES]") || has("[COMMENTS]")) return 0;
   unsigned actions = 0;
   if (has("MKDIR") || has("MAKEDIR")) actions |= 1u << 0;
   if (has("[CLEAN]")) actions |= 1u << 1;

@@ -37,7 +37,8 @@ TEST_F(ControlFileTest, HeadingsDecideWhichActionsHaveLines) {
       {"real drive line is not a line", "[Copy]\nC:\\Data\n", {-1, -1, -1, -1, -1}},
       {"lower case heading", "  [total mkdir copy delete]  \n   ?:\\x  \n", {0, -1, 0, 0, 0}},
       {"allowed drives then clean at once", "[Allowed Drives]\nASD=ABC\n[Clean]\n?:\\x\n", {-1, 0, -1, -1, -1}},
-      {"program headings take no keyword", "[Copy [D.EXE]]\n\"?:\\d.exe\"\n[Total [Header]]\n?:\\h\n[Delete]\n?:\\x\n",
+      {"program headings take no keyword",
+       "[Copy [D.EXE]]\n\"?:\\d.exe\"\n[Total [Header]]\n?:\\h\n[MkDir [Comments]]\n?:\\c\n[Delete]\n?:\\x\n",
        {-1, -1, -1, -1, 0}},
   };
   for (const ReadCase& c : cases) {
