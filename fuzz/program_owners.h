@@ -63,10 +63,12 @@ inline std::string ReadBack(const Sandbox& sandbox, const std::string& text) {
 // no source letter (REVERSE with no backup letter) reads back as C.
 inline void CheckSettingsRoundTrip(const Sandbox& sandbox, std::string written) {
   const std::string again = ReadBack(sandbox, written);
-  if (const auto at = written.find("\nDELETE=YN\n"); at != std::string::npos) written.erase(at + 9, 1);
-  if (const auto at = written.find("[VELLORY2]\n"); at != std::string::npos &&
-      written.compare(at + 11, 7, "SOURCE=") != 0)
-    written.insert(at + 11, "SOURCE=C\n");
+  constexpr std::string_view kSection = "\n[VELLORY2]\n";
+  if (const auto section = written.find(kSection); section != std::string::npos) {
+    const std::size_t body = section + kSection.size();
+    if (const auto at = written.find("\nDELETE=YN\n", body - 1); at != std::string::npos) written.erase(at + 9, 1);
+    if (written.compare(body, 7, "SOURCE=") != 0) written.insert(body, "SOURCE=C\n");
+  }
   if (again != written) {
     ShowDifference(written, again);
     FUZZ_CHECK(false, "settings file does not read back as written");
