@@ -57,17 +57,24 @@ CONTROL_DELIMITERS = ' ";!,><|\t\n\v\f\r'
 LIST_DELIMITERS = ' ";,\t\n\v\f\r'
 WHITE = " \t\r\n\v\f"
 
-# Names by kind; the generator draws kinds by weight and a few rare kinds only
-# in cases that carry the matching feature.
-PLAIN = ["Mail", "notes.txt", "report.pdf", "a", "B", "data.bin", "Photos", "src", "x.y.z", "README",
-         "2025", "file 1.dat", "lib", "index.html", "z"]
-BLANKS = ["my file.txt", " lead.txt", "trail ", "two  blanks", "tab\there", "end.", " "]
-UNICODE = ["Grüße.txt", "日本語", "ñandú", "Ωmega", "emoji-\U0001F600.txt", "e\u0301cole", "Ärger", "ß"]
-DOTS = [".hidden", ".git", "..dots", ".a.b", "..."]
-ODD = ["a;b", "a,b", "bang!", "[x]", "a=b", "it's", "per%cent", "#1", "~tilde", "a&b", "q\"uote", "<in>", "p|pe",
-       "at@sign", "dollar$HOME", "-dash", "/slashy".replace("/", "")]
-WILD = ["star*", "q?mark", "*", "?"]
-RARE = {"backslash": ["back\\slash"], "newline": ["new\nline"], "badutf8": [os.fsdecode(b"bad\xff\xfename")]}
+# Names by kind: the weight each kind is drawn with and its names ("long" is
+# made). Every kind but "plain" only in cases that carry it as a feature; the
+# kinds in UNNAMEABLE cannot be written in a control file line.
+NAMES = {
+    "plain": (6, ["Mail", "notes.txt", "report.pdf", "a", "B", "data.bin", "Photos", "src", "x.y.z", "README",
+                  "2025", "file 1.dat", "lib", "index.html", "z"]),
+    "blanks": (2, ["my file.txt", " lead.txt", "trail ", "two  blanks", "tab\there", "end.", " "]),
+    "unicode": (2, ["Grüße.txt", "日本語", "ñandú", "Ωmega", "emoji-\U0001F600.txt", "e\u0301cole", "Ärger", "ß"]),
+    "dots": (1, [".hidden", ".git", "..dots", ".a.b", "..."]),
+    "odd": (1, ["a;b", "a,b", "bang!", "[x]", "a=b", "it's", "per%cent", "#1", "~tilde", "a&b", "q\"uote", "<in>",
+                "p|pe", "at@sign", "dollar$HOME", "-dash"]),
+    "wild": (1, ["star*", "q?mark", "*", "?"]),
+    "long": (1, []),
+    "backslash": (1, ["back\\slash"]),
+    "newline": (1, ["new\nline"]),
+    "badutf8": (1, [os.fsdecode(b"bad\xff\xfename")]),
+}
+UNNAMEABLE = {"backslash", "newline", "badutf8"}
 
 COPY_EXCLUDES = ["*.tmp", "Cache", "*.bak"]
 SEMANTIC_EXTRAS = ["/-s", "/ts", "/to", "/k", "/-k", "/w", "/b", "/ba", "/o-d", "/a-h", "/ah", "/-a", "/s500",
@@ -302,30 +309,14 @@ class Case:
         """A fresh name for a directory whose names (folded) are in `taken`;
         `writable`: one that a control file line can name."""
         r = self.rng
-        kinds = [("plain", 6)]
-        for kind, weight in [("blanks", 2), ("unicode", 2), ("dots", 1), ("odd", 1), ("wild", 1), ("long", 1),
-                             ("backslash", 1), ("newline", 1), ("badutf8", 1)]:
-            if kind in self.features and not (writable and kind in RARE):
-                kinds.append((kind, weight))
+        kinds = [k for k in NAMES if k == "plain" or (k in self.features and not (writable and k in UNNAMEABLE))]
         for _ in range(50):
-            kind = r.choices([k for k, _ in kinds], [w for _, w in kinds])[0]
-            if kind == "plain":
-                base = r.choice(PLAIN)
-            elif kind == "blanks":
-                base = r.choice(BLANKS)
-            elif kind == "unicode":
-                base = r.choice(UNICODE)
-            elif kind == "dots":
-                base = r.choice(DOTS)
-            elif kind == "odd":
-                base = r.choice(ODD)
-            elif kind == "wild":
-                base = r.choice(WILD)
-            elif kind == "long":
+            kind = r.choices(kinds, [NAMES[k][0] for k in kinds])[0]
+            if kind == "long":
                 unit = r.choice(["x", "ü", "日"])
                 base = unit * (255 // len(unit.encode()) - r.randrange(3))
             else:
-                base = r.choice(RARE[kind])
+                base = r.choice(NAMES[kind][1])
             candidate = base if r.random() < 0.5 or kind == "long" else base + str(r.randrange(100))
             if len(os.fsencode(candidate)) > 255 or candidate in (".", ".."):
                 continue
