@@ -76,6 +76,17 @@ NAMES = {
 }
 UNNAMEABLE = {"backslash", "newline", "badutf8"}
 
+# Command words and the states of Make, Clean, Total, Copy and Delete they
+# give, drawn while a random number is below the first column.
+COMMANDS = [
+    (0.55, "DUPLICATE_NOCONFIRM", dict(make=2, clean=2, total=0, copy=2, delete=2)),
+    (0.65, "SYNC_NOCONFIRM", dict(make=0, clean=2, total=0, copy=2, delete=2)),
+    (0.75, "COPY/DELETE_NOCONFIRM", dict(make=0, clean=0, total=0, copy=2, delete=2)),
+    (0.82, "ALL=YN", dict(make=2, clean=2, total=2, copy=2, delete=2)),
+    (0.90, "ALL=N MAKE=YN COPY=YN DELETE=YN", dict(make=2, clean=0, total=0, copy=2, delete=2)),
+    (0.95, "TOTAL_NOCONFIRM", dict(make=0, clean=0, total=2, copy=0, delete=0)),
+    (1.00, "DUPLICATE_CONFIRM", dict(make=1, clean=1, total=0, copy=1, delete=1)),
+]
 COPY_EXCLUDES = ["*.tmp", "Cache", "*.bak"]
 SEMANTIC_EXTRAS = ["/-s", "/ts", "/to", "/k", "/-k", "/w", "/b", "/ba", "/o-d", "/a-h", "/ah", "/-a", "/s500",
                    "/-s1K", "/d-5", "/t9:30", "/gmt", "/ms", "/md", "/m", "/df", "/nm", "/idd", "/l", "/f", "/dr",
@@ -556,21 +567,9 @@ class Case:
         """Command words of one run and the action states they give."""
         r = self.rng
         roll = r.random()
-        states = {}
-        if roll < 0.55:
-            preset, states = "DUPLICATE_NOCONFIRM", dict(make=2, clean=2, total=0, copy=2, delete=2)
-        elif roll < 0.65:
-            preset, states = "SYNC_NOCONFIRM", dict(make=0, clean=2, total=0, copy=2, delete=2)
-        elif roll < 0.75:
-            preset, states = "COPY/DELETE_NOCONFIRM", dict(make=0, clean=0, total=0, copy=2, delete=2)
-        elif roll < 0.82:
-            preset, states = "ALL=YN", dict(make=2, clean=2, total=2, copy=2, delete=2)
-        elif roll < 0.9:
-            preset, states = "ALL=N MAKE=YN COPY=YN DELETE=YN", dict(make=2, clean=0, total=0, copy=2, delete=2)
-        elif roll < 0.95:
-            preset, states = "TOTAL_NOCONFIRM", dict(make=0, clean=0, total=2, copy=0, delete=0)
-        else:
-            preset, states = "DUPLICATE_CONFIRM", dict(make=1, clean=1, total=0, copy=1, delete=1)
+        for limit, preset, states in COMMANDS:
+            if roll < limit:
+                break
         words = [r.choice(["FILE=C:\\ctl\\mine.ini", 'file="C:\\ctl\\mine.ini"', "FILE=c:\\ctl\\MINE.ini"]),
                  r.choice(["SOURCE=C", "source=c"]), r.choice(["BACKUP=E", "backup=e"]), "ANCD"]
         words += preset.split(" ")
