@@ -25,7 +25,10 @@ After every run:
 Usage: backup_property.py --build DIR [--cases N] [--seed S] [--keep]
 Environment: VELLORY2_PROPERTY_CASES, VELLORY2_PROPERTY_SEED ("random" for a
 fresh base seed). Case i runs with seed S+i; a failure prints the command
-line that replays it alone.
+line that replays it alone. Each case draws a set of features (kinds of
+names, symlinks, extra words, option presets, ...); --without leaves some
+out everywhere, and --explain finds, for each failing case, the fewest
+features that still make it fail.
 """
 
 import argparse
@@ -75,6 +78,37 @@ NAMES = {
     "badutf8": (1, [os.fsdecode(b"bad\xff\xfename")]),
 }
 UNNAMEABLE = {"backslash", "newline", "badutf8"}
+
+# What a case may hold, with the chance that it does.
+FEATURES = [
+    ("symlinks", 0.6, "links to files and directories, dangling, looping, and to the source drive outside the data"),
+    ("blanks", 0.5, "names with blanks and tabs, leading, trailing or only"),
+    ("unicode", 0.5, "names beyond ASCII"),
+    ("dots", 0.4, "names with leading dots"),
+    ("odd", 0.3, "names with separators, quotes and other punctuation"),
+    ("casetwins", 0.15, "files whose names differ only in case"),
+    ("long", 0.15, "names of about 255 bytes"),
+    ("clean", 0.5, "a [Clean] section and .obj files for it"),
+    ("excludes", 0.5, "/e exclude options on lines and in argument lines"),
+    ("words", 0.25, "extra words that are not options after a line's path"),
+    ("semantic", 0.2, "other engine options after a line's path or in argument lines"),
+    ("preset", 0.2, "the engine preset variable Vellory2CMD set for the run"),
+    ("fifo", 0.1, "FIFOs in the source tree"),
+    ("wild", 0.1, "names holding * or ?"),
+    ("deep", 0.08, "a directory chain many levels deep or beyond the system's path limit"),
+    ("oldtimes", 0.1, "file times outside the years DOS times can hold"),
+    ("longline", 0.06, "a line whose engine command line passes its limit"),
+    ("nested", 0.05, "the backup drive is a folder inside a directory being backed up"),
+    ("fifocontrol", 0.04, "the last run names a FIFO as its control file"),
+    ("backslash", 0.04, "a name holding a backslash"),
+    ("newline", 0.04, "a name holding a line feed"),
+    ("badutf8", 0.04, "a name that is not UTF-8"),
+    ("linecase", 0.1, "control lines naming directories in another case"),
+    ("separate", 0.4, "Copy and Delete lines in sections of their own"),
+    ("typechange", 0.4, "files, directories and links changing type between runs"),
+    ("caserename", 0.3, "case-only renames between runs"),
+    ("closetimes", 0.4, "changed files only 3 to 5 seconds newer than their backup"),
+]
 
 # Command words and the states of Make, Clean, Total, Copy and Delete they
 # give, drawn while a random number is below the first column.
@@ -265,17 +299,13 @@ class ControlModel:
                         self.lines[action].append((token, args if action in DEFAULTS else "", extras))
 
     def heading_has(self, upper, action):
-        for special in ("[HEADER]", "[D.EXE]", "[ALLOWED DRIVES]"):
+        for special in ("[HEADER]", "[D.EXE]", "[ALLOWED DRIVES]", "[COMMENTS]"):
             if special in upper:
                 return False
         return any(k in upper for k in self.KEYWORDS[action])
 
 
 # ---------------------------------------------------------------- the case
-
-class Failure(Exception):
-    pass
-
 
 class Case:
     def __init__(self, seed, build, keep, without=()):
@@ -307,12 +337,7 @@ class Case:
 
     def pick_features(self):
         r = self.rng
-        for name, p in [("symlinks", 0.6), ("blanks", 0.5), ("unicode", 0.5), ("dots", 0.4), ("odd", 0.3),
-                        ("casetwins", 0.15), ("long", 0.15), ("clean", 0.5), ("excludes", 0.5), ("words", 0.25),
-                        ("semantic", 0.2), ("preset", 0.2), ("fifo", 0.1), ("wild", 0.1), ("deep", 0.08),
-                        ("oldtimes", 0.1), ("longline", 0.06), ("nested", 0.05), ("fifocontrol", 0.04),
-                        ("backslash", 0.04), ("newline", 0.04), ("badutf8", 0.04), ("linecase", 0.1),
-                        ("separate", 0.4), ("typechange", 0.4), ("caserename", 0.3), ("closetimes", 0.4)]:
+        for name, p, _ in FEATURES:
             if r.random() < p and name not in self.without:
                 self.features.add(name)
 
@@ -921,7 +946,9 @@ def explain(case, build, without, runs):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    epilog = "features:\n" + "".join("  %-12s %s\n" % (name, what) for name, _, what in FEATURES)
+    parser = argparse.ArgumentParser(description=__doc__, epilog=epilog,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True, help="build directory holding vellory2-cli")
     parser.add_argument("--cases", type=int, default=int(os.environ.get("VELLORY2_PROPERTY_CASES", DEFAULT_CASES)))
     parser.add_argument("--seed", default=os.environ.get("VELLORY2_PROPERTY_SEED", str(DEFAULT_SEED)))
