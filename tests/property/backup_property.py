@@ -44,7 +44,7 @@ import tempfile
 import time
 import traceback
 
-DEFAULT_CASES = 80
+DEFAULT_CASES = 200
 DEFAULT_SEED = 230001
 NESTED_NAME = "Backup Drive"  # the backup drive's folder when it lies inside the source
 RUN_TIMEOUT = 10  # seconds per program run (they take well under one); a hang is a failure
