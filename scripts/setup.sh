@@ -7,7 +7,9 @@ VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine
   # The window (Qt 6 Widgets with SVG pictures) and the fonts it uses.
   qt6-base-dev qt6-svg-dev libgl1-mesa-dev fonts-dejavu-core
   # scripts/screenshot.sh: a virtual display, input, and the picture taken from it.
-  xvfb xdotool x11-apps x11-utils imagemagick)
+  xvfb xdotool x11-apps x11-utils imagemagick
+  # clang and its runtime (libFuzzer, sanitizers) build the fuzz targets (scripts/fuzz.sh).
+  clang libclang-rt-dev)
 
 missing=()
 for pkg in "${VELLORY2_PACKAGES[@]}"; do

@@ -307,7 +307,8 @@ std::string ControlFile::ComposeText(const ControlLines& lines, const SelectionT
   }
 
   // Old lines the rewrite replaces: up to the next heading, or in [Clean]
-  // up to the first clean line or iarg line.
+  // up to the first clean line or argument line (a heading that also names
+  // other actions may start with their carg or darg line).
   enum class Skip { None, ToHeading, CleanPreamble } skip = Skip::None;
   for (const ControlLine& line : lines) {
     const std::string_view kept = TrimWhite(line.text);
@@ -315,7 +316,9 @@ std::string ControlFile::ComposeText(const ControlLines& lines, const SelectionT
     if (!IsHeading(up)) {
       if (skip == Skip::ToHeading) continue;
       if (skip == Skip::CleanPreamble) {
-        if (!HasPlaceholderMark(up) && !StartsWithNoCase(kept, "iarg")) continue;
+        if (!HasPlaceholderMark(up) && !StartsWithNoCase(kept, "iarg") && !StartsWithNoCase(kept, "carg") &&
+            !StartsWithNoCase(kept, "darg"))
+          continue;
         CleanRems(out, false);
         skip = Skip::None;
       }

@@ -33,6 +33,10 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
 
 unsigned HeadingActions(std::string_view up) {
   const auto has = [&](std::string_view word) { return up.find(word) != std::string_view::npos; };
+  // Program blocks, recognised before any keyword by every reader and rewritten
+  // by every save: the D.EXE line written under such a heading starts with
+  // "?:\", and a save drops the lines under [COMMENTS]; neither may be backed up.
+  if (has("[HEADER]") || has("[D.EXE]") || has("[ALLOWED DRIVES]") || has("[COMMENTS]")) return 0;
   unsigned actions = 0;
   if (has("MKDIR") || has("MAKEDIR")) actions |= 1u << 0;
   if (has("[CLEAN]")) actions |= 1u << 1;

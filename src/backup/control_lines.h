@@ -39,6 +39,8 @@ inline bool IsHeading(std::string_view trimmed) { return !trimmed.empty() && tri
 
 // Bit (1 << Action) for each action keyword the upper-cased heading holds:
 // "MKDIR" or "MAKEDIR", "[CLEAN]" with its brackets, "TOTAL", "COPY", "DELETE".
+// None for a [HEADER], [D.EXE], [ALLOWED DRIVES] or [COMMENTS] heading, whatever
+// else it holds.
 unsigned HeadingActions(std::string_view upperHeading);
 
 // A line that may hold a drive placeholder: "?" first, or a quote and "?".

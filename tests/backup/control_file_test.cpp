@@ -39,6 +39,9 @@ TEST_F(ControlFileTest, HeadingsDecideWhichActionsHaveLines) {
       {"real drive line is not a line", "[Copy]\nC:\\Data\n", {-1, -1, -1, -1, -1}},
       {"lower case heading", "  [total mkdir copy delete]  \n   ?:\\x  \n", {0, -1, 0, 0, 0}},
       {"allowed drives then clean at once", "[Allowed Drives]\nASD=ABC\n[Clean]\n?:\\x\n", {-1, 0, -1, -1, -1}},
+      {"program headings take no keyword",
+       "[Copy [D.EXE]]\n\"?:\\d.exe\"\n[Total [Header]]\n?:\\h\n[MkDir [Comments]]\n?:\\c\n[Delete]\n?:\\x\n",
+       {-1, -1, -1, -1, 0}},
   };
   for (const ReadCase& c : cases) {
     Write("C:\\ctl\\t.ini", c.content);
@@ -308,6 +311,22 @@ TEST_F(ControlFileTest, RewriteKeepsUserLinesAndReplacesProgramBlocks) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '['), 6 + 2);  // two in the [Comments] block's Use line
   EXPECT_EQ(Control().Allowed().source, "--C-----------------------");
   EXPECT_EQ(LinesPresent(), (Markers{-1, 0, -1, 0, -1}));
+}
+
+// A [Clean] heading that names other actions too keeps the argument lines at
+// its start: they set the options of those actions' lines.
+TEST_F(ControlFileTest, RewriteKeepsArgumentLinesAtTheStartOfACleanSection) {
+  MakeDirs({"C:\\ctl"});
+  Write("C:\\ctl\\u.ini", "[Clean] [Copy Delete]\nREM old remark\ncarg=/fm/a-s/cp/s/e\nDARG=/fm/a-s/del/s/e\n?:\\Data\n");
+  ASSERT_GT(Control().LoadControlLines("C:\\ctl\\u.ini"), 0);
+  ASSERT_EQ(Control().WriteControlFile(ControlLines(Control().Lines()), nullptr, "C:\\ctl\\u.ini", 'C'), 0);
+  const std::string text = Read("C:\\ctl\\u.ini");
+  EXPECT_EQ(text.substr(text.find("[Clean] [Copy Delete]")),
+            "[Clean] [Copy Delete]\r\nREM Must be all Non-System File Specifications, Wildcards allowed\r\n"
+            "REM iarg=/fm/a-s/del/s/e\r\n"
+            "REM To use iarg, copy to a new line before the desired Clean command. Multiple iarg allowed.\r\n"
+            "REM \"?:\\sources\\*.ncb\"\r\nREM \"?:\\bes\\m7\\buildlog.*\"\r\n\r\n"
+            "carg=/fm/a-s/cp/s/e\r\nDARG=/fm/a-s/del/s/e\r\n?:\\Data\r\n");
 }
 
 TEST_F(ControlFileTest, RewriteAddsMissingAllowedDrivesAndCleanAfterHeader) {

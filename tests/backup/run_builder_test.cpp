@@ -43,6 +43,23 @@ TEST_F(RunBuilderTest, CommandLinesOfTheFourActions) {
   }
 }
 
+// Headings holding [D.EXE], [Header], [Allowed Drives] or [Comments] take part
+// in no action, in a run as in validation and as a save treats them: the D.EXE
+// line a save writes under such a heading starts with the placeholder, and a
+// save drops the lines under [Comments]. Saving never changes the run.
+TEST_F(RunBuilderTest, ProgramHeadingsAreNoActionSections) {
+  MakeDirs({"C:\\Data", "E:\\Data", "C:\\ctl"});
+  UseControlFile("[Total Mkdir Copy [D.EXE]]\n\"?:\\ctl\\d.exe\"\n[Copy [Header]]\n?:\\ctl\n"
+                 "[Copy [Allowed Drives]]\n?:\\ctl\n[Copy [Comments]]\n?:\\ctl\n[Copy]\n?:\\Data\n");
+  const std::vector<std::string> expected = {"6:\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e "};
+  ASSERT_EQ(builder_.ProcessControlLines(kRunCopy, 'C', 'E'), 0) << Pending();
+  EXPECT_EQ(Nodes(), expected);
+  ASSERT_EQ(Control().WriteControlFile(Control().Lines(), nullptr, "C:\\ctl\\saved.ini", 'C'), 0) << Pending();
+  list_.clear();
+  ASSERT_EQ(builder_.ProcessControlLines(kRunCopy, 'C', 'E'), 0) << Pending();
+  EXPECT_EQ(Nodes(), expected);
+}
+
 TEST_F(RunBuilderTest, ArgumentLinesExtrasAndQuotedPaths) {
   MakeDirs({"C:\\a", "C:\\b", "C:\\My Docs", "E:\\a"});
   UseControlFile(

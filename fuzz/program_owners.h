@@ -1,0 +1,78 @@
+#pragma once
+// The settings owners of the program, wired as the console program wires
+// them, on the sandbox's drives with the program directory C:\prog\. A fresh
+// set per input, so that nothing carries over from one input to the next.
+
+#include <string>
+
+#include "backup/backup_control.h"
+#include "fuzz_support.h"
+#include "platform/clock.h"
+#include "services/user_interface.h"
+#include "services/win32_log_errors.h"
+#include "settings/command_processor.h"
+#include "settings/settings_file.h"
+#include "settings/win32_date_time.h"
+#include "settings/win32_display_size.h"
+#include "settings/win32_options.h"
+
+namespace v2::fuzz {
+
+struct ProgramOwners {
+  explicit ProgramOwners(const Sandbox& sandbox)
+      : files(sandbox.Drives()), log(dateTime, clock, sandbox.Host("home")), backup(files, processor) {
+    registry.Register(SectionSlot::Options, &options);
+    registry.Register(SectionSlot::DateTime, &dateTime);
+    registry.Register(SectionSlot::DisplayPositions, &displaySize);
+    registry.Register(SectionSlot::LogErrors, &log);
+    registry.Register(SectionSlot::Vellory2, &backup.commands);
+    backup.control.SetProgramDirectory("C:\\prog\\");
+    backup.control.SetDateTimeText([] { return std::string("Mo 1/2/26 3:04:05"); });
+  }
+
+  // The settings file as the writer would write it now.
+  std::string Compose() const { return SettingsFile(registry, "").Compose(); }
+
+  FixedClock clock;
+  HeadlessUserInterface ui;
+  Win32Files files;
+  Win32Options options;
+  Win32DateTime dateTime;
+  Win32DisplaySize displaySize{ui};
+  Win32LogErrors log;
+  SectionRegistry registry;
+  PlainCommandInput input;
+  CommandProcessor processor{registry, input};
+  BackupControl backup;
+};
+
+// What a fresh program reads back from a settings file holding `text`.
+inline std::string ReadBack(const Sandbox& sandbox, const std::string& text) {
+  PendingMessageGuard guard;
+  const std::string path = sandbox.Write("c/prog/Vellory2.ini", text);
+  ProgramOwners owners(sandbox);
+  owners.backup.commands.SetQuietDeleteFallback(true);
+  SettingsFile(owners.registry, path).ReadSettings();
+  return owners.Compose();
+}
+
+// Whatever state the owners hold, the settings file they write reads back
+// into the same state: written, read and written again, it is unchanged.
+// Two states are not kept, by design: Delete without confirmation needs ANCD
+// again in every process, so it reads back as Delete with confirmation; and
+// no source letter (REVERSE with no backup letter) reads back as C.
+inline void CheckSettingsRoundTrip(const Sandbox& sandbox, std::string written) {
+  const std::string again = ReadBack(sandbox, written);
+  constexpr std::string_view kSection = "\n[VELLORY2]\n";
+  if (const auto section = written.find(kSection); section != std::string::npos) {
+    const std::size_t body = section + kSection.size();
+    if (const auto at = written.find("\nDELETE=YN\n", body - 1); at != std::string::npos) written.erase(at + 9, 1);
+    if (written.compare(body, 7, "SOURCE=") != 0) written.insert(body, "SOURCE=C\n");
+  }
+  if (again != written) {
+    ShowDifference(written, again);
+    FUZZ_CHECK(false, "settings file does not read back as written");
+  }
+}
+
+}  // namespace v2::fuzz
