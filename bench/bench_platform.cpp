@@ -157,8 +157,9 @@ int main(int argc, char** argv) {
     if (err != 0) std::fprintf(stderr, "%s\n", std::strerror(err));
     return err == 0 ? 0 : 1;
   }
-  std::fprintf(stderr,
-               "usage: bench_platform enum <dir> [--short-names | --derived-attributes] | bare <dir> | copy <src> <dst> | "
-               "wincopy <src> <dst> | copyfile <src> <dst>\n");
+  std::fprintf(
+      stderr,
+      "usage: bench_platform enum <dir> [--short-names | --derived-attributes] | bare <dir> | copy <src> <dst> | "
+      "wincopy <src> <dst> | copyfile <src> <dst>\n");
   return 2;
 }

@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -75,8 +75,9 @@ std::uint64_t FileSize(Lcg& rng) {
 }
 
 std::string FileName(Lcg& rng, int index) {
-  static const char* const kStems[] = {"report", "Photo", "notes", "Invoice 2024", "data", "README", "letter",
-                                       "Quarterly Summary", "img", "backup copy"};
+  static const char* const kStems[] = {"report", "Photo",      "notes",  "Invoice 2024",
+                                       "data",   "README",     "letter", "Quarterly Summary",
+                                       "img",    "backup copy"};
   static const char* const kExts[] = {".txt", ".jpg", ".DOC", ".pdf", "", ".tar.gz", ".html", ".c"};
   return std::string(kStems[rng.Below(10)]) + "_" + std::to_string(index) + kExts[rng.Below(8)];
 }
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
     std::vector<char> block = RandomBlock(rng);
     return WriteContent(argv[2], std::strtoull(argv[3], nullptr, 10), block) ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: bench_treegen tree <dir> <directories> <files>\n"
-                       "       bench_treegen file <path> <bytes>\n");
+  std::fprintf(stderr,
+               "usage: bench_treegen tree <dir> <directories> <files>\n"
+               "       bench_treegen file <path> <bytes>\n");
   return 2;
 }

@@ -45,8 +45,7 @@ std::string BuildRun(v2::fuzz::ProgramOwners& owners) {
   settings.SetStates(v2::kNo, v2::kYesNoConfirm, v2::kYesNoConfirm, v2::kYesNoConfirm, v2::kYesNoConfirm);
   v2::RunList list;
   v2::RunTotals totals;
-  v2::RunBuilder builder(settings, owners.backup.control, owners.backup.drives, owners.files, owners.ui, list,
-                         totals);
+  v2::RunBuilder builder(settings, owners.backup.control, owners.backup.drives, owners.files, owners.ui, list, totals);
   const int result = builder.BuildRunList();
   FUZZ_CHECK(result == 0 || result == -2, "result out of range");
   if (result < 0) FUZZ_CHECK(v2::Win32Error::Pending(), "an error without a message");

@@ -22,12 +22,12 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
 }
 
 // A property the code under test must keep; a failure is a finding.
-#define FUZZ_CHECK(condition, what)                                                       \
-  do {                                                                                    \
-    if (!(condition)) {                                                                   \
-      std::fprintf(stderr, "%s:%d: %s: %s\n", __FILE__, __LINE__, #condition, (what));    \
-      std::abort();                                                                       \
-    }                                                                                     \
+#define FUZZ_CHECK(condition, what)                                                    \
+  do {                                                                                 \
+    if (!(condition)) {                                                                \
+      std::fprintf(stderr, "%s:%d: %s: %s\n", __FILE__, __LINE__, #condition, (what)); \
+      std::abort();                                                                    \
+    }                                                                                  \
   } while (0)
 
 // Shows, escaped, a text as first written and as written again after reading it back.
@@ -36,8 +36,10 @@ inline void ShowDifference(std::string_view first, std::string_view again) {
     std::fprintf(stderr, "%s:\n", title);
     for (const char c : text) {
       const auto u = static_cast<unsigned char>(c);
-      if (c == '\n' || (u >= 0x20 && u < 0x7f)) std::fputc(c, stderr);
-      else std::fprintf(stderr, "\\x%02x", u);
+      if (c == '\n' || (u >= 0x20 && u < 0x7f))
+        std::fputc(c, stderr);
+      else
+        std::fprintf(stderr, "\\x%02x", u);
     }
     std::fputc('\n', stderr);
   };

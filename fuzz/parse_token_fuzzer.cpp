@@ -33,7 +33,8 @@ void CheckParseToken(std::string_view text, std::string_view separators, std::si
   if (result == 0 && !text.empty()) FUZZ_CHECK(end >= after, "end before the token's end");
 
   std::string again;
-  FUZZ_CHECK(v2::ParseToken(text, nullptr, again, separators, limit, flags) == result, "end pointer changes the result");
+  FUZZ_CHECK(v2::ParseToken(text, nullptr, again, separators, limit, flags) == result,
+             "end pointer changes the result");
   FUZZ_CHECK(again == dest, "end pointer changes the token");
 }
 
@@ -50,9 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view separators = sets[choice & 3];
   const int flags = (choice >> 2) & 3;
   // Small limits reach the edges; the program's own capacities too.
-  const std::size_t limit = limitByte == 0   ? v2::kCommandCapacity
-                            : limitByte == 1 ? v2::kPathCapacity
-                                             : limitByte % 16;
+  const std::size_t limit = limitByte == 0 ? v2::kCommandCapacity : limitByte == 1 ? v2::kPathCapacity : limitByte % 16;
   if (limit > 0) CheckParseToken(text, separators, limit, flags);
 
   {

@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh; safe to run again.
 set -euo pipefail
 
-VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine
+VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine python3
   # The window (Qt 6 Widgets with SVG pictures) and the fonts it uses.
   qt6-base-dev qt6-svg-dev libgl1-mesa-dev fonts-dejavu-core
   # scripts/screenshot.sh: a virtual display, input, and the picture taken from it.

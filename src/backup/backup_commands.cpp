@@ -10,9 +10,34 @@
 namespace v2 {
 
 enum class BackupCommands::Word {
-  AllConfirm, AllNoConfirm, AllNo, Ancd, All, Backup, CopyDeleteConfirm, CopyDeleteNoConfirm, CopyDelete,
-  Copy, Clean, DuplicateConfirm, DuplicateNoConfirm, Duplicate, Delete, Dexe, Execute, File, Make,
-  MultiBackups, Reverse, SyncConfirm, SyncNoConfirm, Sync, Source, TotalConfirm, TotalNoConfirm, Total,
+  AllConfirm,
+  AllNoConfirm,
+  AllNo,
+  Ancd,
+  All,
+  Backup,
+  CopyDeleteConfirm,
+  CopyDeleteNoConfirm,
+  CopyDelete,
+  Copy,
+  Clean,
+  DuplicateConfirm,
+  DuplicateNoConfirm,
+  Duplicate,
+  Delete,
+  Dexe,
+  Execute,
+  File,
+  Make,
+  MultiBackups,
+  Reverse,
+  SyncConfirm,
+  SyncNoConfirm,
+  Sync,
+  Source,
+  TotalConfirm,
+  TotalNoConfirm,
+  Total,
 };
 
 namespace {

@@ -22,8 +22,7 @@ class BackupCommands final : public SectionOwner {
   // EXECUTE sets the processor's execute-at-start flag.
   BackupCommands(BackupSettings& settings, ControlFile& control, BackupDrives& drives, SelectionTree& tree,
                  CommandProcessor& processor, const Win32Files& files)
-      : settings_(settings), control_(control), drives_(drives), tree_(tree), processor_(processor),
-        files_(files) {}
+      : settings_(settings), control_(control), drives_(drives), tree_(tree), processor_(processor), files_(files) {}
 
   // EXECUTE builds the run list at once through this: 0, or negative after a
   // reported error. Without one EXECUTE only sets the execute-at-start flag.
@@ -54,7 +53,7 @@ class BackupCommands final : public SectionOwner {
   // D.EXE=: keeps the path of the legacy D.EXE program.
   int SetDexePath(std::string_view name);
 
- // The command words, in the order they are tried.
+  // The command words, in the order they are tried.
   enum class Word;
 
  private:

@@ -11,8 +11,8 @@
 #include "services/program_info.h"
 #include "services/refused_file.h"
 #include "services/win32_error.h"
-#include "settings/win32_date_time.h"
 #include "settings/parse_token.h"
+#include "settings/win32_date_time.h"
 
 namespace v2 {
 
@@ -37,7 +37,8 @@ constexpr std::string_view kActionRems[] = {
 
 std::string DefaultDateTimeText() {
   const LocalTime t = SystemClock().Now();
-  return Format("%s %d/%d/%02d %d:%02d:%02d", ShortDayName(t.dayOfWeek), t.month, t.day, t.year % 100, t.hour, t.minute, t.second);
+  return Format("%s %d/%d/%02d %d:%02d:%02d", ShortDayName(t.dayOfWeek), t.month, t.day, t.year % 100, t.hour, t.minute,
+                t.second);
 }
 
 void Line(std::string& out, std::string_view text) {
@@ -247,10 +248,9 @@ std::string ControlFile::ComposeText(const ControlLines& lines, const SelectionT
   const std::string dateTime = dateTimeText_ ? dateTimeText_() : std::string();
   const bool withSelection = selection != nullptr && selection->Size() > 0;
 
-  const std::string dexeLine =
-      dexePath_.empty()
-          ? "\"" + controlDir + (controlDir.back() == '\\' ? "" : "\\") + "d.exe\""
-          : "\"?" + dexePath_.substr(1) + "\"";
+  const std::string dexeLine = dexePath_.empty()
+                                   ? "\"" + controlDir + (controlDir.back() == '\\' ? "" : "\\") + "d.exe\""
+                                   : "\"?" + dexePath_.substr(1) + "\"";
   const std::string headerLine = Format("*** Source Files to Backup Control Program %s ***", dateTime.c_str());
   const auto allowedBlock = [&](std::string& out) {
     Line(out, "ASD=" + FullMask(allowed_.source));

@@ -41,8 +41,7 @@ class ControlFile {
   // they are empty), the current summary and, when given, the checked
   // directories of the selection, then reads it back. 0, or -2 after a
   // reported failure. The selection is re-marked from the new content.
-  int WriteControlFile(const ControlLines& lines, SelectionTree* selection, std::string_view path,
-                       char sourceLetter);
+  int WriteControlFile(const ControlLines& lines, SelectionTree* selection, std::string_view path, char sourceLetter);
   // 1 when the file has a [D.EXE] heading; 0 otherwise or when it cannot be
   // read. A leading "?" stands for the source drive.
   int IsControlFile(std::string_view path, char sourceLetter) const;

@@ -11,7 +11,7 @@
 namespace v2 {
 
 struct ControlLine {
-  std::string text;     // line end removed
+  std::string text;  // line end removed
   int kind = 1;
   int backslashes = 0;  // in text
 };

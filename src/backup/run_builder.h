@@ -21,8 +21,7 @@ class RunBuilder {
  public:
   RunBuilder(BackupSettings& settings, ControlFile& control, BackupDrives& drives, const Win32Files& files,
              UserInterface& ui, RunList& list, RunTotals& totals)
-      : settings_(settings), control_(control), drives_(drives), files_(files), ui_(ui), list_(list),
-        totals_(totals) {}
+      : settings_(settings), control_(control), drives_(drives), files_(files), ui_(ui), list_(list), totals_(totals) {}
 
   // With a guard the build locks the backup drives before it touches them
   // and syncs what Make created.

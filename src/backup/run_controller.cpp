@@ -130,9 +130,7 @@ void RunController::RunStep() {
       step_ = Step::Decide;
       return;
     }
-    case Step::Decide:
-      step_ = engine_.HasWork() ? Step::Act : Step::Next;
-      return;
+    case Step::Decide: step_ = engine_.HasWork() ? Step::Act : Step::Next; return;
     case Step::Act: {
       const int result = engine_.Act();
       const RunEngineCounts counts = engine_.Counts();

@@ -36,8 +36,8 @@ class RunController {
   // The step the run does next; Idle before the first run and after one.
   enum class Step { Idle, List, Decide, Act, Next, WaitingForConfirmation };
 
-  RunController(BackupSettings& settings, RunBuilder& builder, RunList& list, RunTotals& totals,
-                RunEngine& engine, UserInterface& ui)
+  RunController(BackupSettings& settings, RunBuilder& builder, RunList& list, RunTotals& totals, RunEngine& engine,
+                UserInterface& ui)
       : settings_(settings), builder_(builder), list_(list), totals_(totals), engine_(engine), ui_(ui) {}
 
   void SetEvents(RunEvents* events) { events_ = events != nullptr ? events : &noEvents_; }
@@ -116,7 +116,7 @@ class RunController {
 
   Step step_ = Step::Idle;
   std::size_t current_ = 0;
-  std::string commandLine_;  // the current node's line with its confirmation switch
+  std::string commandLine_;         // the current node's line with its confirmation switch
   std::array<int, 4> runStates_{};  // Clean, Total, Copy, Delete
   bool deletePermission_ = true;
   bool cancelRequest_ = false;

@@ -12,7 +12,7 @@ namespace v2 {
 
 // What a node does.
 enum RunCode {
-  kRunHeader = 0,        // a source/backup pair begins
+  kRunHeader = 0,  // a source/backup pair begins
   kRunVerifySource = 1,
   kRunVerifyBackup = 2,
   kRunMake = 3,

@@ -15,8 +15,7 @@ class RunPort final : public UserInterface {
   // Where the run's cancel request is read; null for none.
   void WatchCancel(const bool* request) { request_ = request; }
 
-  MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons,
-                    MessageIcon icon) override {
+  MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons, MessageIcon icon) override {
     return inner_.Ask(text, title, buttons, icon);
   }
   void Beep() override { inner_.Beep(); }

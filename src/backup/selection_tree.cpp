@@ -31,8 +31,8 @@ std::optional<std::size_t> SelectionTree::Find(std::string_view path) const {
   return std::nullopt;
 }
 
-int SelectionTree::ScanDirectories(std::vector<SelectionNode>& list, std::string_view path, int depth,
-                                   bool checked, char sourceLetter) const {
+int SelectionTree::ScanDirectories(std::vector<SelectionNode>& list, std::string_view path, int depth, bool checked,
+                                   char sourceLetter) const {
   if (path.empty()) return 0;
   std::string dir(path.substr(0, path.find('/')));
   while (!dir.empty() && IsBlank(dir.back())) dir.pop_back();
@@ -53,8 +53,8 @@ int SelectionTree::ScanDirectories(std::vector<SelectionNode>& list, std::string
     node.checked = checked;
     const auto same = [&](const SelectionNode& n) { return n.text == node.text; };
     if (std::any_of(list.begin(), list.end(), same)) continue;
-    const auto at = std::find_if(list.begin(), list.end(),
-                                 [&](const SelectionNode& n) { return LessNoCase(node.text, n.text); });
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&](const SelectionNode& n) { return LessNoCase(node.text, n.text); });
     list.insert(at, std::move(node));
     ++added;
   }
@@ -78,7 +78,8 @@ int SelectionTree::CollapseNode(std::size_t index) {
   const int depth = nodes_[index].depth;
   std::size_t end = index + 1;
   while (end < nodes_.size() && nodes_[end].depth > depth) ++end;
-  nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(index) + 1, nodes_.begin() + static_cast<std::ptrdiff_t>(end));
+  nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+               nodes_.begin() + static_cast<std::ptrdiff_t>(end));
   nodes_[index].expanded = false;
   return static_cast<int>(end - index - 1);
 }

@@ -1,14 +1,14 @@
 #include "cli/cli_backup.h"
 
 #include "cli/console_user_interface.h"
-#include "engine/listing_format.h"
 #include "engine/action_selection.h"
+#include "engine/listing_format.h"
 #include "platform/text.h"
 
 namespace v2 {
 
-CliBackup::CliBackup(Vellory2Session& session, std::ostream& out, std::ostream& err, std::istream& in,
-                     bool interactive, std::function<bool()> takeMessages)
+CliBackup::CliBackup(Vellory2Session& session, std::ostream& out, std::ostream& err, std::istream& in, bool interactive,
+                     std::function<bool()> takeMessages)
     : session_(session),
       out_(out),
       err_(err),

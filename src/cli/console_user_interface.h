@@ -41,8 +41,7 @@ class ConsoleUserInterface : public UserInterface {
   static bool StdinAndStderrAreTerminals();
   static bool StderrIsTerminal();
 
-  MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons,
-                    MessageIcon icon) override;
+  MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons, MessageIcon icon) override;
   void Beep() override;
   void SetBusyText(std::string_view) override {}
   void SetDoneText(std::string_view) override {}

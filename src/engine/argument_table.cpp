@@ -8,10 +8,7 @@
 
 namespace v2 {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 int SplitCommandLine(std::string_view line, std::string_view modulePath, ArgumentTable& table) {
   table.entries.assign(1, std::string(modulePath));
@@ -33,8 +30,7 @@ int SplitCommandLine(std::string_view line, std::string_view modulePath, Argumen
     used += CharCount(token) + 1;
     table.entries.push_back(token);
     if (table.entries.size() >= ArgumentTable::kEntries) {  // a full table fails
-      Win32Error::Report(Win32Error::kQuillon,
-                         "%d Arguements Exceeded for all Path\\FileNames after \"%s\"",
+      Win32Error::Report(Win32Error::kQuillon, "%d Arguements Exceeded for all Path\\FileNames after \"%s\"",
                          static_cast<int>(ArgumentTable::kEntries), token.c_str());
       return -1;
     }
@@ -42,8 +38,6 @@ int SplitCommandLine(std::string_view line, std::string_view modulePath, Argumen
   return 0;
 }
 
-bool IsOptionToken(std::string_view token) {
-  return token.starts_with('/') || token.starts_with("\"/");
-}
+bool IsOptionToken(std::string_view token) { return token.starts_with('/') || token.starts_with("\"/"); }
 
 }  // namespace v2

@@ -42,9 +42,7 @@ DirectoryScan::DirectoryScan(const EngineOptions& options, const Win32Files& fil
   if (options.changeAttributes) baseFlags_ |= kItemChangeAttributes;
 }
 
-bool DirectoryScan::PollCancel() {
-  return cancel_();
-}
+bool DirectoryScan::PollCancel() { return cancel_(); }
 
 std::uint64_t DirectoryScan::AllocationUnit(char drive) {
   const int i = ToUpperAscii(drive) - 'A';
@@ -163,7 +161,7 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const 
 }
 
 DirectoryScan::FoundDirectory DirectoryScan::Enumerate(const std::optional<std::string>& host, bool driveRoot,
-                                                      const FindOptions& find) {
+                                                       const FindOptions& find) {
   FoundDirectory found;
   if (!host) {
     // A letter without a root is no empty directory.
@@ -256,8 +254,8 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   FindOptions find;
   find.shortNames = options_.alternateNames;
   std::vector<FindEntry> found;
-  const FindResult result = FindInHostDirectory(node.host, readAll ? "*.*" : node.pattern,
-                                                node.directory.size() == 3, find, [&](FindEntry& entry) {
+  const FindResult result = FindInHostDirectory(node.host, readAll ? "*.*" : node.pattern, node.directory.size() == 3,
+                                                find, [&](FindEntry& entry) {
                                                   found.push_back(std::move(entry));
                                                   return !PollCancel();
                                                 });

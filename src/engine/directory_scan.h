@@ -56,7 +56,7 @@ class DirectoryScan {
     std::string directory;  // "C:\DATA\SUB\"
     std::string host;
     std::string pattern;
-    std::string relative;   // below the source root: "SUB\"
+    std::string relative;  // below the source root: "SUB\"
     // The parent's reference holds a directory of this name (or could not
     // be read): only then is the reference directory read, and finding it
     // missing means it vanished, not that it never was.

@@ -39,8 +39,7 @@ int DaysInMonth(int year, int month) {
 }
 
 bool IsValidDate(const CalendarDate& date) {
-  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-         date.day <= DaysInMonth(date.year, date.month);
+  return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= DaysInMonth(date.year, date.month);
 }
 
 bool InDosRange(const CalendarDate& date) {

@@ -33,7 +33,7 @@ struct ListedDirectory {
 };
 
 struct EngineItem {
-  EngineEntry entry;            // a header's entry is empty
+  EngineEntry entry;  // a header's entry is empty
   std::uint32_t flags = 0;
   std::uint32_t directory = 0;  // index into the list's directories
 

@@ -11,10 +11,9 @@ void EngineOptions::ResetForRun(std::string_view sortOrderText) {
 
 bool EngineOptions::AnyFilter() const {
   const EngineOptions defaults;
-  return sinceDate != defaults.sinceDate || upToDate != defaults.upToDate ||
-         sinceTime != defaults.sinceTime || upToTime != defaults.upToTime ||
-         minSize != defaults.minSize || maxSize != defaults.maxSize || mustHaveAny != 0 ||
-         mustHaveAll != 0 || mustNotHaveAny != 0 || mustNotHaveAll != 0 || !excludes.Empty();
+  return sinceDate != defaults.sinceDate || upToDate != defaults.upToDate || sinceTime != defaults.sinceTime ||
+         upToTime != defaults.upToTime || minSize != defaults.minSize || maxSize != defaults.maxSize ||
+         mustHaveAny != 0 || mustHaveAll != 0 || mustNotHaveAny != 0 || mustNotHaveAll != 0 || !excludes.Empty();
 }
 
 }  // namespace v2

@@ -31,8 +31,10 @@ bool PassesDateTime(const EngineEntry& e, const EngineOptions& o) {
 
 ExcludeMatcher::ExcludeMatcher(const ExcludeList& excludes) {
   for (const std::string& spec : excludes.Specs()) {
-    if (v2::HasWildcards(spec)) patterns_.push_back(spec);
-    else plain_.insert(FoldedName(spec));
+    if (v2::HasWildcards(spec))
+      patterns_.push_back(spec);
+    else
+      plain_.insert(FoldedName(spec));
   }
 }
 

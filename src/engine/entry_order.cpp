@@ -22,7 +22,8 @@ std::size_t ExtensionDot(std::string_view name) {
 int CompareKey(int key, const EngineEntry& a, const EngineEntry& b) {
   switch (key) {
     case SortKeyList::kGroup: return int(b.IsDirectory()) - int(a.IsDirectory());
-    case SortKeyList::kHsr: return int((b.attributes & kHsrAttributes) != 0) - int((a.attributes & kHsrAttributes) != 0);
+    case SortKeyList::kHsr:
+      return int((b.attributes & kHsrAttributes) != 0) - int((a.attributes & kHsrAttributes) != 0);
     case SortKeyList::kName: return CompareNoCase(BaseNameOf(a.name), BaseNameOf(b.name));
     case SortKeyList::kExtension: return CompareNoCase(ExtensionOf(a.name), ExtensionOf(b.name));
     case SortKeyList::kDate: return int(a.date) - int(b.date);
@@ -75,8 +76,10 @@ bool WalksBefore(std::string_view a, std::string_view b, const SortKeyList& keys
   for (int slot = 0; slot < SortKeyList::kSlots && keys[slot] != 0; ++slot) {
     const int key = keys[slot];
     int c = 0;
-    if (std::abs(key) == SortKeyList::kName) c = CompareNoCase(BaseNameOf(a), BaseNameOf(b));
-    else if (std::abs(key) == SortKeyList::kExtension) c = CompareNoCase(ExtensionOf(a), ExtensionOf(b));
+    if (std::abs(key) == SortKeyList::kName)
+      c = CompareNoCase(BaseNameOf(a), BaseNameOf(b));
+    else if (std::abs(key) == SortKeyList::kExtension)
+      c = CompareNoCase(ExtensionOf(a), ExtensionOf(b));
     if (c != 0) return key > 0 ? c < 0 : c > 0;
   }
   return false;

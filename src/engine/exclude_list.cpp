@@ -6,10 +6,8 @@
 namespace v2 {
 
 bool ExcludeList::Add(std::string_view spec) {
-  if (const std::size_t colon = spec.rfind(':'); colon != std::string_view::npos)
-    spec.remove_prefix(colon + 1);
-  if (const std::size_t slash = spec.rfind('\\'); slash != std::string_view::npos)
-    spec.remove_prefix(slash + 1);
+  if (const std::size_t colon = spec.rfind(':'); colon != std::string_view::npos) spec.remove_prefix(colon + 1);
+  if (const std::size_t slash = spec.rfind('\\'); slash != std::string_view::npos) spec.remove_prefix(slash + 1);
   if (spec.empty()) return false;
   specs_.emplace_back(spec);
   if (spec.find_first_of("*?") != std::string_view::npos) wildcards_ = true;
@@ -29,8 +27,7 @@ bool LooksLikeFileReference(std::string_view text) {
 
 int UnavailableExcludeListReader::Read(std::string_view text, std::vector<std::string>&) {
   if (!LooksLikeFileReference(text)) return 0;
-  Win32Error::Report(Win32Error::kTaggedFile, "Exclude List File not available: %s",
-                     std::string(text).c_str());
+  Win32Error::Report(Win32Error::kTaggedFile, "Exclude List File not available: %s", std::string(text).c_str());
   return -1;
 }
 

@@ -63,13 +63,9 @@ int FileActionStep::Run(FileAction action) {
 
 double FileActionStep::Seconds() const { return double(clock_.TickMs() - startMs_) / 1000.0; }
 
-bool FileActionStep::TakesPart(const EngineItem& item, std::uint32_t flag) const {
-  return MarkedFor(item, flag);
-}
+bool FileActionStep::TakesPart(const EngineItem& item, std::uint32_t flag) const { return MarkedFor(item, flag); }
 
-bool FileActionStep::Poll() {
-  return cancel_();
-}
+bool FileActionStep::Poll() { return cancel_(); }
 
 bool FileActionStep::OnProgress(std::uint64_t done, std::uint64_t total) {
   fileDone_ = done;
@@ -89,7 +85,8 @@ bool FileActionStep::DueForDisplay(bool force) {
 
 void FileActionStep::ShowCopyLines(std::uint64_t fileDone, std::uint64_t fileTotal, std::uint64_t overallDone) {
   const std::int64_t now = clock_.TickMs();
-  ui_.SetProgressLine(0, FileProgressText(fileNumber_, fileDone, fileTotal, double(now - fileStartMs_) / 1000.0, move_));
+  ui_.SetProgressLine(0,
+                      FileProgressText(fileNumber_, fileDone, fileTotal, double(now - fileStartMs_) / 1000.0, move_));
   ui_.SetProgressLine(1, OverallProgressText(overallDone, overallTotal_, double(now - startMs_) / 1000.0, move_));
 }
 
@@ -193,9 +190,8 @@ bool FileActionStep::CopyItem(std::size_t index, bool move) {
   if (sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) return true;
   if (item.Has(kItemCaseRename)) {
     const auto parent = files_.ToHost(ParentOf(target));
-    if (UntilDone(FailedOperation::kDirectoryCreate, target, [&] {
-          return parent ? RenameInCase(*parent, item.entry.name) : ENOENT;
-        }) != 0) {
+    if (UntilDone(FailedOperation::kDirectoryCreate, target,
+                  [&] { return parent ? RenameInCase(*parent, item.entry.name) : ENOENT; }) != 0) {
       bits_ |= 8;
       ++counts_.failedCopyDirectories;
       return false;
@@ -236,8 +232,9 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
     return false;
   }
   // Listed names are the names on disk: no look-up needed.
-  const auto sourceHost =
-      sourceDirectoryHost_ ? std::optional<std::string>(JoinHost(*sourceDirectoryHost_, item.entry.name)) : std::nullopt;
+  const auto sourceHost = sourceDirectoryHost_
+                              ? std::optional<std::string>(JoinHost(*sourceDirectoryHost_, item.entry.name))
+                              : std::nullopt;
   const auto targetHost = TargetHost(item.entry.name);
   // A directory this step made holds nothing but this step's copies.
   if (!targetDirectoryNew_ && sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) {

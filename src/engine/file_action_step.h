@@ -152,9 +152,9 @@ class FileActionStep {
   unsigned fileNumber_ = 0;
   unsigned itemsDone_ = 0;
   unsigned itemsTotal_ = 0;
-  std::uint64_t overallDone_ = 0;   // bytes of the files finished
+  std::uint64_t overallDone_ = 0;  // bytes of the files finished
   std::uint64_t overallTotal_ = 0;
-  std::uint64_t fileDone_ = 0;      // of the file under way
+  std::uint64_t fileDone_ = 0;  // of the file under way
   std::uint64_t fileTotal_ = 0;
   const char* perFile_ = "";
   std::int64_t startMs_ = 0;

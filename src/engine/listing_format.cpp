@@ -9,9 +9,9 @@ namespace v2 {
 namespace {
 
 constexpr char kAttributeLetters[] = "RHSATPLCOIE";
-constexpr std::uint32_t kAttributeBits[] = {kAttrReadOnly,  kAttrHidden,       kAttrSystem,     kAttrArchive,
-                                            kAttrTemporary, kAttrSparse,       kAttrReparsePoint,
-                                            kAttrCompressed, kAttrOffline,     kAttrNotIndexed, kAttrEncrypted};
+constexpr std::uint32_t kAttributeBits[] = {kAttrReadOnly,  kAttrHidden,     kAttrSystem,       kAttrArchive,
+                                            kAttrTemporary, kAttrSparse,     kAttrReparsePoint, kAttrCompressed,
+                                            kAttrOffline,   kAttrNotIndexed, kAttrEncrypted};
 
 char ColumnOfKey(int key) {
   switch (std::abs(key)) {
@@ -121,8 +121,10 @@ std::string ListingFormat::Line(const EngineEntry& entry, std::string_view direc
   }
   const std::string order = ColumnOrder();
   for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i == 1) line += "    ";
-    else if (i > 1) line += "   ";
+    if (i == 1)
+      line += "    ";
+    else if (i > 1)
+      line += "   ";
     switch (order[i]) {
       case 'N': line += NameText(entry, directory); break;
       case 'S': line += SizeText(entry); break;

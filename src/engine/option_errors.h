@@ -12,11 +12,11 @@ enum OptionErrorKind {
   kOptionOutOfRange = 2,
   kInvalidNumberFormat = 3,
   kTooManyDigits = 4,
-  kTooManyDrives = 5,            // kept in the table; no option raises it
+  kTooManyDrives = 5,  // kept in the table; no option raises it
   kChangeAttributesWithCopy = 6,
   kNoChangeAttributes = 7,
   kFileManagerRequired = 8,
-  kOutputFileFailed = 9,         // kept in the table; no option raises it
+  kOutputFileFailed = 9,  // kept in the table; no option raises it
 };
 
 // The kind's text; each ends in a space.

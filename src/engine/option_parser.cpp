@@ -27,8 +27,7 @@ constexpr std::uint32_t kChangeableAttributes =
 
 }  // namespace
 
-OptionParser::OptionParser(EngineOptions& options, const LocalTime& now,
-                           ExcludeListReader& excludeReader)
+OptionParser::OptionParser(EngineOptions& options, const LocalTime& now, ExcludeListReader& excludeReader)
     : options_(options), now_(now), excludeReader_(excludeReader) {}
 
 int OptionParser::Parse(std::string_view text) {
@@ -417,8 +416,7 @@ int OptionParser::AbsoluteDateChar(char c) {
     if (digits_.size() < 6) return 0;
     mode_ = Mode::kComplete;
     const int year = DigitsValue(std::string_view(digits_).substr(4, 2));
-    const CalendarDate date{year < 80 ? 2000 + year : 1900 + year,
-                            DigitsValue(std::string_view(digits_).substr(0, 2)),
+    const CalendarDate date{year < 80 ? 2000 + year : 1900 + year, DigitsValue(std::string_view(digits_).substr(0, 2)),
                             DigitsValue(std::string_view(digits_).substr(2, 2))};
     if (!IsValidDate(date)) return kOptionOutOfRange;
     return SetDate(date);
@@ -448,8 +446,7 @@ int OptionParser::RelativeDateChar(char c) {
   if (number_.TakeValue(days)) {
     if (days > static_cast<std::uint64_t>(kMaxRelativeDays)) return kOptionOutOfRange;
     const long long signedDays = relativeBack_ ? -static_cast<long long>(days) : static_cast<long long>(days);
-    if (const int kind = SetDate(AddDays({now_.year, now_.month, now_.day}, signedDays)))
-      return kind;
+    if (const int kind = SetDate(AddDays({now_.year, now_.month, now_.day}, signedDays))) return kind;
   }
   if (number_.Ended()) mode_ = Mode::kComplete;
   return 0;
@@ -459,8 +456,7 @@ int OptionParser::DateEnd() {
   switch (dateForm_) {
     case DateForm::kNone: return SetDate({now_.year, now_.month, now_.day});
     case DateForm::kAbsolute: return kOptionOutOfRange;  // fewer than six digits
-    case DateForm::kRelative:
-      return number_.Started() ? number_.Finish() : kOptionOutOfRange;
+    case DateForm::kRelative: return number_.Started() ? number_.Finish() : kOptionOutOfRange;
   }
   return kOptionOutOfRange;
 }

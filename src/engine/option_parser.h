@@ -112,8 +112,8 @@ class OptionParser {
   bool sizePlus_ = false;
   DateForm dateForm_ = DateForm::kNone;
   bool relativeBack_ = false;
-  std::string digits_;    // date or time digits so far
-  int group_ = 0;         // digits since the last "-" of a date
+  std::string digits_;  // date or time digits so far
+  int group_ = 0;       // digits since the last "-" of a date
   bool colonSeen_ = false;
   bool lastColon_ = false;
 };

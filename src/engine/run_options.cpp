@@ -20,8 +20,7 @@ std::string_view OptionText(std::string_view token) {
 
 }  // namespace
 
-RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& args,
-                                 const RunOptionInputs& inputs) {
+RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& args, const RunOptionInputs& inputs) {
   RunOptionsResult result;
   UnavailableExcludeListReader unavailable;
   ExcludeListReader& reader = inputs.excludeReader ? *inputs.excludeReader : unavailable;
@@ -29,8 +28,7 @@ RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& ar
 
   if (inputs.preset && !inputs.preset->empty() && CharCount(*inputs.preset) <= kPresetMaxChars) {
     if (const int kind = parser.Parse(*inputs.preset)) {
-      Win32Error::Report(Win32Error::kQuillon, "Environment Variable \"%sCMD\" Error - %s",
-                         inputs.programName.c_str(),
+      Win32Error::Report(Win32Error::kQuillon, "Environment Variable \"%sCMD\" Error - %s", inputs.programName.c_str(),
                          OptionErrorMessage(kind, parser.FailingText()).c_str());
       result.returnCode |= 16;
     }

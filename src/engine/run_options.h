@@ -42,8 +42,7 @@ inline constexpr std::size_t kPresetMaxChars = 79;
 
 // Parses into `options`, which the caller has reset for the run. Errors are
 // reported here: a bad preset goes on, a bad option token stops the options.
-RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& args,
-                                 const RunOptionInputs& inputs);
+RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& args, const RunOptionInputs& inputs);
 
 // The preset variable's name: the program name followed by "CMD".
 inline std::string PresetVariableName(std::string_view programName) { return std::string(programName) + "CMD"; }

@@ -151,8 +151,10 @@ std::vector<std::string> SettingsLines(const EngineOptions& o) {
   lines.push_back(sort);
 
   if (!o.excludes.Empty() && !o.displayExcludes) {
-    if (o.excludeDirectories && o.excludeFiles) lines.push_back("Exclude Directories and Files");
-    else lines.push_back(o.excludeDirectories ? "Exclude Directories Only" : "Exclude Files Only");
+    if (o.excludeDirectories && o.excludeFiles)
+      lines.push_back("Exclude Directories and Files");
+    else
+      lines.push_back(o.excludeDirectories ? "Exclude Directories Only" : "Exclude Files Only");
   }
   if (o.allocationUnits) lines.push_back("File Sizes based on Allocation Units");
   if (o.minSize > 0) lines.push_back("Filesizes >= " + GroupedNumber(o.minSize) + " bytes");
@@ -161,8 +163,10 @@ std::vector<std::string> SettingsLines(const EngineOptions& o) {
   const EngineOptions defaults;
   const bool sinceDate = o.sinceDate != defaults.sinceDate, sinceTime = o.sinceTime != defaults.sinceTime;
   const bool upToDate = o.upToDate != defaults.upToDate, upToTime = o.upToTime != defaults.upToTime;
-  if (sinceDate || sinceTime) lines.push_back("Only Files Since:" + BoundText(o.sinceDate, sinceDate, o.sinceTime, sinceTime));
-  if (upToDate || upToTime) lines.push_back("Only Files Up To:" + BoundText(o.upToDate, upToDate, o.upToTime, upToTime));
+  if (sinceDate || sinceTime)
+    lines.push_back("Only Files Since:" + BoundText(o.sinceDate, sinceDate, o.sinceTime, sinceTime));
+  if (upToDate || upToTime)
+    lines.push_back("Only Files Up To:" + BoundText(o.upToDate, upToDate, o.upToTime, upToTime));
 
   const bool allFive = o.matchSame && o.matchDiffSize && o.matchNewer && o.matchOlder && o.nonMatching;
   if (o.referenceCompare && !allFive) {

@@ -36,8 +36,8 @@ struct EngineCounters {
 // `operation` is written after the counts (" Copied @ ...", " Deleted", ...);
 // the listing itself has none. `noun` is " File" for files and " Exclude"
 // for the exclude list.
-std::string CountsLine(const EngineCounters& counters, const EngineOptions& options,
-                       std::string_view operation = {}, std::string_view noun = " File");
+std::string CountsLine(const EngineCounters& counters, const EngineOptions& options, std::string_view operation = {},
+                       std::string_view noun = " File");
 
 struct DriveSpace {
   char drive = 'C';

@@ -177,8 +177,8 @@ void Win32Quillon::EndCancelledAndTimed() {
     Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", command_.c_str());
     FlushMessages();
   }
-  driveTimeLine_ = v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits,
-                                     double(clock_.TickMs() - startMs_) / 1000.0);
+  driveTimeLine_ =
+      v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits, double(clock_.TickMs() - startMs_) / 1000.0);
 }
 
 int Win32Quillon::ActionStep() {
@@ -228,8 +228,6 @@ std::string Win32Quillon::ReferenceHeader(const EngineItem& item) const {
   return referenceItems_.HeaderText(item, "Reference/Copy To");
 }
 
-std::string Win32Quillon::ExcludeHeader() const {
-  return Format("%s  (Excludes)", ExcludeListTitle(options_).c_str());
-}
+std::string Win32Quillon::ExcludeHeader() const { return Format("%s  (Excludes)", ExcludeListTitle(options_).c_str()); }
 
 }  // namespace v2

@@ -18,8 +18,7 @@ int ConnectionMonitor::MonitorTick(int event) {
   }
 
   if (log_.LogMode() > log_.LoggedMode()) {
-    if ((log_.LogMode() == 2 || !log_.LogFileExists()) && log_.Write(Win32LogErrors::kHeaderRow) == 0)
-      return 0;
+    if ((log_.LogMode() == 2 || !log_.LogFileExists()) && log_.Write(Win32LogErrors::kHeaderRow) == 0) return 0;
     if (WriteRow("Start") == 0) return 0;
     if (!(state_.state & ConnectionState::kTestRunning)) lastLoggedState_ = state_.state;
   } else if (log_.LogMode() < log_.LoggedMode()) {

@@ -12,14 +12,14 @@ class ConnectionMonitor {
  public:
   enum LogEvent {
     kTick = 0,
-    kLogOn = 1,          // EL
-    kLogReset = 2,       // ELR
-    kErrorRow = 3,       // a row with the pending caption, whatever the kind
+    kLogOn = 1,     // EL
+    kLogReset = 2,  // ELR
+    kErrorRow = 3,  // a row with the pending caption, whatever the kind
     kInfoRow = 4,
     kResetRow = 5,
     kResetFailedRow = 6,
-    kErrorRowIfKind = 7, // a row only when the pending kind is not 0
-    kLogOff = 8,         // ELO
+    kErrorRowIfKind = 7,  // a row only when the pending kind is not 0
+    kLogOff = 8,          // ELO
   };
 
   explicit ConnectionMonitor(Win32LogErrors& log) : log_(log) {}

@@ -46,7 +46,7 @@ class CaseLookup {
   };
   void Keep(const std::string& real);
   std::unordered_map<std::u32string, Variants> names_;  // by folded name
-  std::string path_;  // the kept directory's host path, when known
+  std::string path_;                                    // the kept directory's host path, when known
 };
 
 // The case-folded form of a name.

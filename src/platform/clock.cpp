@@ -24,8 +24,7 @@ LocalTime SystemClock::Now() const {
 }
 
 std::int64_t SystemClock::TickMs() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 

@@ -8,14 +8,14 @@
 namespace v2 {
 
 struct LocalTime {
-  int year = 1980;         // full year
-  int month = 1;           // 1-12
-  int day = 1;             // 1-31
-  int hour = 0;            // 0-23
+  int year = 1980;  // full year
+  int month = 1;    // 1-12
+  int day = 1;      // 1-31
+  int hour = 0;     // 0-23
   int minute = 0;
   int second = 0;
   int millisecond = 0;
-  int dayOfWeek = 1;       // 1 Monday ... 7 Sunday
+  int dayOfWeek = 1;  // 1 Monday ... 7 Sunday
 };
 
 class Clock {

@@ -21,13 +21,10 @@ namespace {
 FindStatus StatusOf(int err) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR:
-      return FindStatus::kPathNotFound;
+    case ENOTDIR: return FindStatus::kPathNotFound;
     case EACCES:
-    case EPERM:
-      return FindStatus::kAccessDenied;
-    default:
-      return FindStatus::kOther;
+    case EPERM: return FindStatus::kAccessDenied;
+    default: return FindStatus::kOther;
   }
 }
 
@@ -44,8 +41,7 @@ int FillEntry(int dirFd, DosAttribReader* attribs, FindEntry& entry) {
   struct statx sx {};
   entry.identity = {};
   if (::statx(dirFd, entry.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-              STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME |
-                  STATX_INO,
+              STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_INO,
               &sx) != 0)
     return errno;
   FileFacts facts;
@@ -97,7 +93,6 @@ std::vector<std::string> DirectoryNames(int dirFd) {
   }
   return names;
 }
-
 
 FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
                                const FindOptions& options, const FindVisitor& visit) {

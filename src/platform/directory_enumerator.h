@@ -45,7 +45,7 @@ enum class FindStatus {
   kFileNotFound,  // the directory exists; nothing matched
   kPathNotFound,  // the directory does not exist (or is no directory)
   kAccessDenied,
-  kOther,         // see error (errno); entries read before it are kept
+  kOther,  // see error (errno); entries read before it are kept
 };
 
 struct FindOptions {
@@ -54,7 +54,7 @@ struct FindOptions {
   // attributes are the derived ones, a regular file counting as archive:
   // enough where only names, types, dates and sizes matter (a reference list).
   bool storedAttributes = true;
-  bool dotEntries = true;   // "." and ".." first, outside a drive root, as Windows lists them
+  bool dotEntries = true;  // "." and ".." first, outside a drive root, as Windows lists them
   // Whether the directory itself may be reached through a symbolic link as
   // its last component; if not, a link there is no directory (path not found).
   bool followLink = true;
@@ -99,6 +99,5 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
 DIR* OpenListing(int dirFd);
 // Every name of an open directory but "." and "..", in listing order.
 std::vector<std::string> DirectoryNames(int dirFd);
-
 
 }  // namespace v2

@@ -191,9 +191,8 @@ std::optional<std::string> DriveTable::ToWindows(std::string_view host) const {
   for (int i = 0; i < 26; ++i) {
     const std::string& root = roots_[i];
     if (root.empty()) continue;
-    const bool covers = root == "/" ||
-                        (host.substr(0, root.size()) == root &&
-                         (host.size() == root.size() || host[root.size()] == '/'));
+    const bool covers = root == "/" || (host.substr(0, root.size()) == root &&
+                                        (host.size() == root.size() || host[root.size()] == '/'));
     if (covers && (best < 0 || root.size() > bestLength)) {
       best = i;
       bestLength = root.size();

@@ -104,7 +104,8 @@ class RangeCopier {
     const ssize_t n = ::pread(in_, buffer_.data(), std::min(want, buffer_.size()), offset);
     if (n <= 0) return n;
     for (ssize_t written = 0; written < n;) {
-      const ssize_t w = ::pwrite(out_, buffer_.data() + written, static_cast<std::size_t>(n - written), offset + written);
+      const ssize_t w =
+          ::pwrite(out_, buffer_.data() + written, static_cast<std::size_t>(n - written), offset + written);
       if (w < 0) {
         if (errno == EINTR) continue;
         return -1;
@@ -217,10 +218,9 @@ int CopySymlink(const std::string& from, const std::string& to, const struct sta
   if (n < 0) return errno;
   linkTarget.resize(static_cast<std::size_t>(n));
   std::string temp;
-  if (const int err = WithTempName(to, temp,
-                                   [&](const std::string& path) {
-                                     return ::symlink(linkTarget.c_str(), path.c_str()) == 0 ? 0 : errno;
-                                   });
+  if (const int err = WithTempName(
+          to, temp,
+          [&](const std::string& path) { return ::symlink(linkTarget.c_str(), path.c_str()) == 0 ? 0 : errno; });
       err != 0)
     return err;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};

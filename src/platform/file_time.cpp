@@ -16,8 +16,7 @@ std::uint16_t PackTime(int hour, int minute, int second) {
 
 FileTime FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
   if (seconds < -kEpochSeconds) return 0;
-  return static_cast<FileTime>(seconds + kEpochSeconds) * kUnitsPerSecond +
-         static_cast<FileTime>(nanoseconds / 100);
+  return static_cast<FileTime>(seconds + kEpochSeconds) * kUnitsPerSecond + static_cast<FileTime>(nanoseconds / 100);
 }
 
 struct timespec UnixFromFileTime(FileTime time) {

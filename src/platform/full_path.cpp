@@ -31,8 +31,7 @@ std::string NormalisedHostPath(std::string_view path) {
 
 std::optional<std::string> FullPath(const Win32Files& files, std::string_view path) {
   if (path.empty()) return std::nullopt;
-  if (path[0] == '/' && (path.size() == 1 || path[1] != '/'))
-    return files.Drives().ToWindows(NormalisedHostPath(path));
+  if (path[0] == '/' && (path.size() == 1 || path[1] != '/')) return files.Drives().ToWindows(NormalisedHostPath(path));
   auto full = files.FullPath(path);
   if (full && full->size() > 3 && full->back() == '\\') full->pop_back();
   return full;

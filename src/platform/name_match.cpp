@@ -4,14 +4,14 @@ namespace v2 {
 
 char32_t FoldCase(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;           // Latin-1
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // Latin-1
   if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x137) return c & ~1u;                         // Latin Extended-A pairs
+  if (c >= 0x100 && c <= 0x137) return c & ~1u;  // Latin Extended-A pairs
   if (c >= 0x139 && c <= 0x148) return (c & 1u) ? c : c - 1;
   if (c >= 0x14A && c <= 0x177) return c & ~1u;
   if (c >= 0x179 && c <= 0x17E) return (c & 1u) ? c : c - 1;
-  if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return c - 0x20;        // Greek
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;                       // Cyrillic
+  if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return c - 0x20;  // Greek
+  if (c >= 0x430 && c <= 0x44F) return c - 0x20;                // Cyrillic
   if (c >= 0x450 && c <= 0x45F) return c - 0x50;
   return c;
 }

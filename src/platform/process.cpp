@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <stdlib.h>
 #include <cerrno>
 #include <cstdlib>
-#include <stdlib.h>
 
 extern char** environ;
 
@@ -45,8 +45,8 @@ int Spawn(bool searchPath, const std::string& program, const std::vector<std::st
 
 }  // namespace
 
-int StartProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& workingDirectory, pid_t* pid) {
+int StartProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workingDirectory,
+                 pid_t* pid) {
   return Spawn(false, program, args, workingDirectory, pid);
 }
 

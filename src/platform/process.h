@@ -15,8 +15,8 @@ namespace v2 {
 // Starts a program (host path) with its arguments (without argv[0]) in a
 // working directory (the current one when empty), in a session of its own,
 // without waiting. The caller reaps it later with ReapProcess.
-int StartProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& workingDirectory, pid_t* pid = nullptr);
+int StartProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workingDirectory,
+                 pid_t* pid = nullptr);
 
 // Starts a program as StartProcess does, on a new pseudo-terminal as its
 // standard input, output and error (and controlling terminal); masterFd is

@@ -128,7 +128,8 @@ std::string MediaMountPoint(std::string_view path) {
 }
 
 bool IsMountPoint(const std::string& path) {
-  struct stat here {}, parent {};
+  struct stat here {
+  }, parent{};
   if (::stat(path.c_str(), &here) != 0 || !S_ISDIR(here.st_mode)) return false;
   if (::stat((path + "/..").c_str(), &parent) != 0) return false;
   return here.st_dev != parent.st_dev || here.st_ino == parent.st_ino;
@@ -195,8 +196,8 @@ bool SysfsRemovable(unsigned major, unsigned minor) {
 int DriveTypeOf(const MountEntry& mount, const RemovableProbe& removable) {
   std::string_view fs = mount.fsType;
   if (fs.substr(0, 5) == "fuse.") fs.remove_prefix(5);
-  static constexpr std::string_view kRemote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "9p",
-                                                 "afs", "ceph", "glusterfs", "davfs", "rclone"};
+  static constexpr std::string_view kRemote[] = {"nfs", "nfs4", "cifs", "smb3",      "smbfs", "sshfs",
+                                                 "9p",  "afs",  "ceph", "glusterfs", "davfs", "rclone"};
   static constexpr std::string_view kOptical[] = {"iso9660", "udf"};
   static constexpr std::string_view kRam[] = {"tmpfs", "ramfs"};
   const auto in = [&](const auto& list) { return std::find(std::begin(list), std::end(list), fs) != std::end(list); };

@@ -18,7 +18,7 @@ struct MountEntry {
   std::string root;        // the mounted part of its file system
   std::string mountPoint;  // unescaped
   std::string fsType;
-  std::string source;      // unescaped ("/dev/sdb1", "server:/export", "tmpfs")
+  std::string source;  // unescaped ("/dev/sdb1", "server:/export", "tmpfs")
 };
 
 // Parses the text of /proc/self/mountinfo; malformed lines are skipped.

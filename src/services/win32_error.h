@@ -14,8 +14,8 @@ const char* SystemText(int code);
 
 class Win32Error {
  public:
-  static constexpr std::size_t kMaxText = 255;     // characters
-  static constexpr std::size_t kMaxCaption = 31;   // characters
+  static constexpr std::size_t kMaxText = 255;    // characters
+  static constexpr std::size_t kMaxCaption = 31;  // characters
 
   enum Kind {
     kPlain = 0,

@@ -44,7 +44,8 @@ bool ParseCNumber(std::string_view text, std::size_t& pos, std::int32_t& value) 
   }
   if (digits == 0) return false;
   if (magnitude > limit) magnitude = limit;
-  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude)) : static_cast<std::int32_t>(magnitude);
+  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                   : static_cast<std::int32_t>(magnitude);
   pos = p;
   return true;
 }

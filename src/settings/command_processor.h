@@ -15,8 +15,8 @@ namespace v2 {
 class CommandProcessor {
  public:
   static constexpr int kDone = 0;
-  static constexpr int kExit = 1;   // EXIT or QUIT met; the rest was not processed
-  static constexpr int kError = -2; // a message has been reported
+  static constexpr int kExit = 1;    // EXIT or QUIT met; the rest was not processed
+  static constexpr int kError = -2;  // a message has been reported
 
   CommandProcessor(const SectionRegistry& registry, CommandInput& input) : registry_(registry), input_(input) {}
 

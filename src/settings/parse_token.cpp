@@ -36,8 +36,8 @@ std::string Printable(std::string_view text) { return std::string(text); }
 
 }  // namespace
 
-int ParseToken(std::string_view text, std::size_t* end, std::string& dest,
-               std::string_view separators, std::size_t limit, int flags) {
+int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::string_view separators,
+               std::size_t limit, int flags) {
   if (limit == 0) return 0;
   dest.clear();
   std::size_t stop = 0;
@@ -137,9 +137,7 @@ std::size_t Unescape(std::string_view text, std::string& dest) {
 int DirectoryOf(std::string& path) {
   const std::size_t start = (!path.empty() && path[0] == '"') ? 1 : 0;
   const std::size_t root = start + 3;  // just past "X:\"
-  if (path.size() <= root || path[start + 1] != ':' || path[start + 2] != '\\' ||
-      path[root] == '"')
-    return 0;
+  if (path.size() <= root || path[start + 1] != ':' || path[start + 2] != '\\' || path[root] == '"') return 0;
   const char drive = ToUpperAscii(path[start]);
   if (drive < 'A' || drive > 'Z') return 0;
   std::size_t cut = path.rfind('\\');

@@ -29,8 +29,8 @@ enum ParseTokenFlags {
 // Returns 0 when a token was taken, 1 when the text was empty, -1 after
 // reporting an error. `end` (optional) receives the byte offset just past
 // what was consumed. Leading blanks are not skipped.
-int ParseToken(std::string_view text, std::size_t* end, std::string& dest,
-               std::string_view separators, std::size_t limit, int flags);
+int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::string_view separators,
+               std::size_t limit, int flags);
 
 // Replaces \" \% \\ \n \r \t; any other backslash stays. Writes at most 8195
 // characters; returns the number of characters written.

@@ -17,8 +17,9 @@ namespace {
 
 // Sections as they stand in the file, and the order their handlers see each line.
 constexpr std::array<SectionSlot, 7> kFileOrder = {
-    SectionSlot::Options,  SectionSlot::Vellory2,  SectionSlot::DisplayPositions, SectionSlot::DateTime,
-    SectionSlot::Internet, SectionSlot::LogErrors, SectionSlot::Help};
+    SectionSlot::Options,  SectionSlot::Vellory2, SectionSlot::DisplayPositions,
+    SectionSlot::DateTime, SectionSlot::Internet, SectionSlot::LogErrors,
+    SectionSlot::Help};
 
 // Longest piece of a line handed to the handlers.
 constexpr std::size_t kLineChars = kCommandCapacity - 1;
@@ -26,8 +27,8 @@ constexpr std::size_t kLineChars = kCommandCapacity - 1;
 }  // namespace
 
 std::string SettingsFile::Compose() const {
-  std::string out = Format("// %s.exe %s %s %s INI file by %s\n", kProductName, kProductDescription,
-                           kVersionText, kProgramDate, kAuthorText);
+  std::string out = Format("// %s.exe %s %s %s INI file by %s\n", kProductName, kProductDescription, kVersionText,
+                           kProgramDate, kAuthorText);
   out += "\n";
   for (SectionSlot slot : kFileOrder)
     if (const SectionOwner* owner = registry_.Owner(slot)) owner->WriteSection(out);
@@ -107,8 +108,7 @@ int SettingsFile::ReadLine(std::string_view line, bool& exit) {
     if (!first && pos == before) {
       const std::string_view rest = line.substr(pos);
       if (CharCount(rest) >= 3 && rest[1] != '/' && rest[2] != '/') {
-        Win32Error::Report(0, "Invalid command for header %s: %s", header_.c_str(),
-                           std::string(rest).c_str());
+        Win32Error::Report(0, "Invalid command for header %s: %s", header_.c_str(), std::string(rest).c_str());
         result = -1;
       }
       break;

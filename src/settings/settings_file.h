@@ -16,8 +16,7 @@ namespace v2 {
 class SettingsFile {
  public:
   // `path` is the host path of the settings file.
-  SettingsFile(const SectionRegistry& registry, std::string path)
-      : registry_(registry), path_(std::move(path)) {}
+  SettingsFile(const SectionRegistry& registry, std::string path) : registry_(registry), path_(std::move(path)) {}
 
   const std::string& Path() const { return path_; }
 

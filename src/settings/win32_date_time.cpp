@@ -12,9 +12,7 @@ constexpr const char* kShortNames[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"}
 
 }  // namespace
 
-const char* ShortDayName(int dayOfWeek) {
-  return dayOfWeek >= 1 && dayOfWeek <= 7 ? kShortNames[dayOfWeek - 1] : "?";
-}
+const char* ShortDayName(int dayOfWeek) { return dayOfWeek >= 1 && dayOfWeek <= 7 ? kShortNames[dayOfWeek - 1] : "?"; }
 
 void Win32DateTime::TakeTime(const Clock& clock) {
   const LocalTime now = clock.Now();

@@ -18,13 +18,13 @@ const char* ShortDayName(int dayOfWeek);
 class Win32DateTime : public SectionOwner {
  public:
   enum Flags {
-    kTenths = 1,        // even tenths of a second only
+    kTenths = 1,  // even tenths of a second only
     kSeconds = 2,
     kMinutes = 4,
     kHours = 8,
-    kTwelveHour = 16,   // AM/PM
-    kDate = 32,         // month/day/two-digit year
-    kWeekday = 64,      // two letters
+    kTwelveHour = 16,  // AM/PM
+    kDate = 32,        // month/day/two-digit year
+    kWeekday = 64,     // two letters
     kFullWeekday = 128,
   };
   static constexpr int kDt12 = 126;

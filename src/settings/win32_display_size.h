@@ -58,14 +58,14 @@ class Win32DisplaySize : public SectionOwner {
     kEditControlFile = 2,
     kAllowedDrives = 3,  // also the File Sort Order dialog
     kAllowedMultipleBackupDrives = 4,
-    kToolbarFirst = 8,   // 8 to 11: the rebar's four toolbars
+    kToolbarFirst = 8,  // 8 to 11: the rebar's four toolbars
     kHelpSearchHistory = 13,
     kInternetTestSetup = 14,
     kHelpViewer = 15,
   };
 
   // Placement codes for PlaceWindow.
-  static constexpr int kRightOfOwner = -2;   // dx
+  static constexpr int kRightOfOwner = -2;    // dx
   static constexpr int kBottomAtBottom = -4;  // dy
   static constexpr int kTopAtTop = -3;
   static constexpr int kTopAtBottom = -2;

@@ -48,7 +48,10 @@ std::size_t Win32Options::ParseDisplayMode(std::string_view line, std::size_t po
   static constexpr struct {
     std::string_view word;
     int bit;
-  } kWords[] = {{"COLOR", kColor}, {"CHECKBOXES", kCheckBoxes}, {"HILIGHTED", kHilighted}, {"COLOR", kColor},
+  } kWords[] = {{"COLOR", kColor},
+                {"CHECKBOXES", kCheckBoxes},
+                {"HILIGHTED", kHilighted},
+                {"COLOR", kColor},
                 {"BITMAPS", kBitmaps}};
   pos = SkipEquals(line, pos);
   int mode = 0;
@@ -77,10 +80,12 @@ int Win32Options::ParseCommands(std::string_view line, std::size_t& pos) {
     std::string_view word;
     Command command;
   } kCommands[] = {
-      {"//", Command::Comment},       {";", Command::Separator},          {"ADRO", Command::AdrOff},
-      {"ADR", Command::AdrOn},        {"BUIO", Command::BuiOff},          {"BUI", Command::BuiOn},
-      {"SDO", Command::SdOff},        {"SD", Command::SdOn},              {"SORTORDER", Command::SortOrder},
-      {"DISPLAYMODE", Command::DisplayMode}, {"EXIT", Command::Exit},     {"QUIT", Command::Exit},
+      {"//", Command::Comment},          {";", Command::Separator},
+      {"ADRO", Command::AdrOff},         {"ADR", Command::AdrOn},
+      {"BUIO", Command::BuiOff},         {"BUI", Command::BuiOn},
+      {"SDO", Command::SdOff},           {"SD", Command::SdOn},
+      {"SORTORDER", Command::SortOrder}, {"DISPLAYMODE", Command::DisplayMode},
+      {"EXIT", Command::Exit},           {"QUIT", Command::Exit},
   };
 
   int result = 0;

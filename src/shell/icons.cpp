@@ -75,8 +75,9 @@ QIcon Connection(int image) {
   if (image < 13 || image > 18) return {};
   const auto& colours = kColours[image - 13];
   return Cached(QStringLiteral("connection-%1").arg(image), [&] {
-    return Source("connection").replace("\"LAN\"", QByteArray("\"") + colours[0] + "\"").replace(
-        "\"NET\"", QByteArray("\"") + colours[1] + "\"");
+    return Source("connection")
+        .replace("\"LAN\"", QByteArray("\"") + colours[0] + "\"")
+        .replace("\"NET\"", QByteArray("\"") + colours[1] + "\"");
   });
 }
 

@@ -5,8 +5,8 @@
 namespace v2 {
 
 std::string InstanceSlot::LockName(std::string_view baseName, int n) {
-  return Format("Display Size check for %.*s #%d alreay running", static_cast<int>(baseName.size()),
-                baseName.data(), n);
+  return Format("Display Size check for %.*s #%d alreay running", static_cast<int>(baseName.size()), baseName.data(),
+                n);
 }
 
 int InstanceSlot::Claim(std::string_view baseName) {

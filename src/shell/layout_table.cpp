@@ -48,7 +48,10 @@ bool Deferred(std::uint32_t code) {
 class RecordLayout {
  public:
   RecordLayout(std::vector<LayoutRecord>& records, int index, const LayoutRect& area, const LayoutRect& previous)
-      : records_(records), index_(index), record_(records[static_cast<std::size_t>(index)]), area_(area),
+      : records_(records),
+        index_(index),
+        record_(records[static_cast<std::size_t>(index)]),
+        area_(area),
         previous_(previous) {}
 
   // False when a code names a record that is not before this one.
@@ -114,8 +117,7 @@ class RecordLayout {
       default: break;  // 0, 1 and 2 are the base itself
     }
     const std::uint32_t mode = ModeOf(code);
-    if (c < 2 && (mode == kPixels || mode == kBase || mode == kPlusText || mode == kLessText))
-      v += AreaStart(dim);
+    if (c < 2 && (mode == kPixels || mode == kBase || mode == kPlusText || mode == kLessText)) v += AreaStart(dim);
     return v;
   }
 

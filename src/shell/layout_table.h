@@ -42,8 +42,8 @@ enum Mode : std::uint32_t {
   kPixels = 0,
   kBase = 1,
   kCentre = 2,
-  kPreviousStart = 3,   // previous left (top) + base
-  kAfterPrevious = 4,   // previous left + width (top + height) + base
+  kPreviousStart = 3,  // previous left (top) + base
+  kAfterPrevious = 4,  // previous left + width (top + height) + base
   kLessPreviousStart = 5,
   kLessPreviousEnd = 6,
   kPlusText = 7,
@@ -56,17 +56,17 @@ enum Mode : std::uint32_t {
 };
 
 enum OtherMode : std::uint32_t {
-  kOtherStart = 0,         // other's left (top) + offset
-  kOtherSize = 1,          // other's width (height) + offset
-  kOtherEnd = 2,           // other's right (bottom) + offset
+  kOtherStart = 0,  // other's left (top) + offset
+  kOtherSize = 1,   // other's width (height) + offset
+  kOtherEnd = 2,    // other's right (bottom) + offset
   kOtherStartText = 3,
   kOtherEndText = 4,
   kOtherStartLessText = 5,
   kOtherEndLessText = 6,
-  kSizeToOtherStart = 7,   // size: other's left - this left + offset
-  kBeforeOtherStart = 8,   // position: other's left - this width + offset
-  kSizeToOtherEnd = 9,     // size: other's right - this left + offset
-  kBeforeOtherEnd = 10,    // position: other's right - this width + offset
+  kSizeToOtherStart = 7,     // size: other's left - this left + offset
+  kBeforeOtherStart = 8,     // position: other's left - this width + offset
+  kSizeToOtherEnd = 9,       // size: other's right - this left + offset
+  kBeforeOtherEnd = 10,      // position: other's right - this width + offset
   kSizeOtherEndToArea = 11,  // size: what is left of the area after other's right + offset
 };
 
@@ -95,7 +95,7 @@ struct LayoutRecord {
   std::string text;       // initial text; the sample measured by text-relative codes
   int id = 0;
   std::array<std::uint32_t, 4> codes{};  // x, y, w, h
-  int font = -1;                          // the caller's font number; -1: the table's default
+  int font = -1;                         // the caller's font number; -1: the table's default
   std::uint32_t style = 0;
   LayoutRect rect;    // computed by the last layout
   TextSize textSize;  // measured by the last layout (when it measured)

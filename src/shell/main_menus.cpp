@@ -28,9 +28,14 @@ MenuItemRecord Separator() {
 }
 
 std::vector<MenuItemRecord> FileItems() {
-  return {Item("&Open", cmd::kOpen),      Separator(), Item("Save&As", cmd::kSaveAs, "save_as"),
-          Item("&Save", cmd::kSave),      Separator(), Item("&Print", cmd::kPrint),
-          Separator(),                    Item("&Exit", cmd::kExit, "save_check")};
+  return {Item("&Open", cmd::kOpen),
+          Separator(),
+          Item("Save&As", cmd::kSaveAs, "save_as"),
+          Item("&Save", cmd::kSave),
+          Separator(),
+          Item("&Print", cmd::kPrint),
+          Separator(),
+          Item("&Exit", cmd::kExit, "save_check")};
 }
 
 std::vector<MenuItemRecord> OptionItems() {
@@ -99,9 +104,9 @@ std::vector<MenuItemRecord> HelpItems() {
 }
 
 // The checkable items of the Options popup.
-constexpr int kCheckable[] = {cmd::kStatusBar,          cmd::kTwelveHour,       cmd::kBeep,
-                              cmd::kAutoDisplay,        cmd::kDisplayColour,    cmd::kDisplayBitmaps,
-                              cmd::kDisplayCheckboxes,  cmd::kDisplayHilighted, cmd::kErrorLogging};
+constexpr int kCheckable[] = {cmd::kStatusBar,         cmd::kTwelveHour,       cmd::kBeep,
+                              cmd::kAutoDisplay,       cmd::kDisplayColour,    cmd::kDisplayBitmaps,
+                              cmd::kDisplayCheckboxes, cmd::kDisplayHilighted, cmd::kErrorLogging};
 
 }  // namespace
 
@@ -177,12 +182,15 @@ void MainMenus::RebuildDrivesPopup(const std::vector<DriveEntry>& entries) {
 }
 
 void MainMenus::RefreshChecks(const CheckStates& s) {
-  const std::pair<int, bool> marks[] = {
-      {cmd::kStatusBar, s.statusBar},          {cmd::kTwelveHour, s.twelveHour},
-      {cmd::kBeep, s.beep},                    {cmd::kAutoDisplay, s.autoDisplay},
-      {cmd::kDisplayColour, s.colour},         {cmd::kDisplayBitmaps, s.bitmaps},
-      {cmd::kDisplayCheckboxes, s.checkboxes}, {cmd::kDisplayHilighted, s.hilighted},
-      {cmd::kErrorLogging, s.errorLogging}};
+  const std::pair<int, bool> marks[] = {{cmd::kStatusBar, s.statusBar},
+                                        {cmd::kTwelveHour, s.twelveHour},
+                                        {cmd::kBeep, s.beep},
+                                        {cmd::kAutoDisplay, s.autoDisplay},
+                                        {cmd::kDisplayColour, s.colour},
+                                        {cmd::kDisplayBitmaps, s.bitmaps},
+                                        {cmd::kDisplayCheckboxes, s.checkboxes},
+                                        {cmd::kDisplayHilighted, s.hilighted},
+                                        {cmd::kErrorLogging, s.errorLogging}};
   for (const auto& [id, on] : marks)
     if (QAction* action = Action(id)) action->setChecked(on);
 }

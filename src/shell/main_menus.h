@@ -20,10 +20,10 @@ class QMainWindow;
 namespace v2 {
 
 struct MenuItemRecord {
-  std::string text;      // empty for a separator
+  std::string text;  // empty for a separator
   int id = 0;
   bool separator = false;
-  QString bitmap;        // picture name; shown when both are set
+  QString bitmap;  // picture name; shown when both are set
   QString checkedBitmap;
 };
 

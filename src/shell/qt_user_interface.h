@@ -46,8 +46,7 @@ class QtUserInterface : public QObject, public UserInterface {
   // A box with a picture of its own (the About box).
   void ShowWithIcon(std::string_view text, std::string_view title, const QIcon& icon);
 
-  MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons,
-                    MessageIcon icon) override;
+  MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons, MessageIcon icon) override;
   void Beep() override;
   void SetBusyText(std::string_view text) override;
   void SetDoneText(std::string_view text) override;

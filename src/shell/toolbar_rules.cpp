@@ -21,9 +21,8 @@ BandArrangement ArrangeBands(const std::array<WindowRect, kToolbarCount>& rememb
     bands[static_cast<std::size_t>(i)] = i;
   }
   const auto at = [&](int band) -> const WindowRect& { return remembered[static_cast<std::size_t>(band)]; };
-  std::sort(bands.begin(), bands.end(), [&](int a, int b) {
-    return at(a).top != at(b).top ? at(a).top < at(b).top : at(a).left < at(b).left;
-  });
+  std::sort(bands.begin(), bands.end(),
+            [&](int a, int b) { return at(a).top != at(b).top ? at(a).top < at(b).top : at(a).left < at(b).left; });
   int minLeft = at(0).left;
   for (int i = 1; i < kToolbarCount; ++i) minLeft = std::min(minLeft, at(i).left);
   for (int i = 0; i < kToolbarCount; ++i) {
@@ -45,10 +44,14 @@ int ConnectionImage(int state) {
   if ((state & (S::kLanUp | S::kInternetUp | S::kTestRunning | S::kNotTested)) == 0) return kFirst + 5;
   if (state & S::kLanUnknown) return kFirst;
   int k = (state & S::kLanUp) ? 1 : 0;
-  if (state & S::kNotTested) k += 0;
-  else if (state & S::kTestRunning) k += 1;
-  else if (state & S::kInternetUp) k += 3;
-  else k += 2;
+  if (state & S::kNotTested)
+    k += 0;
+  else if (state & S::kTestRunning)
+    k += 1;
+  else if (state & S::kInternetUp)
+    k += 3;
+  else
+    k += 2;
   return kFirst + k;
 }
 

@@ -64,8 +64,7 @@ void Win32Toolbars::CreateToolbars() {
   AddButton(*files, icons::Connection(ConnectionImage(0)), cmd::kInternetSetupButton, "Internet Test Setup");
   AddButton(*files, icons::WebSite(false), cmd::kWebSite, Tip(WebSiteItemText()));
   files->addSeparator();
-  AddButton(*files, icons::Named("default_windows"), cmd::kDefaultPositionsButton,
-            "Default Windows Size and Position");
+  AddButton(*files, icons::Named("default_windows"), cmd::kDefaultPositionsButton, "Default Windows Size and Position");
 
   QToolBar* help = MakeBar(1, "Help");
   AddButton(*help, icons::Named("help"), cmd::kHelpInitialSetupButton, "Help - Initial Help");

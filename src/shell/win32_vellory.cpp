@@ -55,10 +55,8 @@ bool BusyGuarded(int id) {
     case cmd::kSwap:
     case cmd::kExecute:
     case cmd::kContinue:
-    case cmd::kSaveSettings:
-      return true;
-    default:
-      return id >= cmd::kDriveA && id <= cmd::kDriveStar;
+    case cmd::kSaveSettings: return true;
+    default: return id >= cmd::kDriveA && id <= cmd::kDriveStar;
   }
 }
 
@@ -117,7 +115,7 @@ void Win32Vellory::Create() {
 
   // Accelerators: Alt+? and Alt+/ give About.
   for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_Question), QKeySequence(Qt::ALT | Qt::Key_Slash),
-                                  QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Question)}) {
+                                   QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Question)}) {
     auto* shortcut = new QShortcut(keys, this);
     connect(shortcut, &QShortcut::activated, this, [this] { Command(cmd::kAbout); });
   }
@@ -166,9 +164,9 @@ StatusContent Win32Vellory::ComposeStatus() {
   if (connection.state & (S::kLanUp | S::kInternetUp | S::kTestRunning | S::kNotTested)) {
     const bool lan = connection.state & (S::kLanUp | S::kLanUnknown);
     const bool internet = connection.state & (S::kInternetUp | S::kTestRunning | S::kNotTested);
-    c.left[1] = {{Text(Format("LAN: %s, ", connection.LanText().c_str())), lan ? kStatusGreen : kStatusRed},
-                 {Text(Format("Internet: %s", connection.InternetText().c_str())),
-                  internet ? kStatusGreen : kStatusRed}};
+    c.left[1] = {
+        {Text(Format("LAN: %s, ", connection.LanText().c_str())), lan ? kStatusGreen : kStatusRed},
+        {Text(Format("Internet: %s", connection.InternetText().c_str())), internet ? kStatusGreen : kStatusRed}};
   } else {
     c.left[1] = {{Text(Format("LAN & Internet: %s", connection.LanText().c_str())), kStatusRed}};
   }
@@ -186,8 +184,8 @@ StatusContent Win32Vellory::ComposeStatus() {
     c.right[0] = {{Text(ui_.ProgressLine(0)), text}};
     c.right[1] = {{Text(session_.Engine().CountsLine()), text}};
     if (run.Current() != nullptr && control.Valid())
-      c.right[2] = {{Text(ProgressLine(run.Current(), run.SourceLetter(), run.BackupLetter(), run.ControlFilePath())),
-                     text}};
+      c.right[2] = {
+          {Text(ProgressLine(run.Current(), run.SourceLetter(), run.BackupLetter(), run.ControlFilePath())), text}};
   } else {
     c.right[1] = {{Text(run.ResultLine()), text}};
     if (Win32Error::Pending())
@@ -297,8 +295,7 @@ void Win32Vellory::ClaimSlotAndPlace() {
 }
 
 void Win32Vellory::RememberMain() {
-  if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-    return;
+  if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   session_.DisplaySize().RememberWindow(FrameRect(), Win32DisplaySize::kMainWindow, slot_.Offset());
 }
 

@@ -25,12 +25,12 @@ enum Follow : unsigned {
 };
 
 struct FlowCommand {
-  char key;                // the character after "F" or "FILE"
-  const char* name;        // the rest of the name, key included
-  unsigned follow;         // what must come after the name
-  const char* trackText;   // tracking line (F_FILE writes its own)
-  bool trackOperands;      // the operands follow, as written
-  const char* notInFile;   // message when typed outside a tagged file
+  char key;               // the character after "F" or "FILE"
+  const char* name;       // the rest of the name, key included
+  unsigned follow;        // what must come after the name
+  const char* trackText;  // tracking line (F_FILE writes its own)
+  bool trackOperands;     // the operands follow, as written
+  const char* notInFile;  // message when typed outside a tagged file
 };
 
 constexpr FlowCommand kCommands[] = {
@@ -107,11 +107,8 @@ bool Win32TaggedFile::ProcessLine(TaggedFileContext& context, std::string& line,
 
     long target = 0;
     switch (RunCommand(context, command->key, operands, target)) {
-      case Flow::kFail:
-        return false;
-      case Flow::kStop:
-        line.clear();
-        return true;
+      case Flow::kFail: return false;
+      case Flow::kStop: line.clear(); return true;
       case Flow::kJump:
         if (cancelRequested_ && cancelRequested_()) {
           ReportAt(context, "Tagged File Cancelled");
@@ -136,11 +133,10 @@ bool Win32TaggedFile::ProcessLine(TaggedFileContext& context, std::string& line,
   }
 }
 
-Win32TaggedFile::Flow Win32TaggedFile::RunCommand(TaggedFileContext& context, char command,
-                                                  std::string_view operands, long& target) const {
+Win32TaggedFile::Flow Win32TaggedFile::RunCommand(TaggedFileContext& context, char command, std::string_view operands,
+                                                  long& target) const {
   switch (command) {
-    case 'G':
-      return ParseJump(context, operands, target);
+    case 'G': return ParseJump(context, operands, target);
 
     case 'C':
       if (context.callDepth >= TaggedFileContext::kMaxCallDepth) {
@@ -196,13 +192,9 @@ Win32TaggedFile::Flow Win32TaggedFile::RunCommand(TaggedFileContext& context, ch
       return Flow::kNext;  // finished; whatever follows is not read
     }
 
-    case 'S':
-      context.count = 0;
-      return Flow::kStop;
+    case 'S': context.count = 0; return Flow::kStop;
 
-    case 'A':
-      ReportAt(context, "FileAbort - Execution Terminated");
-      return Flow::kFail;
+    case 'A': ReportAt(context, "FileAbort - Execution Terminated"); return Flow::kFail;
 
     case '_': {
       std::size_t pos = SkipWhiteSpace(operands, 0);
@@ -229,8 +221,7 @@ Win32TaggedFile::Flow Win32TaggedFile::RunCommand(TaggedFileContext& context, ch
       return Flow::kNext;
     }
 
-    default:
-      return Flow::kNext;
+    default: return Flow::kNext;
   }
 }
 

@@ -10,8 +10,8 @@
 namespace v2 {
 
 struct TaggedFileContext {
-  static constexpr int kLoopCount = 4;      // FLOOP counters 0 to 3
-  static constexpr int kMaxCallDepth = 4;   // FCALL nesting
+  static constexpr int kLoopCount = 4;     // FLOOP counters 0 to 3
+  static constexpr int kMaxCallDepth = 4;  // FCALL nesting
 
   std::string fileName;   // empty: the input is plain text, not a reference
   long startLine = 1;     // first line of the range, 1-based

@@ -34,9 +34,9 @@ class TextLineReader {
   static long CountLines(const std::string& hostPath);
 
  private:
-  std::string bytes_;         // the whole file
-  std::size_t pos_ = 0;       // where the next line starts in bytes_
-  std::string rest_;          // what is left of a long line, as UTF-8
+  std::string bytes_;    // the whole file
+  std::size_t pos_ = 0;  // where the next line starts in bytes_
+  std::string rest_;     // what is left of a long line, as UTF-8
   bool restPending_ = false;
   bool open_ = false;
   int openError_ = 0;

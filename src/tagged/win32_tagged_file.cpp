@@ -32,7 +32,6 @@ std::string_view TrimLeft(std::string_view text) { return text.substr(SkipWhiteS
 
 }  // namespace
 
-
 std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos) {
   while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;
   return pos;
@@ -231,8 +230,7 @@ std::size_t Win32TaggedFile::TagPrefixLength(std::string_view line) {
   return i;
 }
 
-long Win32TaggedFile::FindTag(const TaggedFileContext& context, std::string_view text,
-                              std::size_t nameLength) const {
+long Win32TaggedFile::FindTag(const TaggedFileContext& context, std::string_view text, std::size_t nameLength) const {
   TextLineReader reader;
   if (!OpenLines(context.fileName, reader)) {
     Win32Error::Report(kTagged, "Unable to Open File: \"%s\"", context.fileName.c_str());
@@ -244,8 +242,7 @@ long Win32TaggedFile::FindTag(const TaggedFileContext& context, std::string_view
     std::string_view rest = TrimLeft(line);
     if (TagPrefixLength(rest) == 0) continue;
     if (rest.front() == ':') rest.remove_prefix(1);
-    if (StartsWithNoCase(rest, tag) && (rest.size() == tag.size() || EndsTagName(rest[tag.size()])))
-      return number;
+    if (StartsWithNoCase(rest, tag) && (rest.size() == tag.size() || EndsTagName(rest[tag.size()]))) return number;
   }
   Win32Error::Report(kTagged, "Tag Not Found: %s", std::string(text).c_str());
   return 0;

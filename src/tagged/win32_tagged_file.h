@@ -73,9 +73,7 @@ class Win32TaggedFile {
 
   // Appends a tracking line; 0 when written or tracking is off, 1 after
   // reporting an error.
-  int Track(const TaggedFileContext& context, std::string_view text) const {
-    return tracking_.Write(context, text);
-  }
+  int Track(const TaggedFileContext& context, std::string_view text) const { return tracking_.Write(context, text); }
 
   // Asked before every jump of a flow command; true cancels the run. Jumps
   // between command lines never return to the caller, so without this a
@@ -97,8 +95,7 @@ class Win32TaggedFile {
   enum class Flow { kNext, kJump, kStop, kFail };
   Flow RunCommand(TaggedFileContext& context, char command, std::string_view operands, long& target) const;
   Flow ParseJump(const TaggedFileContext& context, std::string_view reference, long& target) const;
-  void ReportAt(const TaggedFileContext& context, const char* format, ...) const
-      __attribute__((format(printf, 3, 4)));
+  void ReportAt(const TaggedFileContext& context, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
   const Win32Files& files_;
   TrackingFile& tracking_;

@@ -224,8 +224,8 @@ TEST_F(BackupCommandsTest, SectionWrittenAndReadBack) {
   fresh.control.SetProgramDirectory("C:\\Prog\\");
   SectionOwner& owner = fresh.commands;
   int worst = 0;
-  for (std::string_view line : {"[OPTIONS]", "SD", "[VELLORY2]", "SOURCE=E", "BACKUP=G", "ALL=N", "MAKE=Y",
-                                "COPY=YN", "DELETE=YN", "FILE=\"C:\\ctl\\b.ini\"", "[DATETIME]", "COPY=N"}) {
+  for (std::string_view line : {"[OPTIONS]", "SD", "[VELLORY2]", "SOURCE=E", "BACKUP=G", "ALL=N", "MAKE=Y", "COPY=YN",
+                                "DELETE=YN", "FILE=\"C:\\ctl\\b.ini\"", "[DATETIME]", "COPY=N"}) {
     std::size_t pos = 0;
     worst = std::min(worst, owner.HandleSection(line, pos));
   }

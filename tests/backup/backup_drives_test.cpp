@@ -108,8 +108,8 @@ TEST_F(BackupDrivesTest, RunDriveCheck) {
       {"clean only with backup equal to source", 'C', 'C', "[Clean]", "", "", "C"},
       {"no copy lines, no backup needed", 'C', '*', "[Copy]\n[Total]", "", "", ""},
       {"source absent", 'Q', 'E', "[Copy]", "", "Invalid Source Drive Letter: Q", "E"},
-      {"source not allowed", 'C', 'E', "[Copy]", "ASD=--------------------------",
-       "Not Allowed Source Drive Letter: C", "E"},
+      {"source not allowed", 'C', 'E', "[Copy]", "ASD=--------------------------", "Not Allowed Source Drive Letter: C",
+       "E"},
       {"backup absent", 'C', 'D', "[Copy]", "", "Invalid Backup Drive Letter: D", "D"},
       {"backup not allowed", 'C', 'E', "[Delete]", "ABD=ABCD", "Not Allowed Backup Drive Letter: E", "E"},
       {"same drive", 'E', 'E', "[Copy]", "", "Source and Backup Drive Letters must be Different", "E"},
@@ -146,8 +146,8 @@ TEST_F(BackupDrivesTest, ActionsOffNeedNoBackup) {
 TEST_F(BackupDrivesTest, DriveTableVolumesListPresentRoots) {
   DriveTableVolumes table(files_.Drives());
   BackupDrives drives(table, backup_.settings, backup_.control);
-  EXPECT_EQ(drives.DriveListLines(), (std::vector<std::string>{"C:  (Fixed)", "E:  (Fixed)", "F:  (Fixed)",
-                                                               "G:  (Fixed)"}));
+  EXPECT_EQ(drives.DriveListLines(),
+            (std::vector<std::string>{"C:  (Fixed)", "E:  (Fixed)", "F:  (Fixed)", "G:  (Fixed)"}));
 }
 
 }  // namespace

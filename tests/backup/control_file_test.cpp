@@ -317,7 +317,8 @@ TEST_F(ControlFileTest, RewriteKeepsUserLinesAndReplacesProgramBlocks) {
 // its start: they set the options of those actions' lines.
 TEST_F(ControlFileTest, RewriteKeepsArgumentLinesAtTheStartOfACleanSection) {
   MakeDirs({"C:\\ctl"});
-  Write("C:\\ctl\\u.ini", "[Clean] [Copy Delete]\nREM old remark\ncarg=/fm/a-s/cp/s/e\nDARG=/fm/a-s/del/s/e\n?:\\Data\n");
+  Write("C:\\ctl\\u.ini",
+        "[Clean] [Copy Delete]\nREM old remark\ncarg=/fm/a-s/cp/s/e\nDARG=/fm/a-s/del/s/e\n?:\\Data\n");
   ASSERT_GT(Control().LoadControlLines("C:\\ctl\\u.ini"), 0);
   ASSERT_EQ(Control().WriteControlFile(ControlLines(Control().Lines()), nullptr, "C:\\ctl\\u.ini", 'C'), 0);
   const std::string text = Read("C:\\ctl\\u.ini");

@@ -49,8 +49,9 @@ TEST_F(RunBuilderTest, CommandLinesOfTheFourActions) {
 // save drops the lines under [Comments]. Saving never changes the run.
 TEST_F(RunBuilderTest, ProgramHeadingsAreNoActionSections) {
   MakeDirs({"C:\\Data", "E:\\Data", "C:\\ctl"});
-  UseControlFile("[Total Mkdir Copy [D.EXE]]\n\"?:\\ctl\\d.exe\"\n[Copy [Header]]\n?:\\ctl\n"
-                 "[Copy [Allowed Drives]]\n?:\\ctl\n[Copy [Comments]]\n?:\\ctl\n[Copy]\n?:\\Data\n");
+  UseControlFile(
+      "[Total Mkdir Copy [D.EXE]]\n\"?:\\ctl\\d.exe\"\n[Copy [Header]]\n?:\\ctl\n"
+      "[Copy [Allowed Drives]]\n?:\\ctl\n[Copy [Comments]]\n?:\\ctl\n[Copy]\n?:\\Data\n");
   const std::vector<std::string> expected = {"6:\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e "};
   ASSERT_EQ(builder_.ProcessControlLines(kRunCopy, 'C', 'E'), 0) << Pending();
   EXPECT_EQ(Nodes(), expected);
@@ -160,22 +161,38 @@ TEST_F(RunBuilderTest, WordsThatWouldBecomePathsStopTheRunBeforeMake) {
     std::string message;
   };
   const Case cases[] = {
-      {"unquoted blank under Delete", "[Delete]\n?:\\Documents Data\n", {2, 0, 0, 0, 2},
+      {"unquoted blank under Delete",
+       "[Delete]\n?:\\Documents Data\n",
+       {2, 0, 0, 0, 2},
        "Not an Option: \"Data\"" + where},
-      {"unquoted blank under Make, Copy and Delete", "[Mkdir Copy Delete]\n?:\\Documents Data\n", {2, 0, 0, 2, 2},
+      {"unquoted blank under Make, Copy and Delete",
+       "[Mkdir Copy Delete]\n?:\\Documents Data\n",
+       {2, 0, 0, 2, 2},
        "Not an Option: \"Data\"" + where},
-      {"blank after the root", "[Mkdir Copy Delete]\n?:\\ Documents\n", {2, 0, 0, 2, 0},
+      {"blank after the root",
+       "[Mkdir Copy Delete]\n?:\\ Documents\n",
+       {2, 0, 0, 2, 0},
        "Not an Option: \"Documents\"" + where},
-      {"clean line with a second spec", "[Mkdir]\n?:\\Documents\n[Clean]\n?:\\src *.obj\n", {2, 2, 0, 0, 0},
+      {"clean line with a second spec",
+       "[Mkdir]\n?:\\Documents\n[Clean]\n?:\\src *.obj\n",
+       {2, 2, 0, 0, 0},
        "Not an Option: \"*.obj\" in Line 4 of \"C:\\ctl\\mine.ini\" (a path with blanks needs quotes)"},
-      {"total", "[Total]\n?:\\Data extra\n[Mkdir]\n?:\\Documents\n", {2, 0, 2, 0, 0},
+      {"total",
+       "[Total]\n?:\\Data extra\n[Mkdir]\n?:\\Documents\n",
+       {2, 0, 2, 0, 0},
        "Not an Option: \"extra\"" + where},
       {"quoted word", "[Mkdir Copy]\n?:\\Data \"My Stuff\"\n", {2, 0, 0, 2, 0}, "Not an Option: \"My Stuff\"" + where},
-      {"comma splits an option as the engine does", "[Mkdir Copy]\n?:\\Documents /s1,000K\n", {2, 0, 0, 2, 0},
+      {"comma splits an option as the engine does",
+       "[Mkdir Copy]\n?:\\Documents /s1,000K\n",
+       {2, 0, 0, 2, 0},
        "Not an Option: \"000K\"" + where},
-      {"argument line", "[Mkdir Copy]\nCARG=/fm/a-s/cp/s/e D:\\Other\n?:\\Documents\n", {2, 0, 0, 2, 0},
+      {"argument line",
+       "[Mkdir Copy]\nCARG=/fm/a-s/cp/s/e D:\\Other\n?:\\Documents\n",
+       {2, 0, 0, 2, 0},
        "Not an Option: \"D:\\Other\"" + where},
-      {"unclosed quote in the options", "[Mkdir Copy]\n?:\\Documents \"/ed.ini\n", {2, 0, 0, 2, 0},
+      {"unclosed quote in the options",
+       "[Mkdir Copy]\n?:\\Documents \"/ed.ini\n",
+       {2, 0, 0, 2, 0},
        "Missing Ending \" for: \"/ed.ini"},
   };
   for (const Case& c : cases) {
@@ -206,18 +223,30 @@ TEST_F(RunBuilderTest, OptionsAfterThePathStayAccepted) {
     const char* node;  // the last node
   };
   const Case cases[] = {
-      {"quoted path with blanks", "[Copy]\n\"?:\\My Documents\" /e*.tmp\n", {0, 0, 0, 2, 0},
+      {"quoted path with blanks",
+       "[Copy]\n\"?:\\My Documents\" /e*.tmp\n",
+       {0, 0, 0, 2, 0},
        "\"C:\\My Documents\" \"E:\\My Documents\" /fm/a-s/cp/s/rs/nf/e /e*.tmp"},
-      {"quoted options as the writer puts them", "[Copy]\n\"?:\\Data\" \"/ed.ini\" \"/evellory*.ini\"\n",
-       {0, 0, 0, 2, 0}, "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e \"/ed.ini\" \"/evellory*.ini\""},
-      {"quoted option with blanks", "[Delete]\n?:\\Data \"/e old *.bak\"\n", {0, 0, 0, 0, 2},
+      {"quoted options as the writer puts them",
+       "[Copy]\n\"?:\\Data\" \"/ed.ini\" \"/evellory*.ini\"\n",
+       {0, 0, 0, 2, 0},
+       "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e \"/ed.ini\" \"/evellory*.ini\""},
+      {"quoted option with blanks",
+       "[Delete]\n?:\\Data \"/e old *.bak\"\n",
+       {0, 0, 0, 0, 2},
        "\"E:\\Data\" \"C:\\Data\" /fm/a-s/del/s/rs/nm/e \"/e old *.bak\""},
-      {"option after a separator", "[Clean]\n?:\\Data\\*.obj;/-s\n", {0, 2, 0, 0, 0},
+      {"option after a separator",
+       "[Clean]\n?:\\Data\\*.obj;/-s\n",
+       {0, 2, 0, 0, 0},
        "\"C:\\Data\\*.obj\" /fm/a-s/del/s/e /-s"},
-      {"argument line of options", "[Total]\n?:\\Data\n[Copy]\nCARG=/fm/a-s/cp/s/e \"/e*.tmp\"\n?:\\Data /-s\n",
-       {0, 0, 2, 2, 0}, "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/e \"/e*.tmp\" /-s"},
-      {"words of an action that does not run", "[Mkdir Copy]\n?:\\Data\n[Delete]\n?:\\Data junk\n",
-       {0, 0, 0, 2, 0}, "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e "},
+      {"argument line of options",
+       "[Total]\n?:\\Data\n[Copy]\nCARG=/fm/a-s/cp/s/e \"/e*.tmp\"\n?:\\Data /-s\n",
+       {0, 0, 2, 2, 0},
+       "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/e \"/e*.tmp\" /-s"},
+      {"words of an action that does not run",
+       "[Mkdir Copy]\n?:\\Data\n[Delete]\n?:\\Data junk\n",
+       {0, 0, 0, 2, 0},
+       "\"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e "},
   };
   for (const Case& c : cases) {
     UseControlFile(c.control);
@@ -235,15 +264,21 @@ TEST_F(RunBuilderTest, PassOrderOverTwoBackupDrives) {
   Choose('*', {2, 2, 2, 2, 1});
   ASSERT_EQ(builder_.BuildRunList(), 0) << Pending();
   const std::vector<std::string> expected = {
-      "0:CF",                                                  // the first pair; Verify source
-      "0:CF", "0:CG",                                          // Make F, Make G
-      "4:\"C:\\src\\*.obj\" /fm/a-s/del/s/e ",                 // Clean
-      "0:CF", "0:CG",                                          // Verify backup F, G
-      "5:\"C:\\Data\" /ts/a-s/e ",                             // Total
-      "0:CF", "6:\"C:\\Data\" \"F:\\Data\" /fm/a-s/cp/s/rs/nf/e ",
-      "0:CG", "6:\"C:\\Data\" \"G:\\Data\" /fm/a-s/cp/s/rs/nf/e ",
-      "0:CF", "7:\"F:\\Data\" \"C:\\Data\" /fm/a-s/del/s/rs/nm/e ",
-      "0:CG", "7:\"G:\\Data\" \"C:\\Data\" /fm/a-s/del/s/rs/nm/e ",
+      "0:CF",  // the first pair; Verify source
+      "0:CF",
+      "0:CG",                                   // Make F, Make G
+      "4:\"C:\\src\\*.obj\" /fm/a-s/del/s/e ",  // Clean
+      "0:CF",
+      "0:CG",                       // Verify backup F, G
+      "5:\"C:\\Data\" /ts/a-s/e ",  // Total
+      "0:CF",
+      "6:\"C:\\Data\" \"F:\\Data\" /fm/a-s/cp/s/rs/nf/e ",
+      "0:CG",
+      "6:\"C:\\Data\" \"G:\\Data\" /fm/a-s/cp/s/rs/nf/e ",
+      "0:CF",
+      "7:\"F:\\Data\" \"C:\\Data\" /fm/a-s/del/s/rs/nm/e ",
+      "0:CG",
+      "7:\"G:\\Data\" \"C:\\Data\" /fm/a-s/del/s/rs/nm/e ",
       "0:C*",
   };
   EXPECT_EQ(Nodes(), expected);
@@ -264,18 +299,47 @@ TEST_F(RunBuilderTest, WhatARunNeeds) {
     const char* names;
   };
   const Case cases[] = {
-      {"clean alone verifies nothing and needs no backup", "[Clean]\n?:\\src\\*.obj\n[Copy]\n?:\\Gone\n", ' ',
-       {0, 2, 0, 0, 0}, 0, "", {"0:C ", "4:\"C:\\src\\*.obj\" /fm/a-s/del/s/e "}, "Verify, Clean"},
-      {"total alone verifies the copy lines", "[Total]\n?:\\Data\n[Copy]\n?:\\Gone\n", ' ', {0, 0, 2, 0, 0}, -2,
-       "Invalid Source Drive C Directory: \"C:\\Gone\"", {"0:C "}, "Verify, Total"},
-      {"nothing active still verifies", "[Copy]\n?:\\Gone\n", 'E', {0, 0, 0, 0, 0}, -2,
-       "Invalid Source Drive C Directory: \"C:\\Gone\"", {"0:C "}, "Verify"},
-      {"actions without lines are not active", "[Copy]\n?:\\Data\n", 'E', {2, 2, 2, 0, 1}, 0, "", {"0:C "},
+      {"clean alone verifies nothing and needs no backup",
+       "[Clean]\n?:\\src\\*.obj\n[Copy]\n?:\\Gone\n",
+       ' ',
+       {0, 2, 0, 0, 0},
+       0,
+       "",
+       {"0:C ", "4:\"C:\\src\\*.obj\" /fm/a-s/del/s/e "},
+       "Verify, Clean"},
+      {"total alone verifies the copy lines",
+       "[Total]\n?:\\Data\n[Copy]\n?:\\Gone\n",
+       ' ',
+       {0, 0, 2, 0, 0},
+       -2,
+       "Invalid Source Drive C Directory: \"C:\\Gone\"",
+       {"0:C "},
+       "Verify, Total"},
+      {"nothing active still verifies",
+       "[Copy]\n?:\\Gone\n",
+       'E',
+       {0, 0, 0, 0, 0},
+       -2,
+       "Invalid Source Drive C Directory: \"C:\\Gone\"",
+       {"0:C "},
        "Verify"},
-      {"star without multiple letters", "[Copy]\n?:\\Data\n", '*', {0, 0, 0, 2, 0}, -2,
-       "No Backup Drive Letters Selected", {}, "Verify, Copy"},
-      {"missing backup directory stops before any copy", "[Copy]\n?:\\Data\n?:\\Only\n", 'E', {0, 0, 0, 2, 0}, -2,
-       "Invalid Backup Drive E Directory: \"E:\\Only\"", {"0:CE", "0:CE"}, "Verify, Copy"},
+      {"actions without lines are not active", "[Copy]\n?:\\Data\n", 'E', {2, 2, 2, 0, 1}, 0, "", {"0:C "}, "Verify"},
+      {"star without multiple letters",
+       "[Copy]\n?:\\Data\n",
+       '*',
+       {0, 0, 0, 2, 0},
+       -2,
+       "No Backup Drive Letters Selected",
+       {},
+       "Verify, Copy"},
+      {"missing backup directory stops before any copy",
+       "[Copy]\n?:\\Data\n?:\\Only\n",
+       'E',
+       {0, 0, 0, 2, 0},
+       -2,
+       "Invalid Backup Drive E Directory: \"E:\\Only\"",
+       {"0:CE", "0:CE"},
+       "Verify, Copy"},
   };
   for (const Case& c : cases) {
     UseControlFile(c.control);

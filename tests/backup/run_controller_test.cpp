@@ -102,7 +102,8 @@ TEST_F(RunControllerTest, RunsEveryNodeAndAddsItsCounts) {
   EXPECT_EQ(totals_.directoriesDeleted, 1u);
   EXPECT_EQ(totals_.filesDeleted, 2u);
   EXPECT_EQ(totals_.ResultSum(), 9u);
-  EXPECT_EQ(controller_.ResultLine(), "Execute: Verify, Clean, Total, Copy, Delete for Source C -> Backup E was Sucessful!");
+  EXPECT_EQ(controller_.ResultLine(),
+            "Execute: Verify, Clean, Total, Copy, Delete for Source C -> Backup E was Sucessful!");
   EXPECT_EQ(controller_.ControlFilePath(), kControlPath);
   EXPECT_EQ(engine_.clears, 4);  // one per header node
 }
@@ -165,16 +166,51 @@ TEST_F(RunControllerTest, FailuresEndTheRun) {
   };
   const char* kCancelledCopy = "CANCELLED: \"C:\\Data\" \"E:\\Data\" /fm/a-s/cp/s/rs/nf/e  /-k/w";
   const Case cases[] = {
-      {"listing cancelled", 'E', {0, 0, 0, 2, 0}, -1, 0, false, {"list"}, kCancelledCopy,
+      {"listing cancelled",
+       'E',
+       {0, 0, 0, 2, 0},
+       -1,
+       0,
+       false,
+       {"list"},
+       kCancelledCopy,
        "Execute: Verify, Copy for Source C -> Backup E Failed!"},
-      {"action cancelled", 'E', {0, 0, 0, 2, 0}, 0, -1, false, {"list", "act"}, kCancelledCopy,
+      {"action cancelled",
+       'E',
+       {0, 0, 0, 2, 0},
+       0,
+       -1,
+       false,
+       {"list", "act"},
+       kCancelledCopy,
        "Execute: Verify, Copy for Source C -> Backup E Failed!"},
-      {"cancel before a step", 'E', {0, 0, 0, 2, 0}, 0, 0, true, {}, kCancelledCopy,
+      {"cancel before a step",
+       'E',
+       {0, 0, 0, 2, 0},
+       0,
+       0,
+       true,
+       {},
+       kCancelledCopy,
        "Execute: Verify, Copy for Source C -> Backup E Failed!"},
-      {"build fails without backup", 'E', {0, 0, 2, 0, 0}, 0, 0, false, {},
-       "Invalid Source Drive C Directory: \"C:\\Gone\"", "Execute: Verify, Total for Source C Failed!"},
-      {"build fails with backup", 'G', {0, 0, 0, 2, 0}, 0, 0, false, {},
-       "Invalid Backup Drive G Directory: \"G:\\Data\"", "Execute: Verify, Copy for Source C -> Backup G Failed!"},
+      {"build fails without backup",
+       'E',
+       {0, 0, 2, 0, 0},
+       0,
+       0,
+       false,
+       {},
+       "Invalid Source Drive C Directory: \"C:\\Gone\"",
+       "Execute: Verify, Total for Source C Failed!"},
+      {"build fails with backup",
+       'G',
+       {0, 0, 0, 2, 0},
+       0,
+       0,
+       false,
+       {},
+       "Invalid Backup Drive G Directory: \"G:\\Data\"",
+       "Execute: Verify, Copy for Source C -> Backup G Failed!"},
   };
   for (const Case& c : cases) {
     if (c.events.empty() && !c.pollCancel) {

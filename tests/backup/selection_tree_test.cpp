@@ -47,8 +47,8 @@ TEST_F(SelectionTreeTest, ExpandCheckedNodeChecksChildrenAndCollapseRemovesThem)
 
   Tree().Nodes()[0].checked = true;
   EXPECT_EQ(Tree().ExpandNode(0, 'C'), 2);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"C:\\Data", " C:\\Data\\a [x]", " C:\\Data\\b [x]", "C:\\Other",
-                                               "C:\\Prog"}));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{"C:\\Data", " C:\\Data\\a [x]", " C:\\Data\\b [x]", "C:\\Other", "C:\\Prog"}));
   EXPECT_TRUE(Tree().Nodes()[0].expanded);
   EXPECT_EQ(Tree().ExpandNode(2, 'C'), 1);
   EXPECT_EQ(Tree().CollapseNode(0), 3);

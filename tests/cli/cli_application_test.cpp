@@ -67,10 +67,15 @@ TEST_F(CliTest, CommandTextFromWords) {
       {"group message", {"Pos16"}, 1, "Invalid Display Position Array # (0-15): 16 - Command Line Parameter\n"},
       {"message without failure", {"\"SD"}, 1, "Missing Ending \" for: \"SD\n"},
       {"options end at --", {"--", "--help"}, 1, "Invalid command: \"--help\" - Command Line Parameter\n"},
-      {"command text holds later dashes", {"SD", "--home"}, 1, "Invalid command: \"--home\" - Command Line Parameter\n"},
+      {"command text holds later dashes",
+       {"SD", "--home"},
+       1,
+       "Invalid command: \"--home\" - Command Line Parameter\n"},
       {"exit", {"EXIT"}, 0, ""},
       {"longest command text", {"SD", std::string(8187, ' '), "EXIT"}, 0, ""},
-      {"command text over the limit", {"SD", std::string(8188, ' '), "EXIT"}, 1,
+      {"command text over the limit",
+       {"SD", std::string(8188, ' '), "EXIT"},
+       1,
        "Command Text Too Long: 8196 Characters (8195 Max) - Command Line Parameter\n"},
   };
   for (const auto& c : cases) {

@@ -95,9 +95,9 @@ TEST_F(ConsoleTest, ProgressLinesAreRedrawnInPlaceAFewTimesASecond) {
   ui.SetProgressLine(0, "");
   ui.SetProgressLine(1, "");
   EXPECT_EQ(Shown(),
-            "\r\x1b[KFile 1: 0.00%\n\x1b[K"                 // first drawing
+            "\r\x1b[KFile 1: 0.00%\n\x1b[K"                      // first drawing
             "\x1b[1A\r\x1b[KFile 1: 0.00%\n\x1b[K5 of 10 Bytes"  // back up one line and over it
-            "\r\x1b[K\x1b[1A\r\x1b[K");                     // cleared at the end
+            "\r\x1b[K\x1b[1A\r\x1b[K");                          // cleared at the end
 }
 
 TEST_F(ConsoleTest, StatusTextGetsALineOfItsOwn) {
@@ -106,8 +106,8 @@ TEST_F(ConsoleTest, StatusTextGetsALineOfItsOwn) {
   ui.SetStatusText("Waiting for Another Run onto Backup Drive E: \"/mnt/backup\"");
   ui.SetStatusText("");  // nothing to show
   EXPECT_EQ(Shown(),
-            "\r\x1b[KFile 1: 0.00%\n\x1b[K"          // the progress lines
-            "\r\x1b[K\x1b[1A\r\x1b[K"                // cleared for the text
+            "\r\x1b[KFile 1: 0.00%\n\x1b[K"  // the progress lines
+            "\r\x1b[K\x1b[1A\r\x1b[K"        // cleared for the text
             "Waiting for Another Run onto Backup Drive E: \"/mnt/backup\"\n");
 }
 

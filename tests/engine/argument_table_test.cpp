@@ -11,9 +11,7 @@ namespace {
 using ArgumentTableTest = test::PendingMessageTest;
 using Tokens = std::vector<std::string>;
 
-Tokens TokensOf(const ArgumentTable& table) {
-  return Tokens(table.entries.begin() + 1, table.entries.end());
-}
+Tokens TokensOf(const ArgumentTable& table) { return Tokens(table.entries.begin() + 1, table.entries.end()); }
 
 std::string Numbered(int count) {
   std::string line;

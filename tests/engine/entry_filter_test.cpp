@@ -7,7 +7,8 @@
 namespace v2 {
 namespace {
 
-EngineEntry At(std::uint16_t date, std::uint16_t time, std::uint64_t size = 10, std::uint32_t attributes = kAttrArchive) {
+EngineEntry At(std::uint16_t date, std::uint16_t time, std::uint64_t size = 10,
+               std::uint32_t attributes = kAttrArchive) {
   EngineEntry e;
   e.name = "f.txt";
   e.date = date;
@@ -28,22 +29,23 @@ TEST(FilterTest, DateAndTimeBounds) {
   const Case cases[] = {
       // /T13:00/-T14:00: time of day on any date, seconds ignored.
       {"window inside", kDosDateMin, kDosDateMax, DosTime(13, 0), DosTime(14, 0), anyDate, DosTime(13, 30), true},
-      {"window upper edge", kDosDateMin, kDosDateMax, DosTime(13, 0), DosTime(14, 0), anyDate, DosTime(14, 0, 58), true},
+      {"window upper edge", kDosDateMin, kDosDateMax, DosTime(13, 0), DosTime(14, 0), anyDate, DosTime(14, 0, 58),
+       true},
       {"window after", kDosDateMin, kDosDateMax, DosTime(13, 0), DosTime(14, 0), anyDate, DosTime(14, 1), false},
       {"window before", kDosDateMin, kDosDateMax, DosTime(13, 0), DosTime(14, 0), anyDate, DosTime(12, 59), false},
       // /D1-1-20/T13:00: from that point in time on.
-      {"point same day later", DosDate(2020, 1, 1), kDosDateMax, DosTime(13, 0), kDosTimeEndOfDay,
-       DosDate(2020, 1, 1), DosTime(13, 0), true},
+      {"point same day later", DosDate(2020, 1, 1), kDosDateMax, DosTime(13, 0), kDosTimeEndOfDay, DosDate(2020, 1, 1),
+       DosTime(13, 0), true},
       {"point same day earlier", DosDate(2020, 1, 1), kDosDateMax, DosTime(13, 0), kDosTimeEndOfDay,
        DosDate(2020, 1, 1), DosTime(12, 59), false},
-      {"point next day early", DosDate(2020, 1, 1), kDosDateMax, DosTime(13, 0), kDosTimeEndOfDay,
-       DosDate(2020, 1, 2), DosTime(1, 0), true},
+      {"point next day early", DosDate(2020, 1, 1), kDosDateMax, DosTime(13, 0), kDosTimeEndOfDay, DosDate(2020, 1, 2),
+       DosTime(1, 0), true},
       // Lower point with an upper date only.
       {"lower point, upper date", DosDate(2020, 1, 1), DosDate(2020, 1, 3), DosTime(13, 0), kDosTimeEndOfDay,
        DosDate(2020, 1, 4), DosTime(1, 0), false},
       // Upper point only, with a since time: the time of day also counts.
-      {"upper point, since time", kDosDateMin, DosDate(2020, 1, 3), DosTime(8, 0), DosTime(12, 0),
-       DosDate(2019, 6, 1), DosTime(7, 0), false},
+      {"upper point, since time", kDosDateMin, DosDate(2020, 1, 3), DosTime(8, 0), DosTime(12, 0), DosDate(2019, 6, 1),
+       DosTime(7, 0), false},
       {"upper point passes", kDosDateMin, DosDate(2020, 1, 3), DosTime(8, 0), DosTime(12, 0), DosDate(2020, 1, 3),
        DosTime(11, 0), true},
       {"both points", DosDate(2020, 1, 1), DosDate(2020, 1, 3), DosTime(13, 0), DosTime(9, 0), DosDate(2020, 1, 2),

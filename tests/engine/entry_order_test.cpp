@@ -48,14 +48,10 @@ TEST(EntryOrder, SortKeysDecideInListOrderAndTiesKeepEnumerationOrder) {
     const char* order;
   };
   const Case cases[] = {
-      {"GNE", "alpha Zeta a.doc A.txt a.TXT b.txt"},
-      {"-G", "b.txt a.doc A.txt a.TXT Zeta alpha"},
-      {"EN", "alpha Zeta a.doc A.txt a.TXT b.txt"},
-      {"-S", "b.txt A.txt a.TXT a.doc Zeta alpha"},
-      {"D", "Zeta b.txt A.txt a.TXT a.doc alpha"},
-      {"-D", "alpha a.doc b.txt A.txt a.TXT Zeta"},
-      {"H", "A.txt b.txt Zeta a.doc alpha a.TXT"},
-      {"", "b.txt Zeta a.doc A.txt alpha a.TXT"},
+      {"GNE", "alpha Zeta a.doc A.txt a.TXT b.txt"}, {"-G", "b.txt a.doc A.txt a.TXT Zeta alpha"},
+      {"EN", "alpha Zeta a.doc A.txt a.TXT b.txt"},  {"-S", "b.txt A.txt a.TXT a.doc Zeta alpha"},
+      {"D", "Zeta b.txt A.txt a.TXT a.doc alpha"},   {"-D", "alpha a.doc b.txt A.txt a.TXT Zeta"},
+      {"H", "A.txt b.txt Zeta a.doc alpha a.TXT"},   {"", "b.txt Zeta a.doc A.txt alpha a.TXT"},
   };
   for (const Case& c : cases) {
     std::vector<EngineEntry> sorted = entries;

@@ -90,8 +90,7 @@ TEST_F(ActionStepTest, CopiesNewAndNewerFilesIntoATargetTreeItCreates) {
   EXPECT_EQ(c.filesCopied, 2u);
   EXPECT_EQ(c.bytesCopied, 7u);
   EXPECT_EQ(c.directoriesCreated, 2u);
-  EXPECT_EQ(engine_->CountsLine().substr(0, 66),
-            "Subdirectories: 3: 2 <DIR> + 2 Files=4 Copied @ 0.00E0 B/S totalin");
+  EXPECT_EQ(engine_->CountsLine().substr(0, 66), "Subdirectories: 3: 2 <DIR> + 2 Files=4 Copied @ 0.00E0 B/S totalin");
   EXPECT_EQ(ui_.LastLine(0), "File 2: 100.00% Copied in 0.00 Sec @ 0B/S");
   EXPECT_EQ(ui_.LastLine(1), "7 of 7 Bytes (100.00%) Copied in 0.00 Sec @ 0B/S");
   EXPECT_EQ(ui_.busyTexts, (std::vector<std::string>{"Working", "Reading", "", "Copying", ""}));
@@ -194,7 +193,7 @@ TEST_F(ActionStepTest, MoveRenamesInPlaceOnlyOnTheSameDriveToANewTarget) {
   struct Case {
     const char* name;
     const char* command;
-    const char* target;     // below the temporary directory
+    const char* target;  // below the temporary directory
     bool targetExists;
     bool sameInode;
   };
@@ -218,8 +217,7 @@ TEST_F(ActionStepTest, MoveRenamesInPlaceOnlyOnTheSameDriveToANewTarget) {
     EXPECT_EQ(Inode(c.target) == inode, c.sameInode) << c.name;
     EXPECT_TRUE(Item("f.txt").flags & kItemRemoved) << c.name;
     const std::string line = engine_->CountsLine();
-    EXPECT_EQ(line.substr(0, line.find(" using ")), "1 File Moved totaling 6")
-        << c.name;
+    EXPECT_EQ(line.substr(0, line.find(" using ")), "1 File Moved totaling 6") << c.name;
   }
 }
 
@@ -425,8 +423,8 @@ TEST_F(ActionStepTest, ModificationTimesCompareToTheNanosecondWithTwoSecondsTole
     bool copied;
   };
   constexpr std::int64_t t = kNoon2024;
-  constexpr std::int64_t k1975 = 157766400;    // 1975-01-01
-  constexpr std::int64_t k2150 = 5680281600;   // 2150-01-01
+  constexpr std::int64_t k1975 = 157766400;   // 1975-01-01
+  constexpr std::int64_t k2150 = 5680281600;  // 2150-01-01
   const Case cases[] = {
       {"newer_1.9", t, 0, t + 1, 900000000, false},
       {"newer_2.0", t, 0, t + 2, 0, false},

@@ -52,8 +52,7 @@ TEST(ListingLines, ColumnsFollowTheSortKeysWhenLinesTrackTheOrder) {
   o.sortKeys = SortKeyList::FromText("DS");
   const ListingFormat format(o);
   EXPECT_EQ(format.ColumnOrder(), "DSNH");
-  EXPECT_EQ(format.Line(File("a.txt", 1234567), "C:\\X\\"),
-            "03-05-2024 14:07:08    1,234,567   a.txt   [...A.......]");
+  EXPECT_EQ(format.Line(File("a.txt", 1234567), "C:\\X\\"), "03-05-2024 14:07:08    1,234,567   a.txt   [...A.......]");
   o.lineTracksOrder = false;
   EXPECT_EQ(format.ColumnOrder(), "NSHD");
   o.wideListing = false;

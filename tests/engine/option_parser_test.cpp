@@ -14,8 +14,8 @@ constexpr LocalTime kNow{2026, 12, 12, 14, 35, 10, 0, 6};
 struct GrammarCase {
   std::string text;
   int kind;
-  std::string failing;   // the failing text, when kind != 0
-  std::string changed;   // OptionsText of the result (settings read before an error stay)
+  std::string failing;  // the failing text, when kind != 0
+  std::string changed;  // OptionsText of the result (settings read before an error stay)
 };
 
 class OptionParserTest : public test::PendingMessageTest {
@@ -35,9 +35,7 @@ class OptionParserTest : public test::PendingMessageTest {
 std::string Dos(const char* field, int y, int m, int d) {
   return std::string(field) + "=" + std::to_string(DosDate(y, m, d));
 }
-std::string Dos(const char* field, int h, int m) {
-  return std::string(field) + "=" + std::to_string(DosTime(h, m));
-}
+std::string Dos(const char* field, int h, int m) { return std::string(field) + "=" + std::to_string(DosTime(h, m)); }
 
 TEST_F(OptionParserTest, SimpleOptionsAndLookAhead) {
   const GrammarCase cases[] = {

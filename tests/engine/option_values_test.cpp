@@ -30,8 +30,8 @@ TEST(SortKeyList, FromText) {
       {"-xD", {5}},  // "-" reverses only the letter right after it
       {"GHNEDS", {1, 2, 3, 4, 5, 6}},
       {"SDEHNGSDEHNG", {6, 5, 4, 2, 3, 1}},
-      {"xxxxxxxxxxxxxxxxxxxxxxxxS", {6}},   // the 25th character counts
-      {"xxxxxxxxxxxxxxxxxxxxxxxxxS", {}},   // the 26th does not
+      {"xxxxxxxxxxxxxxxxxxxxxxxxS", {6}},  // the 25th character counts
+      {"xxxxxxxxxxxxxxxxxxxxxxxxxS", {}},  // the 26th does not
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

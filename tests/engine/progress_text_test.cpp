@@ -7,9 +7,9 @@ namespace {
 
 TEST(ProgressTextTest, ScaledNumbersFollowTheUnitTable) {
   const std::pair<double, const char*> cases[] = {
-      {0, "0"},           {999, "999"},           {1000, "1K"},          {1536, "1.536K"},
-      {999999, "1000K"},  {2.5e6, "2.5M"},        {1e9, "1G"},           {123456789012.0, "123.5G"},
-      {2e12, "0.002P"},   {1e15, "0.001E"},       {3e18, "0.003Z"},      {4e21, "0.004Y"},
+      {0, "0"},          {999, "999"},     {1000, "1K"},     {1536, "1.536K"},
+      {999999, "1000K"}, {2.5e6, "2.5M"},  {1e9, "1G"},      {123456789012.0, "123.5G"},
+      {2e12, "0.002P"},  {1e15, "0.001E"}, {3e18, "0.003Z"}, {4e21, "0.004Y"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(ScaledNumber(value), text) << value;
 }

@@ -35,8 +35,8 @@ TEST(ReferenceTest, MatchOptionsAgainstOneReferenceFile) {
   };
   const Case cases[] = {
       {"NX", Entry("missing.txt", At(9, 0)), true},
-      {"NX", Entry("DOC.TXT", At(10, 0, 2, 1)), true},     // newer by more than two seconds
-      {"NX", Entry("doc.txt", At(10, 0, 2)), false},       // two seconds: the same file
+      {"NX", Entry("DOC.TXT", At(10, 0, 2, 1)), true},  // newer by more than two seconds
+      {"NX", Entry("doc.txt", At(10, 0, 2)), false},    // two seconds: the same file
       {"O", Entry("doc.txt", At(9, 59, 58)), false},
       {"O", Entry("doc.txt", At(9, 59, 57, 999999999)), true},
       {"S", Entry("doc.txt", At(10, 0, 1, 900000000)), true},  // within the tolerance: the same
@@ -74,9 +74,9 @@ TEST(ReferenceTest, AnEntryOfAnotherKindIsNoCounterpartButIsFound) {
     bool other;                // only another kind is there
   };
   const Case cases[] = {
-      {"file", kAttrArchive, false},    {"file", kAttrDirectory, true},     {"file", kAttrReparsePoint, true},
-      {"dir", kAttrArchive, true},      {"dir", kAttrDirectory, false},     {"dir", kAttrReparsePoint, true},
-      {"link", kAttrArchive, true},     {"link", kAttrDirectory, true},     {"link", kAttrReparsePoint, false},
+      {"file", kAttrArchive, false},      {"file", kAttrDirectory, true}, {"file", kAttrReparsePoint, true},
+      {"dir", kAttrArchive, true},        {"dir", kAttrDirectory, false}, {"dir", kAttrReparsePoint, true},
+      {"link", kAttrArchive, true},       {"link", kAttrDirectory, true}, {"link", kAttrReparsePoint, false},
       {"LINK", kAttrReparsePoint, false}, {"none", kAttrArchive, false},
   };
   for (const Case& c : cases) {
@@ -104,7 +104,7 @@ TEST(ReferenceTest, TwoSecondsToleranceToTheNanosecondWhateverTheYear) {
       {{101, 999999999}, {99, 999999999}, false},
       {{102, 0}, {99, 999999999}, true},
       {{98, 0}, {100, 0}, false},
-      {{-5, 0}, {-8, 0}, true},  // before 1970
+      {{-5, 0}, {-8, 0}, true},                      // before 1970
       {{4102444800 + 3, 0}, {4102444800, 0}, true},  // after 2099
       {{kMax, 999999999}, {kMax - 2, 999999999}, false},
       {{kMax, 999999999}, {kMax - 3, 999999999}, true},

@@ -42,8 +42,7 @@ TEST(CountsLine, ListedNothingSomethingAndExcluded) {
 TEST(DriveTimeLine, BytesOrAllocationUnitsAndElapsedTime) {
   const DriveSpace s{'E', 4096, 4096ull * 65535, 4096ull * 100000};
   EXPECT_EQ(DriveTimeLine(s, false, 5.5), "Drive E: 268,431,360 of 409,600,000 bytes available. Time: 0:5.5");
-  EXPECT_EQ(DriveTimeLine(s, true, 3725),
-            "Drive E: 4,096 bytes/AU. >65,535 of 100,000 AU available. Time: 1:02:05");
+  EXPECT_EQ(DriveTimeLine(s, true, 3725), "Drive E: 4,096 bytes/AU. >65,535 of 100,000 AU available. Time: 1:02:05");
   EXPECT_EQ(ElapsedText(61.25), "1:1.25");
   EXPECT_EQ(ElapsedText(0), "0:00");
 }
@@ -87,12 +86,9 @@ TEST(SettingsLines, DescribeTheRunInOrder) {
     std::vector<std::string> lines;
   };
   const MatchCase cases[] = {
-      {"S", {"Match Filename/Date: Same Size"}},
-      {"D", {"Match Filename/Date: Diff Size"}},
-      {"SD", {"Match Filename: Same Date"}},
-      {"SDNO", {"Match Filename only"}},
-      {"NO", {"Match Filename: Newer/Older Date"}},
-      {"SDNOX", {}},
+      {"S", {"Match Filename/Date: Same Size"}},    {"D", {"Match Filename/Date: Diff Size"}},
+      {"SD", {"Match Filename: Same Date"}},        {"SDNO", {"Match Filename only"}},
+      {"NO", {"Match Filename: Newer/Older Date"}}, {"SDNOX", {}},
   };
   for (const MatchCase& c : cases) {
     const std::vector<std::string> lines = SettingsLines(test::MatchOptions(c.match));

@@ -19,7 +19,6 @@
 namespace v2::test {
 namespace {
 
-
 TEST_F(EngineRunTest, WalksDepthFirstWithEachDirectoryInSortOrder) {
   File("c/b.txt");
   File("c/A/z/f.txt");
@@ -137,9 +136,9 @@ TEST_F(EngineRunTest, ExcludesActInEveryDirectory) {
   File("c/x/sub/cache");
   EXPECT_EQ(Run("C:\\x /S /EC:\\TEMP\\*.TMP /Ecache"), 0);
   EXPECT_EQ(Listed(), "[C:\\x\\*.*] sub keep.txt");
-  EXPECT_EQ(engine_->CountsLine(),
-            "Subdirectories: 2: 1 <DIR> + 1 File=2 totaling 1 using " +
-                GroupedNumber(engine_->Counters().allocatedBytes) + " bytes. 1 <DIR> + 3 files Excluded.");
+  EXPECT_EQ(engine_->CountsLine(), "Subdirectories: 2: 1 <DIR> + 1 File=2 totaling 1 using " +
+                                       GroupedNumber(engine_->Counters().allocatedBytes) +
+                                       " bytes. 1 <DIR> + 3 files Excluded.");
   // /DO leaves files of an excluded name alone.
   EXPECT_EQ(Run("C:\\x /S /Ecache /DO"), 0);
   EXPECT_EQ(Listed(), "[C:\\x\\*.*] sub a.tmp keep.txt [C:\\x\\sub\\*.*] c.TMP cache");
@@ -163,8 +162,7 @@ TEST_F(EngineRunTest, ReferenceDirectoryPerCombinationOfSAndRS) {
   const Case cases[] = {
       {"/NF", "[C:\\src\\*.*] new.txt", "E:\\bak\\"},
       {"/NF/S", "[C:\\src\\*.*] new.txt [C:\\src\\sub\\*.*] deep.txt", "E:\\bak\\ E:\\bak\\"},
-      {"/NF/RS",
-       "[C:\\src\\*.*] new.txt [C:\\src\\*.*] sub new.txt same.txt [C:\\src\\*.*] sub new.txt same.txt",
+      {"/NF/RS", "[C:\\src\\*.*] new.txt [C:\\src\\*.*] sub new.txt same.txt [C:\\src\\*.*] sub new.txt same.txt",
        "E:\\bak\\ E:\\bak\\other\\ E:\\bak\\sub\\"},
       {"/NF/S/RS", "[C:\\src\\*.*] new.txt", "E:\\bak\\"},
   };
@@ -187,8 +185,7 @@ TEST_F(EngineRunTest, ReferencePathChoiceAndChecks) {
   File("e/bak/a.txt");
   EXPECT_EQ(Run("/FM/CP"), 32);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0],
-            "Command Line Error - Too few Paths: Source [drive:][path] not specified for Copy To Path!");
+  EXPECT_EQ(messages_[0], "Command Line Error - Too few Paths: Source [drive:][path] not specified for Copy To Path!");
   EXPECT_EQ(Run("/NF"), 32);
   EXPECT_EQ(messages_[0], "Invalid Directory: Reference Directory: \"\"");
   EXPECT_EQ(Run("C:\\src E:\\bak\\a.txt /NF"), 32);
@@ -357,7 +354,8 @@ TEST_F(EngineRunTest, UnreadableDirectoriesAreNeverTakenAsEmpty) {
     if (Run("C:\\src /S") != 0 || !messages_.empty()) failures |= 1;
     // A copy says that it left a directory out.
     const int copy = Run("C:\\src E:\\bak /FM/CP/S/RS/NF");
-    if ((copy & 8) == 0 || messages_.empty() || messages_[0] != "\"C:\\src\\locked\\\": Permission denied") failures |= 2;
+    if ((copy & 8) == 0 || messages_.empty() || messages_[0] != "\"C:\\src\\locked\\\": Permission denied")
+      failures |= 2;
     // A delete never takes an unreadable reference for an empty one.
     Run("E:\\bak C:\\src /FM/DEL/S/RS/NM");
     if (Listed().find("x.txt") != std::string::npos) failures |= 4;

@@ -134,7 +134,7 @@ void BusyTest::textsStopAtTheirCapacity() {
   QCOMPARE(texts.Current().size(), std::size_t{299});
   texts.BeginBusy();
   QCOMPARE(texts.Displayed().size(), std::size_t{299});  // the dots do not go past it either
-  texts.SetStatusText(std::string(10, 'y'));  // busy: not taken
+  texts.SetStatusText(std::string(10, 'y'));             // busy: not taken
   QCOMPARE(texts.Current(), std::string(299, 'x'));
   texts.SetBusyText(std::string(298, 'z'));
   QCOMPARE(texts.Displayed(), std::string(298, 'z') + ".");
@@ -192,8 +192,8 @@ void BusyTest::shortenToFit_data() {
   // Half the length less one would fall below 4: it stops, too wide.
   QTest::newRow("stops at the floor") << "0123456789ABCDEFGHIJ" << 3 << "012...IJ" << true;
   QTest::newRow("short text untouched") << "012345678" << 3 << "012345678" << false;
-  QTest::newRow("characters, not bytes") << QString::fromUtf8("ééééééééééééé") << 11
-                                         << QString::fromUtf8("éééé...éééé") << true;
+  QTest::newRow("characters, not bytes") << QString::fromUtf8("ééééééééééééé") << 11 << QString::fromUtf8("éééé...éééé")
+                                         << true;
 }
 
 void BusyTest::shortenToFit() {

@@ -1,9 +1,9 @@
 #include "gui_fixture.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "platform/drive_table.h"
 #include "services/win32_error.h"

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QStyle>
 #include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 
 #include "shell/layout_table.h"
@@ -46,17 +46,23 @@ class LayoutTableTest : public QObject {
 void LayoutTableTest::codesToRectangles_data() {
   QTest::addColumn<int>("index");
   QTest::addColumn<QRect>("expected");  // left, top, right, bottom as x, y, width, height of QRect's ctor
-  const QStringList names{
-      "0: centred (2), plain (0), base (1)",       "1: after previous (4), plus text (7), fraction",
-      "2: previous start (3), less previous end (6)", "3: less text (8), prev start + text (9), after prev + text (10)",
-      "4: less prev start (5), less start/end + text (11, 12), empty text is X",
-      "5: other end/start/size (15/2, 15/0, 15/1), counted back",
-      "6: other +/- text (15/3 to 15/6)",           "7: before other (15/8, 15/10)",
-      "8: size to other (15/7, 15/9)",              "9: what is left of the area (15/11)",
-      "10: a later record: unchanged",              "11: hidden, after an unchanged previous",
-      "12: itself: unchanged",                      "13: centred vertically",
-      "14: fractions rounded",                      "15: text in the record's own font"};
-  const int rects[][4] = {{15, 45, 395, 67},   {15, 71, 95, 101},   {105, 71, 400, 101}, {380, 160, 505, 181},
+  const QStringList names{"0: centred (2), plain (0), base (1)",
+                          "1: after previous (4), plus text (7), fraction",
+                          "2: previous start (3), less previous end (6)",
+                          "3: less text (8), prev start + text (9), after prev + text (10)",
+                          "4: less prev start (5), less start/end + text (11, 12), empty text is X",
+                          "5: other end/start/size (15/2, 15/0, 15/1), counted back",
+                          "6: other +/- text (15/3 to 15/6)",
+                          "7: before other (15/8, 15/10)",
+                          "8: size to other (15/7, 15/9)",
+                          "9: what is left of the area (15/11)",
+                          "10: a later record: unchanged",
+                          "11: hidden, after an unchanged previous",
+                          "12: itself: unchanged",
+                          "13: centred vertically",
+                          "14: fractions rounded",
+                          "15: text in the record's own font"};
+  const int rects[][4] = {{15, 45, 395, 67},    {15, 71, 95, 101},   {105, 71, 400, 101}, {380, 160, 505, 181},
                           {120, 219, 230, 268}, {100, 71, 180, 103}, {35, 121, 120, 202}, {50, 81, 100, 101},
                           {25, 50, 100, 101},   {100, 40, 105, 279}, {1, 2, 3, 4},        {2, 4, 2, 14},
                           {7, 8, 9, 10},        {5, 170, 15, 210},   {6, 41, 16, 51},     {35, 40, 36, 41}};
@@ -76,10 +82,9 @@ void LayoutTableTest::codesToRectangles() {
              Pixels(30)),
       Record("XY", Code(kLessText, 16000, -5), Code(kPlusText, 0, 100), Code(kPreviousStartText, 0, 0),
              Code(kAfterPreviousText, 0, -100)),
-      Record("", Code(kLessPreviousStart, 0, 500), Code(kLessPreviousEnd, 0, 400),
-             Code(kLessPreviousStartText, 0, 500), Code(kLessPreviousEndText, 0, 250)),
-      Record("AB", Other(kOtherEnd, 1, 5), Other(kOtherStart, 1, 0), Other(kOtherSize, 1, 0),
-             Other(kOtherSize, -4, 2)),
+      Record("", Code(kLessPreviousStart, 0, 500), Code(kLessPreviousEnd, 0, 400), Code(kLessPreviousStartText, 0, 500),
+             Code(kLessPreviousEndText, 0, 250)),
+      Record("AB", Other(kOtherEnd, 1, 5), Other(kOtherStart, 1, 0), Other(kOtherSize, 1, 0), Other(kOtherSize, -4, 2)),
       Record("AB", Other(kOtherStartText, 1, 0), Other(kOtherEndText, 1, 0), Other(kOtherStartLessText, 2, 0),
              Other(kOtherEndLessText, 2, 0)),
       Record("", Other(kBeforeOtherStart, 2, -5), Other(kBeforeOtherEnd, 2, 0), Pixels(50), Pixels(20)),

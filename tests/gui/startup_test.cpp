@@ -36,10 +36,14 @@ void StartUpTest::exitAtStartClosesOrStays_data() {
   QTest::addColumn<QString>("settings");
   QTest::addColumn<QString>("command");
   QTest::addColumn<bool>("closes");
-  QTest::newRow("EXIT alone") << "" << "EXIT" << true;
-  QTest::newRow("QUIT after a setting") << "" << "DT24 QUIT" << true;
-  QTest::newRow("command text in error") << "" << "NOSUCHWORD EXIT" << false;
-  QTest::newRow("settings file in error") << "[DISPLAY_POSITIONS]\r\nPOS99=1,2,3,4\r\n" << "EXIT" << false;
+  QTest::newRow("EXIT alone") << ""
+                              << "EXIT" << true;
+  QTest::newRow("QUIT after a setting") << ""
+                                        << "DT24 QUIT" << true;
+  QTest::newRow("command text in error") << ""
+                                         << "NOSUCHWORD EXIT" << false;
+  QTest::newRow("settings file in error") << "[DISPLAY_POSITIONS]\r\nPOS99=1,2,3,4\r\n"
+                                          << "EXIT" << false;
 }
 
 void StartUpTest::exitAtStartClosesOrStays() {
@@ -183,7 +187,8 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
   const auto errorRows = [&] {
     const std::string log = f.ReadHomeFile("vellory2_log.csv");
     int n = 0;
-    for (auto at = log.find(",Tagged File Error,"); at != std::string::npos; at = log.find(",Tagged File Error,", at + 1))
+    for (auto at = log.find(",Tagged File Error,"); at != std::string::npos;
+         at = log.find(",Tagged File Error,", at + 1))
       ++n;
     return n;
   };

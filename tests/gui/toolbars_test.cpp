@@ -81,9 +81,8 @@ void ToolbarsTest::arrangeBands_data() {
   const QVector<int> defaults{0, 0, 1, 0, 2, 0, 3, 0};
   QTest::newRow("one row in order") << QVector<int>{0, 0, 200, 30, 200, 0, 240, 30, 240, 0, 400, 30, 400, 0, 600, 30}
                                     << defaults << false;
-  QTest::newRow("reordered in one row")
-      << QVector<int>{300, 0, 500, 30, 0, 0, 40, 30, 40, 0, 300, 30, 500, 0, 700, 30}
-      << QVector<int>{1, 0, 2, 0, 0, 0, 3, 0} << false;
+  QTest::newRow("reordered in one row") << QVector<int>{300, 0, 500, 30, 0, 0, 40, 30, 40, 0, 300, 30, 500, 0, 700, 30}
+                                        << QVector<int>{1, 0, 2, 0, 0, 0, 3, 0} << false;
   QTest::newRow("two rows") << QVector<int>{0, 0, 200, 30, 200, 0, 240, 30, 0, 30, 300, 60, 300, 30, 500, 60}
                             << QVector<int>{0, 0, 1, 0, 2, 1, 3, 0} << false;
   QTest::newRow("three rows") << QVector<int>{0, 60, 200, 90, 0, 0, 40, 30, 0, 30, 300, 60, 40, 0, 240, 30}

@@ -60,7 +60,8 @@ TEST_F(EnumeratorTest, EntryFields) {
   const FindResult r = DirectoryEnumerator(files_).Find("C:\\Data\\*.*", options);
   ASSERT_EQ(r.status, FindStatus::kOk);
   const auto find = [&](const std::string& name) {
-    const auto it = std::find_if(r.entries.begin(), r.entries.end(), [&](const FindEntry& e) { return e.name == name; });
+    const auto it =
+        std::find_if(r.entries.begin(), r.entries.end(), [&](const FindEntry& e) { return e.name == name; });
     EXPECT_NE(it, r.entries.end()) << name;
     return it == r.entries.end() ? FindEntry{} : *it;
   };

@@ -10,8 +10,7 @@ namespace v2::test {
 
 class DriveFixture : public ::testing::Test {
  protected:
-  DriveFixture()
-      : c_(dir_.MakeDir("c")), e_(dir_.MakeDir("e")), files_(*DriveTable::Parse("C=" + c_ + ";E=" + e_)) {}
+  DriveFixture() : c_(dir_.MakeDir("c")), e_(dir_.MakeDir("e")), files_(*DriveTable::Parse("C=" + c_ + ";E=" + e_)) {}
 
   // Host path of a path below C's root.
   std::string C(const std::string& relative) const { return c_ + "/" + relative; }

@@ -74,8 +74,7 @@ TEST(RootLockPath, OneNamePerRootAlwaysInTheDirectory) {
   // Whatever a root holds, the name stays a plain name in the directory.
   for (const std::string& odd : {std::string("../../etc/passwd"), std::string("/"), std::string(""),
                                  std::string("a/\n/../b"), std::string(300, 'x')})
-    EXPECT_TRUE(std::regex_match(RootLockPath(lockDir, odd),
-                                 std::regex(lockDir + "/Vellory2Run-[0-9a-f]{16}\\.lock")))
+    EXPECT_TRUE(std::regex_match(RootLockPath(lockDir, odd), std::regex(lockDir + "/Vellory2Run-[0-9a-f]{16}\\.lock")))
         << odd;
 }
 

@@ -229,12 +229,13 @@ TEST_F(FileOperationsTest, MoveInPlaceOrRefused) {
   Write("exists.txt", "keep");
   bool inPlace = false;
   std::uint64_t reported = 0;
-  ASSERT_EQ(ops_.MoveFile("C:\\m.txt", "C:\\moved.txt",
-                          [&](std::uint64_t done, std::uint64_t) {
-                            reported = done;
-                            return true;
-                          },
-                          &inPlace),
+  ASSERT_EQ(ops_.MoveFile(
+                "C:\\m.txt", "C:\\moved.txt",
+                [&](std::uint64_t done, std::uint64_t) {
+                  reported = done;
+                  return true;
+                },
+                &inPlace),
             0);
   EXPECT_TRUE(inPlace);
   EXPECT_EQ(reported, 7u);
@@ -249,7 +250,8 @@ TEST_F(FileOperationsTest, MoveAcrossFileSystemsCopiesThenDeletes) {
   char pattern[] = "/dev/shm/vellory2-move-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) GTEST_SKIP() << "no /dev/shm";
   const std::string other = pattern;
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   ::stat(other.c_str(), &a);
   ::stat(c_.c_str(), &b);
   if (a.st_dev == b.st_dev) {

@@ -37,8 +37,8 @@ TEST(FileTime, DosEdgesAndTwoSecondSteps) {
   const Case cases[] = {
       {Utc(1980, 1, 1, 0, 0, 0), true, 0x0021, 0x0000},
       {Utc(1979, 12, 31, 23, 59, 59), false, 0x0021, 0x0000},  // clamped up
-      {Utc(2107, 12, 31, 23, 59, 59), true, 0xFF9F, 0xBF7D},    // 59 s -> 58 s
-      {Utc(2108, 1, 1, 0, 0, 0), false, 0xFF9F, 0xBF7D},        // clamped down
+      {Utc(2107, 12, 31, 23, 59, 59), true, 0xFF9F, 0xBF7D},   // 59 s -> 58 s
+      {Utc(2108, 1, 1, 0, 0, 0), false, 0xFF9F, 0xBF7D},       // clamped down
       {Utc(2020, 6, 15, 13, 45, 31), true, static_cast<std::uint16_t>((40 << 9) | (6 << 5) | 15),
        static_cast<std::uint16_t>((13 << 11) | (45 << 5) | 15)},
       {Utc(2020, 6, 15, 13, 45, 30), true, static_cast<std::uint16_t>((40 << 9) | (6 << 5) | 15),
@@ -66,7 +66,10 @@ TEST(FileTime, LocalTimeFollowsTheZone) {
   EXPECT_EQ(local.date, (39 << 9) | (12 << 5) | 31);  // still 2019-12-31 there
   EXPECT_EQ(local.time >> 11, 22);
   EXPECT_EQ(FromDosDateTime(local, false), Utc(2020, 1, 1, 3, 0, 0));
-  if (old != nullptr) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+  if (old != nullptr)
+    ::setenv("TZ", saved.c_str(), 1);
+  else
+    ::unsetenv("TZ");
   ::tzset();
 }
 

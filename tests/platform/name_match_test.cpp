@@ -12,16 +12,34 @@ TEST(NameMatch, WindowsWildcardTable) {
     bool match;
   };
   const Case cases[] = {
-      {"*.*", "README", true},        {"*.*", "a.b.c", true},          {"*", "README", true},
-      {"*", ".hidden", true},         {"*.DOC", "letter.doc", true},   {"*.DOC", "letter.docx", false},
-      {"*.DOC", "doc", false},        {"?.txt", "a.txt", true},        {"?.txt", ".txt", false},
-      {"?.txt", "ab.txt", false},     {"a?c", "abc", true},            {"a?c", "ac", false},
-      {"README.*", "README", true},   {"README.*", "readme.md", true}, {"README.*", "READMEX", false},
-      {"*.", "README", true},         {"*.", "read.me", false},        {"a*b*c", "aXXbYYc", true},
-      {"a*b*c", "aXXbYY", false},     {"*b", "abab", true},            {"ÄRGER.TXT", "ärger.txt", true},
+      {"*.*", "README", true},
+      {"*.*", "a.b.c", true},
+      {"*", "README", true},
+      {"*", ".hidden", true},
+      {"*.DOC", "letter.doc", true},
+      {"*.DOC", "letter.docx", false},
+      {"*.DOC", "doc", false},
+      {"?.txt", "a.txt", true},
+      {"?.txt", ".txt", false},
+      {"?.txt", "ab.txt", false},
+      {"a?c", "abc", true},
+      {"a?c", "ac", false},
+      {"README.*", "README", true},
+      {"README.*", "readme.md", true},
+      {"README.*", "READMEX", false},
+      {"*.", "README", true},
+      {"*.", "read.me", false},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false},
+      {"*b", "abab", true},
+      {"ÄRGER.TXT", "ärger.txt", true},
       {"?rger.txt", "ärger.txt", true},  // one character, two bytes
-      {"данные", "ДАННЫЕ", true},     {"exact", "Exact", true},        {"exact", "exactly", false},
-      {".", ".", true},               {"..", "..", true},              {"*.", "..", true},
+      {"данные", "ДАННЫЕ", true},
+      {"exact", "Exact", true},
+      {"exact", "exactly", false},
+      {".", ".", true},
+      {"..", "..", true},
+      {"*.", "..", true},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesSpec(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }

@@ -44,12 +44,14 @@ TEST(Process, ReapNeverWaits) {
 TEST(Process, KeystrokesThroughATerminal) {
   int master = -1;
   pid_t pid = 0;
-  ASSERT_EQ(StartOnTerminal("/bin/sh", {"-c", "read line; echo \"got:$line\"; [ -t 0 ] && echo tty"}, "", master, &pid), 0);
+  ASSERT_EQ(StartOnTerminal("/bin/sh", {"-c", "read line; echo \"got:$line\"; [ -t 0 ] && echo tty"}, "", master, &pid),
+            0);
   ASSERT_GE(master, 0);
   ASSERT_EQ(::write(master, "reset\r", 6), 6);
   std::string out;
   char buf[256];
-  for (ssize_t n; out.find("tty") == std::string::npos && (n = ::read(master, buf, sizeof buf)) > 0;) out.append(buf, n);
+  for (ssize_t n; out.find("tty") == std::string::npos && (n = ::read(master, buf, sizeof buf)) > 0;)
+    out.append(buf, n);
   ::close(master);
   ::waitpid(pid, nullptr, 0);
   EXPECT_NE(out.find("got:reset"), std::string::npos) << out;
@@ -73,7 +75,10 @@ TEST(InstanceLock, OneHolderPerName) {
   }
   InstanceLock again;
   EXPECT_TRUE(again.Acquire(name));  // the destructors let go
-  if (old != nullptr) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
+  if (old != nullptr)
+    ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

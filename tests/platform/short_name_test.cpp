@@ -13,8 +13,8 @@ TEST(ShortName, WhichNamesAreAlready83) {
 }
 
 TEST(ShortName, GeneratedWindowsStyleWithCollisions) {
-  const std::vector<std::string> names = {"Program Files", "Program Data", "PROGRA~1", "readme.txt",
-                                          "Long Document.html", ".bashrc", "a+b=c.tar.gz", "ärger.txt"};
+  const std::vector<std::string> names = {"Program Files",      "Program Data", "PROGRA~1",     "readme.txt",
+                                          "Long Document.html", ".bashrc",      "a+b=c.tar.gz", "ärger.txt"};
   const ShortNameTable table(names);
   // Byte order: "Program Data" before "Program Files"; ~1 is taken by a real name.
   EXPECT_EQ(table.ShortName("Program Data"), "PROGRA~2");

@@ -71,11 +71,9 @@ TEST(TextFile, ReadRefusesWhatIsNotARegularFileAtOnce) {
     std::string path;
     int error;
   } cases[] = {
-      {fifo.Path(), kTextFileNotRegular},
-      {fifoLink, kTextFileNotRegular},
+      {fifo.Path(), kTextFileNotRegular}, {fifoLink, kTextFileNotRegular},
       {zeroLink, kTextFileNotRegular},  // endless: would fill the memory
-      {"/dev/null", kTextFileNotRegular},
-      {dir.Path(), EISDIR},
+      {"/dev/null", kTextFileNotRegular}, {dir.Path(), EISDIR},
       {dir.Path() + "/none", ENOENT},
   };
   for (const auto& c : cases) {
@@ -141,9 +139,9 @@ TEST(TextFile, AppendFileAddsOrStartsAfreshAndRefusesAFifo) {
 TEST(Utf8OrLatin1, KeepsValidTextAndMapsStrayBytes) {
   EXPECT_EQ(Utf8OrLatin1("plain \xC3\xA9 \xF0\x9F\x98\x80"), "plain \xC3\xA9 \xF0\x9F\x98\x80");
   EXPECT_EQ(Utf8OrLatin1("caf\xE9"), "caf\xC3\xA9");
-  EXPECT_EQ(Utf8OrLatin1("\xC0\xAF"), "\xC3\x80\xC2\xAF");             // overlong
+  EXPECT_EQ(Utf8OrLatin1("\xC0\xAF"), "\xC3\x80\xC2\xAF");              // overlong
   EXPECT_EQ(Utf8OrLatin1("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xC2\x80");  // surrogate
-  EXPECT_EQ(Utf8OrLatin1("\xE2\x82"), "\xC3\xA2\xC2\x82");             // cut short
+  EXPECT_EQ(Utf8OrLatin1("\xE2\x82"), "\xC3\xA2\xC2\x82");              // cut short
 }
 
 TEST(FullPath, WindowsAndHostForms) {

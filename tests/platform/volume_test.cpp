@@ -44,9 +44,12 @@ TEST(Volume, DriveTypeFromMount) {
     const char* path;
     int type;
   } cases[] = {
-      {"/home/anna", kDriveFixed},           {"/tmp/x", kDriveRamDisk},
-      {"/media/anna/My Stick/a", kDriveRemovable}, {"/media/anna/CDROM", kDriveCdRom},
-      {"/mnt/nas/share", kDriveRemote},      {"/run/media/bob/Photos", kDriveRemote},
+      {"/home/anna", kDriveFixed},
+      {"/tmp/x", kDriveRamDisk},
+      {"/media/anna/My Stick/a", kDriveRemovable},
+      {"/media/anna/CDROM", kDriveCdRom},
+      {"/mnt/nas/share", kDriveRemote},
+      {"/run/media/bob/Photos", kDriveRemote},
       {"/mnt/data/deep/more/x", kDriveFixed},
   };
   for (const auto& c : cases) {
@@ -88,9 +91,12 @@ TEST(Volume, RemovableMediaMustBeMounted) {
     const char* path;
     const char* media;
   } cases[] = {
-      {"/media/anna/Stick/Backup", "/media/anna/Stick"}, {"/media/anna", ""},
-      {"/run/media/bob/Photos", "/run/media/bob/Photos"}, {"/mnt/backup/x/y", "/mnt/backup"},
-      {"/mnt", ""},                                        {"/srv/data", ""},
+      {"/media/anna/Stick/Backup", "/media/anna/Stick"},
+      {"/media/anna", ""},
+      {"/run/media/bob/Photos", "/run/media/bob/Photos"},
+      {"/mnt/backup/x/y", "/mnt/backup"},
+      {"/mnt", ""},
+      {"/srv/data", ""},
       {"/", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(MediaMountPoint(c.path), c.media) << c.path;

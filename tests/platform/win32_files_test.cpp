@@ -37,12 +37,18 @@ TEST_F(PathsTest, FullPathWithCurrentDirectoryPerDrive) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"C:Sub", "C:\\Data\\Sub"},         {"C:", "C:\\Data"},
-      {"c:\\x\\..\\y", "C:\\y"},          {"C:\\..\\..\\z", "C:\\z"},
-      {"file.txt", "E:\\Backup\\file.txt"}, {"\\top", "E:\\top"},
-      {"..\\..\\up", "E:\\up"},           {"C:\\Data\\", "C:\\Data\\"},
-      {"C:Sub\\*.*", "C:\\Data\\Sub\\*.*"}, {"D:", "D:\\"},
-      {"C:/a/./b", "C:\\a\\b"},           {".", "E:\\Backup"},
+      {"C:Sub", "C:\\Data\\Sub"},
+      {"C:", "C:\\Data"},
+      {"c:\\x\\..\\y", "C:\\y"},
+      {"C:\\..\\..\\z", "C:\\z"},
+      {"file.txt", "E:\\Backup\\file.txt"},
+      {"\\top", "E:\\top"},
+      {"..\\..\\up", "E:\\up"},
+      {"C:\\Data\\", "C:\\Data\\"},
+      {"C:Sub\\*.*", "C:\\Data\\Sub\\*.*"},
+      {"D:", "D:\\"},
+      {"C:/a/./b", "C:\\a\\b"},
+      {".", "E:\\Backup"},
   };
   for (const auto& c : cases) EXPECT_EQ(files_.FullPath(c.in), c.out) << c.in;
   EXPECT_FALSE(files_.FullPath("1:\\x"));
@@ -74,7 +80,7 @@ TEST_F(PathsTest, ProgramSearch) {
   EXPECT_EQ(files_.FindProgram("C:\\Tools", "Backup.sh"), "C:\\Tools\\Backup.sh");
   EXPECT_EQ(files_.FindProgram("C:\\Tools\\", "\"backup.SH\""), "C:\\Tools\\backup.SH");
   EXPECT_EQ(files_.FindProgram("", "Backup.sh"), "C:\\Tools\\Backup.sh");  // full path from the current directory
-  EXPECT_FALSE(files_.FindProgram("C:\\Tools", "dir.sh"));                  // a directory is no program
+  EXPECT_FALSE(files_.FindProgram("C:\\Tools", "dir.sh"));                 // a directory is no program
 
   // PATH: only hits that a drive covers can be named.
   const char* oldPath = std::getenv("PATH");

@@ -896,7 +896,9 @@ class Case:
         self.compare_guarded(c_before, c_after, "source drive changed (run %d)" % number, cleaned, in_nested)
         if e_rel is not None:
             for rel in c_after:
-                if in_nested(rel) and NESTED_NAME in rel[len(e_rel) + 1:].split("/"):
+                # The backup drive's own folder may be mirrored once (the walk skips only
+                # the Copy To folder); a second level would be the backup growing into itself.
+                if in_nested(rel) and rel[len(e_rel) + 1:].split("/").count(NESTED_NAME) > 1:
                     self.fail("backup nested inside itself (run %d)" % number, [show(rel)])
                     break
 

@@ -12,11 +12,15 @@ TEST(FailureBoxTest, CaptionsAndReasons) {
   EXPECT_STREQ(FailureCaption(FailedOperation::kFileChangeAttributes), "File Change Attributes Failure");
   EXPECT_STREQ(FailureCaption(FailedOperation::kUnknown), "Unknown Failure");
   const std::pair<int, const char*> reasons[] = {
-      {kReasonDiskSpace, "Insufficient disk space"}, {kReasonVerify, "Verify failure"},
-      {kReasonSourceRead, "Source File Read Failure"}, {kReasonOntoItself, "Cannot copy onto itself"},
-      {kReasonFileTime, "Set File Date/Time failure"}, {kReasonSourceChanged, "File changed while copied"},
+      {kReasonDiskSpace, "Insufficient disk space"},
+      {kReasonVerify, "Verify failure"},
+      {kReasonSourceRead, "Source File Read Failure"},
+      {kReasonOntoItself, "Cannot copy onto itself"},
+      {kReasonFileTime, "Set File Date/Time failure"},
+      {kReasonSourceChanged, "File changed while copied"},
       {EACCES, "Permission denied"},
-      {ENOSPC, "No space left on device"},           {99999, "Unknown error"},
+      {ENOSPC, "No space left on device"},
+      {99999, "Unknown error"},
   };
   for (const auto& [reason, text] : reasons) EXPECT_EQ(FailureReasonText(reason), text) << reason;
   errno = ENOENT;

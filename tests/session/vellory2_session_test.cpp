@@ -125,8 +125,9 @@ TEST_P(SessionCancelTest, CancelFromInsideAStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SessionCancelTest,
-                         ::testing::Values(RunController::Step::List, RunController::Step::Act),
-                         [](const auto& info) { return info.param == RunController::Step::List ? "Listing" : "Copying"; });
+                         ::testing::Values(RunController::Step::List, RunController::Step::Act), [](const auto& info) {
+                           return info.param == RunController::Step::List ? "Listing" : "Copying";
+                         });
 
 // Execute, Continue and DoStep arriving inside a step do not re-enter it.
 TEST_F(SessionTest, NothingReentersAStep) {

@@ -129,9 +129,8 @@ TEST(Unescape, Sequences) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"a\\\"b", "a\"b"}, {"100\\%", "100%"}, {"a\\\\b", "a\\b"}, {"x\\ny", "x\ny"},
-      {"x\\ry", "x\ry"},  {"x\\ty", "x\ty"},   {"C:\\Data", "C:\\Data"}, {"end\\", "end\\"},
-      {"", ""},
+      {"a\\\"b", "a\"b"}, {"100\\%", "100%"},       {"a\\\\b", "a\\b"}, {"x\\ny", "x\ny"}, {"x\\ry", "x\ry"},
+      {"x\\ty", "x\ty"},  {"C:\\Data", "C:\\Data"}, {"end\\", "end\\"}, {"", ""},
   };
   for (const auto& c : cases) {
     std::string out = "junk";

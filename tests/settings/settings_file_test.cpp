@@ -213,11 +213,11 @@ TEST_F(SettingsFileTest, LeftoverTemporaryFilesRemovedAndNothingElse) {
   const std::string settings = Write("[OPTIONS]\n");
   const std::vector<std::string> leftovers = {"Vellory2.ini.v2tmp-Ab12Cd", "Vellory2.ini.v2tmp-zzzzzz",
                                               "Vellory2.ini.v2tmp-000000"};
-  const std::vector<std::string> others = {
-      "Vellory2.ini.v2tmp-Ab12C",   "Vellory2.ini.v2tmp-Ab12Cde", "Vellory2.ini.v2tmp-Ab12C_",
-      "Vellory2.ini.v2tmp-Ab12C.",  "Vellory2.ini.v2tmp-",        "vellory2.ini.v2tmp-Ab12Cd",
-      "xVellory2.ini.v2tmp-Ab12Cd", "Other.ini.v2tmp-Ab12Cd",     "Vellory2.ini.v2tmp~Ab12Cd",
-      "sub/Vellory2.ini.v2tmp-Ab12Cd"};
+  const std::vector<std::string> others = {"Vellory2.ini.v2tmp-Ab12C",   "Vellory2.ini.v2tmp-Ab12Cde",
+                                           "Vellory2.ini.v2tmp-Ab12C_",  "Vellory2.ini.v2tmp-Ab12C.",
+                                           "Vellory2.ini.v2tmp-",        "vellory2.ini.v2tmp-Ab12Cd",
+                                           "xVellory2.ini.v2tmp-Ab12Cd", "Other.ini.v2tmp-Ab12Cd",
+                                           "Vellory2.ini.v2tmp~Ab12Cd",  "sub/Vellory2.ini.v2tmp-Ab12Cd"};
   for (const std::string& name : leftovers) dir.WriteFile(name, "half");
   for (const std::string& name : others) dir.WriteFile(name, "keep");
   // Named like a leftover, but no file of ours: a directory and a link.

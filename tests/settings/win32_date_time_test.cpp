@@ -131,7 +131,10 @@ TEST_F(DateTimeSection, WrittenByTwelveHourBit) {
   const struct {
     int flags;
     std::string text;
-  } cases[] = {{126, "[DATETIME]\nDT12\n\n"}, {110, "[DATETIME]\nDT24\n\n"}, {16, "[DATETIME]\nDT12\n\n"}, {127 - 16, "[DATETIME]\nDT24\n\n"}};
+  } cases[] = {{126, "[DATETIME]\nDT12\n\n"},
+               {110, "[DATETIME]\nDT24\n\n"},
+               {16, "[DATETIME]\nDT12\n\n"},
+               {127 - 16, "[DATETIME]\nDT24\n\n"}};
   for (const auto& c : cases) {
     Win32DateTime dt;
     dt.SetFormatFlags(c.flags);

@@ -26,8 +26,8 @@ class ScriptedUserInterface : public HeadlessUserInterface {
     std::function<void()> before = {};
   };
 
-  std::deque<Answer> answers;  // empty: the headless answer
-  int cancelAfterPolls = -1;   // -1: never
+  std::deque<Answer> answers;        // empty: the headless answer
+  int cancelAfterPolls = -1;         // -1: never
   std::function<bool()> cancelWhen;  // asked at every poll when set
   std::vector<Asked> asked;
   std::vector<std::string> lines[2];  // every text each progress line showed
@@ -35,8 +35,7 @@ class ScriptedUserInterface : public HeadlessUserInterface {
   std::vector<std::string> statusTexts;
   int directoriesStarted = 0;  // StepDots calls: one per directory read
 
-  MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons,
-                    MessageIcon icon) override {
+  MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons, MessageIcon icon) override {
     asked.push_back({std::string(text), std::string(title), buttons, icon});
     if (answers.empty()) return HeadlessUserInterface::Ask(text, title, buttons, icon);
     Answer answer = std::move(answers.front());

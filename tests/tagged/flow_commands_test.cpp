@@ -72,7 +72,10 @@ TEST_F(FlowTest, Runs) {
       {{"FGOTO .+2147483647", "b"}, "", {}, "Invalid Reference Line Number (1 - 2): 2147483648" + At(1)},
       // Calls
       {{"FCALL 4", "b", "FSTOP", "sub", "FRETURN"}, "", {"sub", "b", ""}, ""},
-      {{"FCALL 2", "FCALL 3", "FCALL 4", "FCALL 5", "FCALL 6", "x"}, "", {}, "FileCall Maximum Nesting Exceeded (4 Max)" + At(5)},
+      {{"FCALL 2", "FCALL 3", "FCALL 4", "FCALL 5", "FCALL 6", "x"},
+       "",
+       {},
+       "FileCall Maximum Nesting Exceeded (4 Max)" + At(5)},
       {{"FCALL 3", "FSTOP", "FCALL 5", "FRETURN", "FCALL 7", "FRETURN", "FCALL 9", "FRETURN", "x", "FRETURN"},
        "",
        {"x", ""},
@@ -88,8 +91,10 @@ TEST_F(FlowTest, Runs) {
       {{"a", "FABORT", "b"}, "", {"a"}, "FileAbort - Execution Terminated" + At(2)},
       {{"a", ":t FILEABORT)", "b"}, "", {"a"}, "FileAbort - Execution Terminated" + At(2)},
       // Words that only look like commands are data lines
-      {{"File=abc", "FILES", "FCALL", "Fstopper", "FGOTO3", "F_FILEN", "f"}, "",
-       {"File=abc", "FILES", "FCALL", "Fstopper", "FGOTO3", "F_FILEN", "f"}, ""},
+      {{"File=abc", "FILES", "FCALL", "Fstopper", "FGOTO3", "F_FILEN", "f"},
+       "",
+       {"File=abc", "FILES", "FCALL", "Fstopper", "FGOTO3", "F_FILEN", "f"},
+       ""},
       // F_FILE
       {{"F_FILE=X", "b"}, "", {}, "File_File specifier: (N, T, F): \"X\"" + At(1)},
       {{"FILE_FILE", "b"}, "", {"FILE_FILE", "b"}, ""},

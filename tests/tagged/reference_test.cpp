@@ -82,8 +82,8 @@ TEST_F(ReferenceTest, AtAndEqualsBeforeTheExtensionBelongToTheName) {
 }
 
 TEST_F(ReferenceTest, TagReferences) {
-  WriteLines("tags.txt", {"first", ":start first data", "second", "data: third", "  :Loop_1; fourth",
-                          "x: fifth", "last"});
+  WriteLines("tags.txt",
+             {"first", ":start first data", "second", "data: third", "  :Loop_1; fourth", "x: fifth", "last"});
   const struct {
     const char* text;
     Lines lines;
@@ -181,12 +181,13 @@ TEST_F(ReferenceTest, EmptyFileDeliversNothing) {
 }
 
 TEST_F(ReferenceTest, LinesAreCleaned) {
-  WriteLines("clean.txt", {"SD // status bar on", "see http://example.com", ":tag1 BUIO", "a: DT24",
-                           "Source=C   ", "   indented", "quoted \"a//b\"", "C:\\not\\a\\tag", "  ", "x\ry"},
+  WriteLines("clean.txt",
+             {"SD // status bar on", "see http://example.com", ":tag1 BUIO", "a: DT24", "Source=C   ", "   indented",
+              "quoted \"a//b\"", "C:\\not\\a\\tag", "  ", "x\ry"},
              "\n");
   const Run run = RunAll("<C:\\clean.txt");
-  EXPECT_EQ(run.lines, (Lines{"SD", "see http:", "BUIO", "DT24", "Source=C", "indented", "quoted \"a", "C:\\not\\a\\tag",
-                              "", "x"}));
+  EXPECT_EQ(run.lines, (Lines{"SD", "see http:", "BUIO", "DT24", "Source=C", "indented", "quoted \"a",
+                              "C:\\not\\a\\tag", "", "x"}));
 }
 
 TEST_F(ReferenceTest, HostAndRelativePaths) {

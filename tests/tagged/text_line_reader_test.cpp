@@ -31,13 +31,8 @@ TEST(TextLineReader, LineEnds) {
     const char* content;
     Lines lines;
   } cases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\n", {"a"}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb", {"a", "b"}},
-      {"\n\n", {"", ""}},
-      {"a\rb\n", {"a\rb"}},  // a lone CR is text; cleaning cuts there
+      {"", {}},           {"a", {"a"}},         {"a\n", {"a"}}, {"a\r\nb\r\n", {"a", "b"}}, {"a\nb", {"a", "b"}},
+      {"\n\n", {"", ""}}, {"a\rb\n", {"a\rb"}},  // a lone CR is text; cleaning cuts there
       {"a\r", {"a\r"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAll(c.content), c.lines) << c.content;
@@ -62,11 +57,11 @@ TEST(TextLineReader, InvalidUtf8IsTakenAsLatin1) {
     const char* content;
     const char* line;
   } cases[] = {
-      {"caf\xE9", "caf\xC3\xA9"},                     // Latin-1 é
-      {"\xE2\x82\xAC ok", "\xE2\x82\xAC ok"},         // valid euro sign stays
-      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},               // overlong form
-      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},   // surrogate
-      {"\xE2\x82", "\xC3\xA2\xC2\x82"},               // cut short by the end of file
+      {"caf\xE9", "caf\xC3\xA9"},                    // Latin-1 é
+      {"\xE2\x82\xAC ok", "\xE2\x82\xAC ok"},        // valid euro sign stays
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},              // overlong form
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // surrogate
+      {"\xE2\x82", "\xC3\xA2\xC2\x82"},              // cut short by the end of file
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAll(c.content), Lines{c.line}) << c.content;
 }
