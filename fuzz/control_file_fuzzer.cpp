@@ -10,7 +10,7 @@
 #include "fuzz_support.h"
 #include "platform/text.h"
 #include "program_owners.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -49,7 +49,11 @@ std::string BuildRun(v2::fuzz::ProgramOwners& owners) {
   const int result = builder.BuildRunList();
   FUZZ_CHECK(result == 0 || result == -2, "result out of range");
   if (result < 0) FUZZ_CHECK(v2::Win32Error::Pending(), "an error without a message");
-  std::string run = std::to_string(result) + " " + v2::Win32Error::Text() + "\n";
+  // A message naming a control-file line names the file and line it came from,
+  // which saving moves: it is compared up to there.
+  std::string message = v2::Win32Error::Text();
+  if (const std::size_t at = message.find(" in Line "); at != std::string::npos) message.resize(at);
+  std::string run = std::to_string(result) + " " + message + "\n";
   const long lines = static_cast<long>(owners.backup.control.Lines().size());
   for (const v2::RunNode& node : list) {
     FUZZ_CHECK(node.code >= v2::kRunHeader && node.code <= v2::kRunDelete, "node code out of range");

@@ -6,7 +6,7 @@
 
 #include "fuzz_support.h"
 #include "platform/text.h"
-#include "settings/win32_strings.h"
+#include "settings/parse_token.h"
 
 namespace {
 

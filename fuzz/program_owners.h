@@ -7,9 +7,9 @@
 
 #include "backup/backup_control.h"
 #include "fuzz_support.h"
+#include "monitor/win32_log_errors.h"
 #include "platform/clock.h"
 #include "services/user_interface.h"
-#include "services/win32_log_errors.h"
 #include "settings/command_processor.h"
 #include "settings/settings_file.h"
 #include "settings/win32_date_time.h"

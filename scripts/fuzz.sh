@@ -20,7 +20,7 @@ for corpus in "$root"/fuzz/corpus/*/; do
   # A single input running for 25 s counts as a hang.
   if "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=25 \
       -artifact_prefix="$work/crashes/" "$work/corpus" "$corpus" >"$work/log" 2>&1; then
-    grep -E '^#[0-9]+ +DONE' "$work/log" | tail -1
+    grep -E '^Done [0-9]+ runs' "$work/log" | tail -1 || true
   else
     tail -n 60 "$work/log"
     echo "fuzz $name: fault found; reproducer in $work/crashes/"

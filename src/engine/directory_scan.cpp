@@ -140,7 +140,9 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const 
   find.dotEntries = false;
   find.storedAttributes = AttributeFilter();
   while (!pending.empty() && !cancel_.Cancelled()) {
-    const auto [dir, windows] = std::move(pending.back());
+    // Plain names, not a structured binding: the lambda below captures them.
+    const std::string dir = std::move(pending.back().first);
+    const std::string windows = std::move(pending.back().second);
     pending.pop_back();
     const FindResult result = FindInHostDirectory(dir, "*.*", false, find, [&](FindEntry& found) {
       if (PollCancel()) return false;
