@@ -1,6 +1,7 @@
 #include "backup/quillon_run_engine.h"
 
 #include "engine/action_selection.h"
+#include "platform/text.h"
 
 namespace v2 {
 
@@ -24,6 +25,17 @@ bool QuillonRunEngine::HasWork() const {
   for (const EngineItem& item : engine_.Items().Items())
     if (TouchedBy(item, action)) return true;
   return false;
+}
+
+bool QuillonRunEngine::ActsOnlyOnDrive(char letter) const {
+  const FileAction action = PendingAction(engine_.Options(), engine_.Counters(), engine_.Cancelled());
+  const EngineItemList& items = engine_.Items();
+  for (const EngineItem& item : items.Items()) {
+    if (!TouchedBy(item, action)) continue;
+    const std::string path = items.SourcePath(item);
+    if (path.size() < 2 || path[1] != ':' || ToUpperAscii(path[0]) != ToUpperAscii(letter)) return false;
+  }
+  return true;
 }
 
 int QuillonRunEngine::Act() {

@@ -29,6 +29,7 @@ class QuillonRunEngine final : public RunEngine {
   RunEngineCounts Counts() const override;
   std::string CountsLine() const override { return engine_.CountsLine(); }
   const Win32Quillon* Quillon() const override { return &engine_; }
+  bool ActsOnlyOnDrive(char letter) const override;
 
  private:
   Win32Quillon& engine_;

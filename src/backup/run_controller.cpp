@@ -122,6 +122,14 @@ void RunController::RunStep() {
       if (engine_.List() == RunEngine::kCancelled) return CancelRun();
       if (node.code == kRunTotal) totals_.totalBytes += static_cast<double>(engine_.Counts().bytesListed);
       events_->Listed(engine_);
+      // Options on a control line can turn a Delete step's comparison off, so
+      // that it would list the source for deletion: a Delete step removes
+      // nothing outside its backup drive.
+      if (node.code == kRunDelete && !engine_.ActsOnlyOnDrive(backup_)) {
+        Win32Error::Message("Delete Refused: it would remove files outside Backup Drive %c: %s", backup_,
+                            commandLine_.c_str());
+        return Fail();
+      }
       if (engine_.ConfirmOn() && engine_.HasWork()) {
         step_ = Step::WaitingForConfirmation;
         events_->WaitingForConfirmation(node, engine_);

@@ -51,6 +51,8 @@ class RunEngine {
   virtual RunEngineCounts Counts() const = 0;
   // The summary line of the last listing or action.
   virtual std::string CountsLine() const = 0;
+  // Whether everything the listed step would act on lies on the drive.
+  virtual bool ActsOnlyOnDrive(char /*letter*/) const { return true; }
   // The engine's lists (display, reference, excludes) and listing lines for
   // a front end to show; null for an engine without them.
   virtual const Win32Quillon* Quillon() const { return nullptr; }

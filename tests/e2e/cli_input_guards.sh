@@ -37,6 +37,19 @@ for section in "Delete" "Mkdir Copy Delete"; do
   done
 done
 
+# 1b. Options that switch a Delete line's comparison off would list the
+#     source itself for deletion: the Delete step refuses, the source stays.
+for line in '?:\Documents /-nf' '?:\Documents /-nm'; do
+  name="[Delete] $line"
+  control "Delete" "$line"
+  run "$name" 1 'FILE=C:\ctl\guard.ini' SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE EXIT
+  grep -q "^Delete Refused: it would remove files outside Backup Drive E: " "$tmp/err" ||
+    { fail "$name: no message"; sed 's/^/  err: /' "$tmp/err"; }
+  grep -q "was Sucessful" "$tmp/out" && fail "$name: reported success"
+  [ "$(cat "$tmp/c/Documents/letter.doc" 2>/dev/null)" = "the only copy" ] || fail "$name: source file gone"
+  [ -f "$tmp/c/Documents/sub/note.txt" ] || fail "$name: source subdirectory emptied"
+done
+
 # 2. A quoted path with blanks and an option after it still backs up.
 control "Mkdir Copy Delete" '"?:\My Documents" /e*.tmp'
 run "quoted path" 0 'FILE=C:\ctl\guard.ini' SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE EXIT
