@@ -7,6 +7,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELLORY2_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-10}
+# libFuzzer ends without running destructors, so the targets' temporary
+# sandboxes go below the build directory and are removed here.
+export TMPDIR=$build/fuzz-work/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 
 VELLORY2_BUILD_DIR="$build" bash "$root/scripts/build.sh" -DCMAKE_CXX_COMPILER=clang++ \
   -DVELLORY2_FUZZ=ON -DVELLORY2_CORE_ONLY=ON -DVELLORY2_TESTS=OFF
@@ -27,4 +32,5 @@ for corpus in "$root"/fuzz/corpus/*/; do
     status=1
   fi
 done
+rm -rf "$TMPDIR"
 exit $status
