@@ -387,8 +387,10 @@ DirectoryScan::Node DirectoryScan::Child(const Node& parent, const std::string& 
   // where the parent's reference holds a directory of this name, never a
   // link, so nothing below a link in the reference tree is ever read.
   child.referenceExpected = !perDirectory_ || referenceLost || reference_.HasDirectory(name, options_.sortKeys);
-  // A directory named as the pattern's name part is listed whole.
-  if (name == BaseNameOf(parent.pattern) && HasWildcards(parent.pattern)) child.pattern = "*.*";
+  // A directory named as the pattern's name part is listed whole; a name part
+  // with wildcards names no directory, even one literally called "*".
+  const std::string_view namePart = BaseNameOf(parent.pattern);
+  if (name == namePart && HasWildcards(parent.pattern) && !HasWildcards(namePart)) child.pattern = "*.*";
   return child;
 }
 

@@ -64,9 +64,11 @@ std::size_t Win32Options::ParseDisplayMode(std::string_view line, std::size_t po
   return pos;
 }
 
-// The rest of the line, up to its line end, is the sort order.
+// The rest of the line, up to its line end, is the sort order. Blanks before
+// it mean nothing to the sort keys and are dropped with or without "=", so
+// that the file written back reads back the same.
 std::size_t Win32Options::ParseSortOrder(std::string_view line, std::size_t pos) {
-  if (pos < line.size() && line[pos] == '=') pos = SkipEquals(line, pos);
+  pos = SkipEquals(line, pos);
   std::string_view value = line.substr(pos);
   value = value.substr(0, value.find_first_of("\r\n"));
   SetSortOrder(value);

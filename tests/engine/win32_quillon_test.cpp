@@ -57,6 +57,14 @@ TEST_F(EngineRunTest, SpecsFiltersAndSizes) {
   File("c/d/sub.txt");
   EXPECT_EQ(Run("C:\\d\\sub.* /S"), 0);
   EXPECT_EQ(Listed(), "[C:\\d\\sub.*] sub.txt sub [C:\\d\\sub\\*.*] deep.doc");
+  // A wildcard name part names no directory: a directory literally called "*"
+  // or "?" is walked with the spec like any other, never listed whole.
+  File("c/w/*/keep.txt");
+  File("c/w/*/old.obj");
+  File("c/w/?/keep.txt");
+  EXPECT_EQ(Run("C:\\w\\*.obj /S"), 0);
+  EXPECT_EQ(Listed(), "[C:\\w\\*\\*.obj] old.obj");
+  EXPECT_EQ(Run("C:\\w\\?.txt /S"), 1);
   EXPECT_EQ(Run("C:\\d\\note.txt"), 0);
   EXPECT_EQ(Listed(), "[C:\\d\\note.txt] note.txt") << "a file spec names one file";
 }

@@ -48,6 +48,7 @@ TEST_F(OptionsTest, Parser) {
       {"last one wins", "SDO SD", 3, 6, {}},
       {"sort order to end of line", "SDO SORTORDER=GNE; SD", 3, 21, {false, false, false, 14, "GNE; SD"}},
       {"sort order after blanks", "SORTORDER=   XYZ", 3, 16, {true, false, false, 14, "XYZ"}},
+      {"sort order after a blank without equals", "SORTORDER -DNE", 3, 14, {true, false, false, 14, "-DNE"}},
       {"sort order stops at line end", "SORTORDER=SN\r\n", 3, 14, {true, false, false, 14, "SN"}},
       {"sort order cut to 24", "SORTORDER=" + longOrder, 3, 40, {true, false, false, 14, std::string(24, 'N')}},
       {"empty sort order", "SORTORDER=", 3, 10, {true, false, false, 14, ""}},
