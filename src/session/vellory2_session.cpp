@@ -14,6 +14,7 @@ Vellory2Session::Vellory2Session(UserInterface& ui, const Clock& clock) : clock_
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
   registry_.Register(SectionSlot::LogErrors, &log_);
   registry_.Register(SectionSlot::Vellory2, &backup_.commands);
+  registry_.Register(SectionSlot::Help, &helpHistory_);
   backup_.control.SetDateTimeText([this] {
     dateTime_.TakeTime(clock_);
     dateTime_.DateTimeText();

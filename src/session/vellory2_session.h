@@ -25,6 +25,7 @@
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
 #include "settings/command_processor.h"
+#include "settings/help_search_history.h"
 #include "settings/section_owner.h"
 #include "settings/win32_date_time.h"
 #include "settings/win32_display_size.h"
@@ -110,6 +111,7 @@ class Vellory2Session {
   Win32Options& Options() { return options_; }
   Win32DateTime& DateTime() { return dateTime_; }
   Win32DisplaySize& DisplaySize() { return displaySize_; }
+  HelpSearchHistory& HelpHistory() { return helpHistory_; }
   CommandProcessor& Processor() { return processor_; }
   SectionRegistry& Registry() { return registry_; }
   Win32LogErrors& Log() { return log_; }
@@ -132,6 +134,7 @@ class Vellory2Session {
   TrackingFile tracking_{clock_, dateTime_};
   Win32TaggedFile tagged_{files_, tracking_};
   Win32DisplaySize displaySize_{port_};
+  HelpSearchHistory helpHistory_;
   Win32LogErrors log_{dateTime_, clock_};
   ConnectionMonitor monitor_{log_};
   SectionRegistry registry_;

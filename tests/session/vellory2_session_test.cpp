@@ -194,5 +194,24 @@ TEST_F(SessionTest, EachMessageGetsOneErrorRow) {
   EXPECT_EQ(rows(), 3);
 }
 
+// The search history is the settings file's, whichever front end writes it.
+TEST_F(SessionTest, SettingsFileKeepsTheHelpSearchHistory) {
+  session_.HelpHistory().Add("Tagged File");
+  session_.HelpHistory().Add("/FM");
+  ASSERT_EQ(session_.SaveSettings(), 1);
+  EXPECT_NE(TempDir::ReadFile(dir_.Path() + "/home/Vellory2.ini").find("[HELP]\r\nSRCH=Tagged File\r\nSRCH=/FM\r\n"),
+            std::string::npos);
+
+  Vellory2Session again{port_, clock_};
+  Vellory2Session::Setup setup;
+  setup.home = dir_.Path() + "/home";
+  setup.drives = DriveTable::Parse("C=" + dir_.Path() + "/c");
+  std::string why;
+  ASSERT_TRUE(again.Open(setup, &why)) << why;
+  again.StartUp("");
+  EXPECT_FALSE(Win32Error::Pending()) << Win32Error::Text();
+  EXPECT_EQ(again.HelpHistory().Entries(), (std::vector<std::string>{"Tagged File", "/FM"}));
+}
+
 }  // namespace
 }  // namespace v2::test
