@@ -55,6 +55,12 @@ void HelpSearchHistory::MakeNewestCurrent() {
   current_ = entries_.empty() ? entries_.end() : std::prev(entries_.end());
 }
 
+void HelpSearchHistory::MakeCurrent(std::string_view text) {
+  MakeNewestCurrent();
+  for (auto it = entries_.begin(); it != entries_.end(); ++it)
+    if (EqualsNoCase(*it, text)) current_ = it;
+}
+
 const std::string* HelpSearchHistory::Step(int direction) {
   if (!HasCurrent()) return nullptr;
   if (direction < 0) {

@@ -33,6 +33,8 @@ class HelpSearchHistory : public SectionOwner {
   // The arrow keys' entry; none until MakeNewestCurrent.
   bool HasCurrent() const { return current_ != entries_.end(); }
   void MakeNewestCurrent();
+  // The entry that equals `text` in any case becomes current, else the newest.
+  void MakeCurrent(std::string_view text);
   // Up (-1) takes the entry before the current one, Down (+1) the one after
   // it. Null, with nothing changed, when there is no current entry or it
   // stands at that end of the list.

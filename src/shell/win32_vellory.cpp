@@ -8,13 +8,16 @@
 #include <QTimerEvent>
 
 #include "backup/backup_settings.h"
+#include "dialogs/win32_help.h"
 #include "monitor/connection_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "services/program_info.h"
 #include "services/win32_error.h"
+#include "session/help_document.h"
 #include "session/vellory2_session.h"
 #include "shell/command_ids.h"
+#include "shell/help_topics.h"
 #include "shell/icons.h"
 #include "shell/main_menus.h"
 #include "shell/program_texts.h"
@@ -119,6 +122,11 @@ void Win32Vellory::Create() {
     auto* shortcut = new QShortcut(keys, this);
     connect(shortcut, &QShortcut::activated, this, [this] { Command(cmd::kAbout); });
   }
+
+  help_ = new Win32Help({this, &session_.HelpHistory(), &session_.DisplaySize(), [this] { return slot_.Offset(); },
+                         [this] { ui_.Beep(); }, fonts_.smallFixed, fonts_.serif,
+                         Text(HelpDocument(programInformation_))},
+                        this);
 
   CreateStatusBar();
 
@@ -326,6 +334,7 @@ void Win32Vellory::DefaultPositions() {
   positions.SetPosition(Win32DisplaySize::kHelpViewer, {775, 160, 1375, 625});
   positions.SetPosition(Win32DisplaySize::kInternetTestSetup, {775, 160, 0, 0});
   toolbars_->ResetBands(positions);
+  help_->Place();
 }
 
 // ---- Closing ---------------------------------------------------------------
@@ -462,6 +471,8 @@ void Win32Vellory::Command(int id) {
         // A letter goes to the drive selector that has the focus; with none
         // focused only the result line is emptied.
         run.ClearResultLine();
+      } else if (const char* topic = HelpTopicFor(id)) {
+        help_->Show(topic);
       } else if (menus_->Action(id) != nullptr || toolbars_->Button(id) != nullptr) {
         NotAvailable(id);
       }

@@ -21,6 +21,7 @@ class MainMenus;
 class QtUserInterface;
 class StatusBar;
 class Vellory2Session;
+class Win32Help;
 class Win32Toolbars;
 struct StatusContent;
 
@@ -60,6 +61,7 @@ class Win32Vellory : public QMainWindow {
   StatusBar& Status() { return *status_; }
   const InstanceSlot& Slot() const { return slot_; }
   const Fonts& WindowFonts() const { return fonts_; }
+  Win32Help& Help() { return *help_; }
 
   // The timers' work, callable by tests.
   void TimerZero();
@@ -106,6 +108,7 @@ class Win32Vellory : public QMainWindow {
   MainMenus* menus_ = nullptr;
   Win32Toolbars* toolbars_ = nullptr;
   StatusBar* status_ = nullptr;
+  Win32Help* help_ = nullptr;
   InstanceSlot slot_;
   std::string programInformation_;
   QBasicTimer timer0_;

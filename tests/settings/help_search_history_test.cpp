@@ -101,6 +101,15 @@ TEST(HelpSearchHistoryTest, CurrentEntryFollowsChanges) {
   EXPECT_FALSE(full.HasCurrent());
 }
 
+TEST(HelpSearchHistoryTest, MakeCurrentByTextOrTheNewest) {
+  HelpSearchHistory h = With({"a", "b", "c"});
+  h.MakeCurrent("B");
+  EXPECT_EQ(*h.Step(-1), "a");
+  h.MakeCurrent("none");
+  EXPECT_EQ(h.Step(+1), nullptr);
+  EXPECT_EQ(*h.Step(-1), "b");
+}
+
 TEST(HelpSearchHistoryTest, RemoveSeveral) {
   HelpSearchHistory h = With({"a", "b", "c", "d"});
   h.Remove({0, 2, 7});
