@@ -60,11 +60,17 @@ shot() {
   [ -n "$window" ] || { echo "no window for $name" >&2; exit 1; }
   xdotool windowfocus "$window" 2>/dev/null || true
   sleep 1.5
-  # Clicks at window coordinates (x y pairs), e.g. on a menu title.
-  while [ $# -ge 2 ]; do
-    xdotool mousemove --window "$window" "$1" "$2" click 1
+  # Clicks at window coordinates (x y pairs), e.g. on a menu title, and
+  # keys ("key:alt+h").
+  while [ $# -ge 1 ]; do
+    if [[ $1 == key:* ]]; then
+      xdotool key "${1#key:}"
+      shift
+    else
+      xdotool mousemove --window "$window" "$1" "$2" click 1
+      shift 2
+    fi
     sleep 0.7
-    shift 2
   done
   # The screen, with the program's other windows (open menus) laid over it
   # from their own contents: Xvfb's screen image leaves popups black.
@@ -88,6 +94,9 @@ shot main-100 1
 shot main-200 2
 shot options-menu 1 68 8
 shot drives-menu 2 250 16
+# The help at Initial Setup (Help > Initial Setup), beside the main window.
+shot help-100 1 key:alt+h key:s
+shot help-200 2 key:alt+h key:s
 # Many drives: the letters that do not fit go to the toolbar's chevron menu.
 many="C=$sandbox/c;E=$sandbox/e"
 for letter in D F G H I J K L M N O P Q R S T; do

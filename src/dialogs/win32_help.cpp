@@ -11,11 +11,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <new>
 
 #include "dialogs/text_printer.h"
@@ -182,7 +184,18 @@ void Win32Help::Place() {
   const WindowPlacement placed =
       setup_.positions->PlaceWindow(owner, FrameRect(*window_), true, Win32DisplaySize::kHelpViewer,
                                     Win32DisplaySize::kRightOfOwner, Win32DisplaySize::kTopAtTop, offset);
-  SetFrameRect(*window_, placed.rect);
+  // Beside its owner may lie past the screen's edge: it is pulled back,
+  // and made smaller only when the screen is smaller than the window.
+  WindowRect rect = placed.rect;
+  if (const QScreen* screen = window_->screen()) {
+    const QRect free = screen->availableGeometry();
+    const std::int64_t width = std::min<std::int64_t>(rect.Width(), free.width());
+    const std::int64_t height = std::min<std::int64_t>(rect.Height(), free.height());
+    const std::int64_t left = std::clamp<std::int64_t>(rect.left, free.left(), std::int64_t{free.left()} + free.width() - width);
+    const std::int64_t top = std::clamp<std::int64_t>(rect.top, free.top(), std::int64_t{free.top()} + free.height() - height);
+    rect = MakeRect(left, top, left + width, top + height);
+  }
+  SetFrameRect(*window_, rect);
 }
 
 void Win32Help::RememberPlace() {

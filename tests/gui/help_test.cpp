@@ -313,7 +313,7 @@ void HelpTest::searchHistoryWindow() {
 void HelpTest::closesAndOpensAgainInItsPlace() {
   Viewer v;
   QDialog* window = v.help->Window();
-  window->resize(800, 400);
+  window->resize(700, 400);
   window->move(120, 140);
   const WindowRect remembered = v.positions.Position(Win32DisplaySize::kHelpViewer);
   QVERIFY(!remembered.Empty());
@@ -324,7 +324,7 @@ void HelpTest::closesAndOpensAgainInItsPlace() {
 
   QVERIFY(v.help->Show("*** File Menu ***"));
   QVERIFY(v.help->Window() != window || v.help->Window()->isVisible());
-  QCOMPARE(v.help->Window()->size(), QSize(800, 400));
+  QCOMPARE(v.help->Window()->size(), QSize(700, 400));
   VerifyTopicShown(*v.help, "*** File Menu ***");
 
   v.help->Window()->findChild<QPushButton*>("done")->click();
