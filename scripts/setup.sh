@@ -8,7 +8,7 @@ VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine pyt
   qt6-base-dev qt6-svg-dev libgl1-mesa-dev fonts-dejavu-core
   # scripts/screenshot.sh: a virtual display, input, and the picture taken from it.
   xvfb xdotool x11-apps x11-utils imagemagick
-  # Printing tests print to PDF and read the text back.
+  # Printing tests read the printed PDF back as text.
   poppler-utils
   # clang and its runtime (libFuzzer, sanitizers) build the fuzz targets (scripts/fuzz.sh).
   clang libclang-rt-dev)

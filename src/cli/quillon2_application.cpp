@@ -5,10 +5,10 @@
 #include "cli/console_user_interface.h"
 #include "engine/action_selection.h"
 #include "engine/argument_table.h"
+#include "engine/engine_usage.h"
 #include "engine/exclude_list_file.h"
 #include "engine/file_action_step.h"
 #include "engine/listing_format.h"
-#include "engine/option_help.h"
 #include "engine/run_options.h"
 #include "engine/win32_quillon.h"
 #include "platform/clock.h"
@@ -35,8 +35,12 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 std::string Quillon2Application::HelpText() {
-  std::string text(EngineOptionsHelp());
-  if (!text.empty() && text.back() != '\n') text += '\n';
+  std::string text =
+      "Quillon2 - list, total, compare, copy, move, delete and change attributes\n"
+      "\n"
+      "  quillon2 [path\\spec ...] [Reference/Copy To path] [/options]\n"
+      "\n";
+  text += EngineUsageText();
   text +=
       "\n"
       "usage: quillon2 [--home DIR] [--drives MAP] TOKEN ...\n"
@@ -47,9 +51,7 @@ std::string Quillon2Application::HelpText() {
       "  File operations (/FM/CP, /FM/MV, /FM/DEL, /FM/CA) are done after a y/N\n"
       "  question on the terminal, at once with /-K; with no terminal to ask they\n"
       "  are not done. Ctrl+C cancels; a second Ctrl+C ends the program.\n"
-      "Exit status: the engine return code's low 8 bits: 0 found, 1 nothing found,\n"
-      "2 drive not ready, 4 delete failures, 8 copy failures, 16 invalid command line,\n"
-      "32 invalid path, 64 invalid drive, 170 /VER, 255 cancelled.\n";
+      "Exit status: the return code's low 8 bits (170 for /VER, 255 cancelled).\n";
   return text;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Printing a plain text: the print dialog, then the text on as many pages
-// as it needs, in a fixed-pitch font.
+// Printing of plain text (a control file, a help topic): the print dialog,
+// then pages in a monospaced font with a header line.
 
 #include <QString>
 
@@ -9,11 +9,13 @@ class QWidget;
 
 namespace v2 {
 
-// Asks for a printer (no selection, no printing to a file) and prints the
-// whole text. True when it was printed.
+// Asks with the print dialog (no selection, no print-to-file) and prints the
+// text as one document. False when the user cancels or the printer fails.
 bool PrintText(QWidget* parent, const QString& documentName, const QString& text);
 
-// The pages alone, on a printer that is set up already.
+// The pages alone, on a printer already chosen (a PDF printer in tests):
+// margins, the document name and "Page n of m" on top of every page, lines
+// too long for the page wrapped. Honours the printer's page range.
 void PaintText(QPrinter& printer, const QString& documentName, const QString& text);
 
 }  // namespace v2

@@ -1,24 +1,13 @@
 #include "session/help_document.h"
 
-#include <array>
-
-#include "engine/option_help.h"
+#include "engine/engine_usage.h"
 
 namespace v2 {
 
 namespace {
 
-// The topics as written in src/session/help, in file-name order.
-constexpr std::string_view kTopics[] = {
-#include "help_texts.inc"
-};
-constexpr std::size_t kTopicCount = std::size(kTopics);
-static_assert(kTopicCount == 16, "one text per topic");
-
-// The command-line topic runs straight on into the [INTERNET] command list.
-constexpr std::size_t kCommandLineTopic = 8;
-// The engine's options follow this topic's own lines.
-constexpr std::size_t kEngineOptionsTopic = 14;
+// The line of help.txt that stands for the engine's option list.
+constexpr std::string_view kEngineUsagePlace = "{EngineUsageText}\n";
 
 std::string_view WithoutTrailingLineEnds(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
@@ -30,24 +19,27 @@ std::string_view WithoutTrailingLineEnds(std::string_view text) {
 std::string HelpDocument(std::string_view programInformation) {
   std::string text(WithoutTrailingLineEnds(programInformation));
   text += "\n\n\n";
-  for (std::size_t i = 0; i < kTopicCount; ++i) {
-    text += WithoutTrailingLineEnds(kTopics[i]);
-    if (i == kEngineOptionsTopic) {
-      text += "\n\n";
-      text += WithoutTrailingLineEnds(EngineOptionsHelp());
-    }
-    if (i + 1 < kTopicCount) text += i == kCommandLineTopic ? "\n" : "\n\n";
+  std::string_view topics = HelpTopicsText();
+  if (const std::size_t place = topics.find(kEngineUsagePlace); place != std::string_view::npos) {
+    text += topics.substr(0, place);
+    text += WithoutTrailingLineEnds(EngineUsageText());
+    text += "\n";
+    topics.remove_prefix(place + kEngineUsagePlace.size());
   }
-  text += "\n";
+  text += topics;
   return text;
 }
 
 std::vector<std::string_view> HelpTopicTitles() {
   std::vector<std::string_view> titles;
-  for (std::string_view topic : kTopics) {
-    const std::string_view first = topic.substr(0, topic.find('\n'));
-    const std::size_t start = first.find("***");
-    if (start != std::string_view::npos) titles.push_back(first.substr(start));
+  std::string_view rest = HelpTopicsText();
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start != std::string_view::npos && line.substr(start).starts_with("*** ") && line.ends_with(" ***"))
+      titles.push_back(line.substr(start));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
   return titles;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/option_help.h"
+#include "engine/engine_usage.h"
 
 namespace v2 {
 namespace {
@@ -60,7 +60,7 @@ TEST(HelpDocumentTest, InternetCommandsFollowTheCommandLineTopicDirectly) {
 
 TEST(HelpDocumentTest, EngineOptionsAreTheTextOfQuillon2Help) {
   const std::string help = HelpDocument(kInformation);
-  std::string_view usage = EngineOptionsHelp();
+  std::string_view usage = EngineUsageText();
   while (usage.ends_with('\n')) usage.remove_suffix(1);
   const std::size_t at = help.find(usage);
   ASSERT_NE(at, std::string::npos);
