@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -233,7 +232,6 @@ bool Win32Help::Show(const QString& topic) {
     QTextCursor cursor(block);
     text.setTextCursor(cursor);
     text.ensureCursorVisible();
-    text.verticalScrollBar()->setValue(text.verticalScrollBar()->value());
     return Find(topic, kForward);
   }
   return true;
