@@ -9,7 +9,11 @@ VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine pyt
   # scripts/screenshot.sh: a virtual display, input, and the picture taken from it.
   xvfb xdotool x11-apps x11-utils imagemagick
   # clang and its runtime (libFuzzer, sanitizers) build the fuzz targets (scripts/fuzz.sh).
-  clang libclang-rt-dev)
+  clang libclang-rt-dev
+  # Installing and packaging: manual pages (scdoc, man), icons, the desktop
+  # entry and bash completion checked, the Debian package built and checked.
+  scdoc man-db groff-base librsvg2-bin desktop-file-utils bash-completion file
+  dpkg-dev lintian)
 
 missing=()
 for pkg in "${VELLORY2_PACKAGES[@]}"; do
