@@ -11,7 +11,11 @@ VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine pyt
   # Printing tests read the printed PDF back as text.
   poppler-utils
   # clang and its runtime (libFuzzer, sanitizers) build the fuzz targets (scripts/fuzz.sh).
-  clang libclang-rt-dev)
+  clang libclang-rt-dev
+  # Installing and packaging: manual pages (scdoc, man), icons, the desktop
+  # entry and bash completion checked, the Debian package built and checked.
+  scdoc man-db groff-base librsvg2-bin desktop-file-utils bash-completion file
+  dpkg-dev lintian)
 
 missing=()
 for pkg in "${VELLORY2_PACKAGES[@]}"; do

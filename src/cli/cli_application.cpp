@@ -2,46 +2,11 @@
 
 #include <iostream>
 
+#include "cli/cli_usage.h"
+#include "services/build_info.h"
 #include "services/win32_error.h"
 
 namespace v2 {
-
-namespace {
-
-constexpr const char* kUsage =
-    "Usage: vellory2-cli [--home DIR] [--drives MAP] [--list-drives] [--help] [COMMAND TEXT ...]\n"
-    "\n"
-    "Applies a command text (the words after the options, joined with single\n"
-    "blanks) as Vellory2 applies its command line at start-up, e.g.\n"
-    "  vellory2-cli 'SD;BUIO ; DT24'\n"
-    "\n"
-    "Options:\n"
-    "  --home DIR     program directory (Vellory2.ini, vellory2_log.csv); sets VELLORY2_HOME\n"
-    "  --drives MAP   drive table such as \"C=/srv/data;E=/mnt/backup\"; sets VELLORY2_DRIVES\n"
-    "  --list-drives  print the drive letters with their labels and types, then exit\n"
-    "  --exit-count   exit status: files and directories cleaned, copied and deleted\n"
-    "                 by the run (at most 255)\n"
-    "  --no-wait      fail at once when another run works on a backup drive of\n"
-    "                 this run, instead of waiting for it to end\n"
-    "  --help         show this text\n"
-    "  --             ends the options; what follows is command text\n"
-    "\n"
-    "The settings file Vellory2.ini in the program directory is read first and\n"
-    "written again on the way out.\n"
-    "\n"
-    "With EXECUTE the backup runs after the command text, e.g.\n"
-    "  vellory2-cli FILE=mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE\n"
-    "Each engine step prints its progress and counts lines; the run ends with its\n"
-    "result line and the five result lines. Steps set to confirm ask on the\n"
-    "terminal; without a terminal they are cancelled and the run fails. Ctrl+C\n"
-    "cancels the run. One run at a time works on a backup drive: a second one\n"
-    "waits until the first has ended.\n"
-    "\n"
-    "Exit status: 0 when no message was reported and a run succeeded, 1 when a\n"
-    "message was reported (printed on stderr) or the run failed, 2 when the options\n"
-    "above were misused.\n";
-
-}  // namespace
 
 CliApplication::CliApplication(std::ostream& out, std::ostream& err)
     : out_(out),
@@ -57,13 +22,15 @@ int CliApplication::Misuse(const std::string& why) {
   return kExitMisuse;
 }
 
-void CliApplication::PrintUsage() { out_ << kUsage; }
+void CliApplication::PrintUsage() { out_ << CliUsageText(); }
 
 std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const std::vector<std::string>& args) {
   Arguments parsed;
   const auto own = [&parsed](const std::string& arg) {
     if (arg == "--help" || arg == "-h")
       parsed.help = true;
+    else if (arg == "--version")
+      parsed.version = true;
     else if (arg == "--list-drives")
       parsed.listDrives = true;
     else if (arg == "--exit-count")
@@ -100,6 +67,10 @@ int CliApplication::Run(int argc, const char* const* argv) {
   if (!parsed) return kExitMisuse;
   if (parsed->help) {
     PrintUsage();
+    return kExitOk;
+  }
+  if (parsed->version) {
+    out_ << VersionText("vellory2-cli");
     return kExitOk;
   }
   const std::string& commandText = parsed->common.commandText;

@@ -40,6 +40,7 @@ class CliApplication {
  private:
   struct Arguments {
     bool help = false;
+    bool version = false;
     bool listDrives = false;
     bool exitCount = false;  // exit status: the sum of the result counters
     bool noWait = false;     // fail at once while another run works on a backup drive

@@ -16,6 +16,7 @@
 #include "platform/program_directory.h"
 #include "platform/text.h"
 #include "platform/win32_files.h"
+#include "services/build_info.h"
 #include "services/program_info.h"
 #include "services/user_interface.h"
 #include "services/win32_error.h"
@@ -38,20 +39,20 @@ std::string Quillon2Application::HelpText() {
   std::string text =
       "Quillon2 - list, total, compare, copy, move, delete and change attributes\n"
       "\n"
-      "  quillon2 [path\\spec ...] [Reference/Copy To path] [/options]\n"
+      "usage: quillon2 [--home DIR] [--drives MAP] [path ...] [reference] [/options]\n"
+      "       quillon2 --help | /? | --version | /VER\n"
       "\n";
   text += EngineUsageText();
   text +=
       "\n"
-      "usage: quillon2 [--home DIR] [--drives MAP] TOKEN ...\n"
-      "  Each TOKEN is one path or option group. Paths are Windows paths on the\n"
-      "  drive table, or relative to the current directory.\n"
-      "  --drives MAP   drive table, e.g. \"C=/srv/data;E=/mnt/backup\" (else VELLORY2_DRIVES)\n"
-      "  --home DIR     program directory (drive map file, tracking file)\n"
-      "  File operations (/FM/CP, /FM/MV, /FM/DEL, /FM/CA) are done after a y/N\n"
-      "  question on the terminal, at once with /-K; with no terminal to ask they\n"
-      "  are not done. Ctrl+C cancels; a second Ctrl+C ends the program.\n"
-      "Exit status: the return code's low 8 bits (170 for /VER, 255 cancelled).\n";
+      "Paths on Linux carry a drive letter: C:\\home\\me is /home/me while C is \"/\"\n"
+      "(/home/me itself would be options). A path without a letter is relative\n"
+      "to the current directory. Quote backslashes: quillon2 'C:\\Data' 'E:\\Data' /s\n"
+      "  --drives MAP  drive table, e.g. \"C=/srv/data;E=/mnt/backup\" (VELLORY2_DRIVES)\n"
+      "  --home DIR    program directory (drive map file, tracking file)\n"
+      "File operations ask y/N on the terminal, act at once with /-K and do nothing\n"
+      "with no terminal to ask. Ctrl+C cancels. Exit status: the return code's low\n"
+      "8 bits (170 for /VER, 255 cancelled). More: man quillon2\n";
   return text;
 }
 
@@ -94,6 +95,9 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
       haveHome = true;
     } else if (argv[i] == "--help" || argv[i] == "-h") {
       std::fputs(HelpText().c_str(), out_);
+      return 0;
+    } else if (argv[i] == "--version") {
+      std::fputs(VersionText("quillon2").c_str(), out_);
       return 0;
     } else {
       break;
@@ -148,6 +152,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
     std::fputs(HelpText().c_str(), out_);
     return 0;
   }
+  if (engine.Options().versionOnly) std::fputs(VersionText("quillon2").c_str(), out_);
   WriteListing(engine);
   std::fflush(out_);
   return RunAction(engine, ui, code) & 0xFF;

@@ -4,11 +4,14 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/program_directory.h"
+#include "services/build_info.h"
 #include "session/front_end_arguments.h"
 #include "session/vellory2_session.h"
 #include "settings/position_preread.h"
@@ -22,9 +25,35 @@ namespace {
 
 void Refuse(const std::string& why) { QMessageBox::critical(nullptr, "Vellory2", QString::fromStdString(why)); }
 
+constexpr const char* kUsage =
+    "Usage: vellory2 [--home DIR] [--drives MAP] [--] [COMMAND WORD ...]\n"
+    "Opens the Vellory2 window. The command words are those of vellory2-cli\n"
+    "(vellory2-cli --help lists them), applied after Vellory2.ini is read.\n"
+    "  --home DIR         program directory (Vellory2.ini, vellory2_log.csv)\n"
+    "  --drives MAP       drive table, e.g. \"C=/srv/data;E=/mnt/backup\"\n"
+    "  --help, --version  show this text, or the version and build\n"
+    "More: man vellory2\n";
+
+// --help and --version among the leading options: answered on stdout before
+// any window is opened, so they work without a display.
+std::optional<std::string> ConsoleAnswer(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--" || arg.size() < 2 || arg[0] != '-') break;
+    if (arg == "--help" || arg == "-h") return kUsage;
+    if (arg == "--version") return VersionText("vellory2");
+    if (arg == "--home" || arg == "--drives") ++i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int Vellory2Main(int argc, char** argv) {
+  if (const auto answer = ConsoleAnswer(argc, argv)) {
+    std::fwrite(answer->data(), 1, answer->size(), stdout);
+    return 0;
+  }
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   QApplication::setApplicationName("Vellory2");
   QApplication::setDesktopFileName("vellory2");

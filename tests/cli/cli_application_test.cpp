@@ -120,10 +120,13 @@ TEST_F(CliTest, Misuse) {
   }
 }
 
-TEST_F(CliTest, Help) {
+TEST_F(CliTest, HelpAndVersionRunNothing) {
   EXPECT_EQ(Run({"--help", "xyz"}), 0);
-  EXPECT_TRUE(out.str().starts_with(
-      "Usage: vellory2-cli [--home DIR] [--drives MAP] [--list-drives] [--help] [COMMAND TEXT ...]\n"));
+  EXPECT_TRUE(out.str().starts_with("Usage: vellory2-cli [OPTION ...] [COMMAND WORD ...]\n"));
+  EXPECT_EQ(err.str(), "");
+  out.str("");
+  EXPECT_EQ(Run({"--version", "xyz"}), 0);
+  EXPECT_TRUE(out.str().starts_with("vellory2-cli (Vellory2) V2-98 for Linux\nbuild ")) << out.str();
   EXPECT_EQ(err.str(), "");
 }
 

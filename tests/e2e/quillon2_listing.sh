@@ -84,7 +84,8 @@ expect "invalid option" 16 "" "Command Line Error - Invalid option:  /zz" -- --d
 expect "invalid drive" 64 "Local Modified File Time
 Sort Order: Group Dirs First: Names A->Z: Ext A->Z
 File Not Found!" 'Invalid Drive: File Spec: "Q:\x"' -- --drives "$drives" 'Q:\x'
-expect "version" 170 "Local Modified File Time
+expect "version" 170 "$("$q" --version)
+Local Modified File Time
 Sort Order: Group Dirs First: Names A->Z: Ext A->Z" "" -- --drives "$drives" /ver
 
 "$q" /? >"$tmp/out" 2>&1
