@@ -2,7 +2,8 @@
 # Starts the window under Xvfb on a sample drive table and control file and
 # saves screenshots (PNG) into the given folder (default build/screenshots):
 # the main window (the backup plan) at 100% and 200% scale, with the Options
-# menu open, and after a Duplicate run (the result).
+# menu open, after a Duplicate run (the result) and waiting for a Copy to be
+# confirmed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELLORY2_BUILD_DIR:-$root/build}
@@ -95,6 +96,7 @@ shot main-100 1
 shot main-200 2
 shot options-menu 1 68 8
 shot drives-menu 2 250 16
+words="ALL=N MAKE=YN COPY=Y EXECUTE" shot waiting-100 1
 words="ANCD DUPLICATE_NOCONFIRM EXECUTE" shot result-100 1
 # Many drives: the letters that do not fit go to the toolbar's chevron menu.
 many="C=$sandbox/c;E=$sandbox/e"
