@@ -9,6 +9,7 @@
 #include "backup/backup_settings.h"
 #include "engine/action_selection.h"
 #include "engine/win32_quillon.h"
+#include "shell/command_ids.h"
 
 namespace v2 {
 
@@ -58,9 +59,9 @@ PlainRunView::PlainRunView(Win32Quillon& engine, const BackupSettings& settings,
   column->addWidget(list_, 1);
   column->addLayout(buttons);
 
-  connect(action_, &QPushButton::clicked, this, [this] { post_(0x23f6); });
-  connect(confirm_, &QPushButton::clicked, this, [this] { post_(0x23f7); });
-  connect(cancel_, &QPushButton::clicked, this, [this] { post_(0x2402); });
+  connect(action_, &QPushButton::clicked, this, [this] { post_(cmd::kContinue); });
+  connect(confirm_, &QPushButton::clicked, this, [this] { post_(cmd::kToggleConfirm); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { post_(cmd::kCancel); });
   connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* row) { ItemChanged(row); });
   UpdateButtons();
 }

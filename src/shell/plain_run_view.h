@@ -32,8 +32,6 @@ class PlainRunView final : public QWidget, public RunView {
   void SetWaiting(bool waiting) override;
   void Clear() override;
 
-  QPushButton* CancelButton() const { return cancel_; }
-
  private:
   void UpdateButtons();
   void ItemChanged(QListWidgetItem* row);

@@ -463,7 +463,8 @@ void Win32Vellory::CreateDisplay() {
                                      WindowRun::Hooks{[this](int id) { Post(id); },
                                                       [this](bool running) { ShowRunView(running); },
                                                       [this] { RunFinished(); }});
-  if (auto* plain = dynamic_cast<PlainRunView*>(runView_.get())) ui_.SetCancelButton(plain->CancelButton());
+  // A press on the view's Cancel button (9218) reaches the engine while it works.
+  ui_.SetCancelButton(runView_->Widget()->findChild<QWidget*>("control9218"));
 }
 
 void Win32Vellory::keyPressEvent(QKeyEvent* event) {
