@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -172,8 +173,13 @@ bool MainDisplay::eventFilter(QObject* watched, QEvent* event) {
     if (notches != 0) WheelDrive(id, notches);
     return true;
   }
-  // The list is brought up to date before it drops down.
+  // The list is brought up to date before it drops down (a click, F4 or Alt+Down).
   if (event->type() == QEvent::MouseButtonPress) FillDriveSelectors();
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F4 || ((key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_Down))
+      FillDriveSelectors();
+  }
   return false;
 }
 
