@@ -186,7 +186,7 @@ void Win32Vellory::Create() {
 
   toolbars_->ArrangeRebar(session_.DisplaySize());
   RebuildDrives();
-  if (!run_->Running()) display_->ShowPlan();
+  if (!run_->Running()) ShowPlan();
   RefreshChecks();
   support_.SetStatusText("");  // start-up is over
   RefreshStatus();
@@ -286,7 +286,7 @@ void Win32Vellory::DrivesChanged() {
   toolbars_->RememberBands(session_.DisplaySize());
   toolbars_->ArrangeRebar(session_.DisplaySize());
   RebuildDrives();
-  if (!run_->Running()) display_->ShowPlan();
+  if (!run_->Running()) ShowPlan();
 }
 
 void Win32Vellory::TimerZero() {
@@ -476,6 +476,13 @@ void Win32Vellory::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
+void Win32Vellory::ShowPlan() {
+  display_->ShowPlan();
+  // File Save is offered while the control file has changes to save.
+  if (QAction* save = menus_->Action(cmd::kSave))
+    save->setEnabled(ViewOfControlFile(session_.Backup().control).saveEnabled);
+}
+
 void Win32Vellory::ShowRunView(bool running) {
   auto* stack = static_cast<QStackedLayout*>(centralWidget()->layout());
   if (running) {
@@ -484,7 +491,7 @@ void Win32Vellory::ShowRunView(bool running) {
   }
   stack->setCurrentWidget(form_);
   display_->Layout();
-  display_->ShowPlan();
+  ShowPlan();
 }
 
 void Win32Vellory::RunFinished() {
@@ -686,7 +693,7 @@ void Win32Vellory::Command(int id) {
       break;
   }
   if (!destroyed_) {
-    if (!run_->Running()) display_->ShowPlan();
+    if (!run_->Running()) ShowPlan();
     RefreshChecks();
     RefreshStatus();
   }

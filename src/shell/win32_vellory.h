@@ -126,6 +126,8 @@ class Win32Vellory : public QMainWindow {
   void ShowError(const std::string& text);
   unsigned PresentDrives();
   void CreateDisplay();
+  // The plan on the form, and the Save item that goes with it.
+  void ShowPlan();
   void ShowRunView(bool running);
   void RunFinished();
   void Execute(bool prepared);

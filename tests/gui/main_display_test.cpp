@@ -15,6 +15,7 @@
 #include "services/win32_error.h"
 #include "shell/command_ids.h"
 #include "shell/main_display.h"
+#include "shell/main_menus.h"
 
 using namespace v2;
 using namespace v2::test;
@@ -133,6 +134,12 @@ void MainDisplayTest::showPlanFillsTheForm() {
   QVERIFY(display.Control(display::kExecuteButton)->isEnabled());
   QCOMPARE(display.Selector(display::kSourceSelector)->currentText().left(2), QString("C:"));
   QCOMPARE(display.Selector(display::kBackupSelector)->currentText().left(2), QString("E:"));
+  // Nothing to save yet.
+  QVERIFY(!window.Menus().Action(cmd::kSave)->isEnabled());
+  f.session->Backup().control.Changes().selection = true;
+  window.Command(cmd::kBeep);
+  QVERIFY(window.Menus().Action(cmd::kSave)->isEnabled());
+  QCOMPARE(TextOf(display, display::kControlFileLine), QString("Control File: \"C:\\ctl\\mine.ini\" *"));
 }
 
 void MainDisplayTest::deleteSelectorKeepsTwoItemsWithoutAncdAtFirstDisplay() {
