@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the window under Xvfb on a sample drive table and control file and
 # saves screenshots (PNG) into the given folder (default build/screenshots):
-# the main window at 100% and 200% scale and with the Options menu open.
+# the main window (the backup plan) at 100% and 200% scale, with the Options
+# menu open, after a Duplicate run (the result) and waiting for a Copy to be
+# confirmed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELLORY2_BUILD_DIR:-$root/build}
@@ -29,6 +31,9 @@ mkdir -p "$sandbox/c/ctl" "$sandbox/c/Data/Mail" "$sandbox/c/Data/Photos" "$sand
 chmod 700 "$sandbox/run"
 printf '[D.EXE]\r\n"?:\\ctl"\r\n\r\n[Header]\r\nMy documents, mail and photos\r\n\r\n[Allowed Drives]\r\nASD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nABD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nAMBD=-----FG\r\n\r\n[Clean]\r\n?:\\Data\\*.tmp\r\n\r\n[Total Mkdir Copy Delete]\r\n"?:\\Data"\r\n' \
   >"$sandbox/c/ctl/Documents.ini"
+for f in Mail/inbox.mbox Mail/sent.mbox Photos/beach.jpg Photos/hills.jpg notes.txt draft.tmp; do
+  echo "$f" >"$sandbox/c/Data/$f"
+done
 export VELLORY2_DRIVES="C=$sandbox/c;E=$sandbox/e;F=$sandbox/f"
 export VELLORY2_HOME="$sandbox/home"
 export XDG_RUNTIME_DIR="$sandbox/run"
@@ -45,11 +50,14 @@ done
 [ -s "$sandbox/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n 1 "$sandbox/display")
 
-# shot NAME SCALE [X Y ...]: starts the window, optionally clicks, saves NAME.png.
+# shot NAME SCALE [X Y ...]: starts the window with the words in $words
+# added, optionally clicks, saves NAME.png.
+words=
 shot() {
   local name=$1 scale=$2
   shift 2
-  QT_SCALE_FACTOR=$scale "$build/vellory2" 'FILE=C:\ctl\Documents.ini' SOURCE=C BACKUP=E &
+  # shellcheck disable=SC2086
+  QT_SCALE_FACTOR=$scale "$build/vellory2" 'FILE=C:\ctl\Documents.ini' SOURCE=C BACKUP=E $words &
   app_pid=$!
   local window=
   for _ in $(seq 100); do
@@ -97,6 +105,8 @@ shot drives-menu 2 250 16
 # The help at Initial Setup (Help > Initial Setup), beside the main window.
 shot help-100 1 key:alt+h key:s
 shot help-200 2 key:alt+h key:s
+words="ALL=N MAKE=YN COPY=Y EXECUTE" shot waiting-100 1
+words="ANCD DUPLICATE_NOCONFIRM EXECUTE" shot result-100 1
 # Many drives: the letters that do not fit go to the toolbar's chevron menu.
 many="C=$sandbox/c;E=$sandbox/e"
 for letter in D F G H I J K L M N O P Q R S T; do

@@ -29,6 +29,7 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
   homePath_ = home->HostPath();
   // The drive map file lives in the program directory.
   files_ = Win32Files(setup.drives ? *setup.drives : DriveTable::FromEnvironment(homePath_));
+  drivesGiven_ = setup.drives.has_value();
   log_.SetDirectory(homePath_);
   tracking_.SetPath(TrackingFile::PathIn(homePath_));
   settingsPath_ = homePath_ + "/" + kSettingsFileName;
@@ -66,6 +67,21 @@ void Vellory2Session::StartUp(const std::string& commandText) {
 bool Vellory2Session::Execute(bool prepared) {
   if (!options_.SortOrder().empty()) engine_.SetSortOrder(options_.SortOrder());
   return run_.controller.Execute(prepared);
+}
+
+bool Vellory2Session::RefreshDrives() {
+  if (drivesGiven_ || homePath_.empty()) return false;
+  DriveTable found = DriveTable::FromEnvironment(homePath_);
+  const DriveTable& now = files_.Drives();
+  bool same = true;
+  for (char letter = 'A'; letter <= 'Z' && same; ++letter) {
+    const std::string* a = found.Root(letter);
+    const std::string* b = now.Root(letter);
+    same = (a == nullptr) == (b == nullptr) && (a == nullptr || *a == *b);
+  }
+  if (same) return false;
+  files_ = Win32Files(std::move(found));
+  return true;
 }
 
 Vellory2Session::StartRequest Vellory2Session::TakeStartRequest() {

@@ -78,6 +78,11 @@ class Vellory2Session {
   // order setting as it is now. False while a run is under way.
   bool Execute(bool prepared);
 
+  // Discovers the drive table again when it was discovered (not given by
+  // the caller or VELLORY2_DRIVES): a disk mounted or unmounted, a changed
+  // drive map file. True when the table changed.
+  bool RefreshDrives();
+
   // Writes the settings file now; 1 when it was written.
   int SaveSettings();
 
@@ -147,6 +152,7 @@ class Vellory2Session {
   BackupRun run_{backup_, files_, port_, runEngine_, processor_};
   std::string homePath_;
   std::string settingsPath_;
+  bool drivesGiven_ = false;  // the caller's table stays as it is
   bool startUpFailed_ = false;
   bool pendingLogged_ = false;  // the pending message has its error row
 };

@@ -40,7 +40,12 @@ class QtUserInterface : public QObject, public UserInterface {
   // The cancel request: set by Cancel, by Escape or a press on the cancel
   // button while the window is in front, and by a close during a run.
   void RequestCancel() { cancel_ = true; }
-  void ClearCancel() { cancel_ = false; }
+  // Forgets the request and an Escape or press not polled yet.
+  void ClearCancel() {
+    cancel_ = false;
+    escapePressed_ = false;
+    cancelPressed_ = false;
+  }
   bool CancelRequested() const { return cancel_; }
 
   // A box with a picture of its own (the About box).

@@ -2,16 +2,23 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
+#include <QStackedLayout>
 #include <QThread>
 #include <QTimerEvent>
+
+#include <algorithm>
 
 #include "backup/backup_settings.h"
 #include "dialogs/win32_help.h"
 #include "monitor/connection_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "platform/text_file.h"
 #include "services/program_info.h"
 #include "services/win32_error.h"
 #include "session/help_document.h"
@@ -19,11 +26,14 @@
 #include "shell/command_ids.h"
 #include "shell/help_topics.h"
 #include "shell/icons.h"
+#include "shell/main_display.h"
 #include "shell/main_menus.h"
+#include "shell/plain_run_view.h"
 #include "shell/program_texts.h"
 #include "shell/qt_user_interface.h"
 #include "shell/status_bar.h"
 #include "shell/win32_toolbars.h"
+#include "shell/window_run.h"
 
 namespace v2 {
 
@@ -32,6 +42,14 @@ namespace {
 constexpr int kTimerPeriodMs = 1000;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The one place that makes the view a run shows in place of the form.
+std::unique_ptr<RunView> MakeRunView(Vellory2Session& session, RunView::PostCommand post) {
+  return std::make_unique<PlainRunView>(session.Engine(), session.Backup().settings, std::move(post));
+}
+
+// A "<file" command text holds at most this many characters.
+constexpr std::size_t kCommandFileTextChars = 299;
 
 // Commands that keep the pending message and the status text.
 bool KeepsPendingMessage(int id) {
@@ -129,6 +147,7 @@ void Win32Vellory::Create() {
                         this);
 
   CreateStatusBar();
+  CreateDisplay();
 
   setWindowTitle(Text(WindowTitle(ExecutableBaseName(startUp_.executablePath))));
   support_.SetStatusText("Initializing");
@@ -139,17 +158,21 @@ void Win32Vellory::Create() {
   timer2_.start(kTimerPeriodMs, this);
   ui_.PumpMessages(10);
 
-  if (session_.TakeStartRequest() == Vellory2Session::StartRequest::kExecute) {
-    Command(cmd::kExecute);
+  const Vellory2Session::StartRequest request = session_.TakeStartRequest();
+  if (request == Vellory2Session::StartRequest::kExecute) {
+    Execute(true);  // EXECUTE built the list
   } else if (session_.ExitAfterStart() && !session_.StartUpFailed()) {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   } else {
     session_.Processor().SetExitAfterStart(false);
+    // A run asked for after a start-up error does not start; what its build held is let go.
+    if (request == Vellory2Session::StartRequest::kRefuse) session_.Controller().Refuse();
   }
   if (!session_.Backup().control.Valid()) Win32Error::Report(0, "No Valid INI Control File Selected");
 
   toolbars_->ArrangeRebar(session_.DisplaySize());
   RebuildDrives();
+  if (!run_->Running()) ShowPlan();
   RefreshChecks();
   support_.SetStatusText("");  // start-up is over
   RefreshStatus();
@@ -205,10 +228,13 @@ StatusContent Win32Vellory::ComposeStatus() {
 }
 
 void Win32Vellory::RefreshStatus() {
-  if (session_.Options().StatusBarShown())
+  if (session_.Options().StatusBarShown()) {
     session_.LogPendingMessage();
-  else
+  } else {
+    // A message taken here still fails the run it came from.
+    if (Win32Error::Pending() && session_.Controller().Running()) session_.Controller().NoteMessage();
     session_.TakePendingMessage([this](const std::string& text) { ShowError(text); });
+  }
   if (status_ != nullptr) status_->update();
 }
 
@@ -246,11 +272,16 @@ void Win32Vellory::DrivesChanged() {
   toolbars_->RememberBands(session_.DisplaySize());
   toolbars_->ArrangeRebar(session_.DisplaySize());
   RebuildDrives();
+  if (!run_->Running()) ShowPlan();
 }
 
 void Win32Vellory::TimerZero() {
   support_.StepDots();
-  if (PresentDrives() != drivesMask_) DrivesChanged();
+  // A disk mounted or unmounted, or the drive map file changed. The drive
+  // table stays as it is while a run works on it.
+  const bool tableChanged = !run_->Running() && session_.RefreshDrives();
+  if (tableChanged || PresentDrives() != drivesMask_) DrivesChanged();
+  std::erase_if(viewers_, [](pid_t pid) { return ReapProcess(pid); });
   RefreshStatus();
 }
 
@@ -350,9 +381,9 @@ void Win32Vellory::closeEvent(QCloseEvent* event) {
     QThread::msleep(20);
   }
   closing_ = false;
-  if (support_.BusyCount() > 0) {
+  if (support_.BusyCount() > 0 || (run_ != nullptr && run_->Running())) {
     // A run is under way: it is asked to stop; the user closes again later.
-    ui_.RequestCancel();
+    Command(cmd::kCancel);
     event->ignore();
     return;
   }
@@ -390,10 +421,152 @@ void Win32Vellory::NotAvailable(int id) {
           MessageButtons::Ok, MessageIcon::Information);
 }
 
-void Win32Vellory::ExecutePlaceholder() {
-  session_.Processor().SetExecuteAtStart(false);
-  NotAvailable(cmd::kExecute);
+// The dialogs and viewers of these groups come with their own parts of the
+// window; until then each says what it will open.
+void Win32Vellory::ControlFileDialog(int id, int /*mode*/) { NotAvailable(id); }
+void Win32Vellory::DriveDialog(int id) { NotAvailable(id); }
+void Win32Vellory::NetworkDriveDialog(int id, bool /*connect*/) { NotAvailable(id); }
+void Win32Vellory::SortOrderDialog(int id) { NotAvailable(id); }
+void Win32Vellory::InternetTestSetup(int id) { NotAvailable(id); }
+
+void Win32Vellory::Post(int id) {
+  QMetaObject::invokeMethod(this, [this, id] { Command(id); }, Qt::QueuedConnection);
+}
+
+// ---- Main display and run --------------------------------------------------
+
+void Win32Vellory::CreateDisplay() {
+  auto* stack = new QStackedLayout(centralWidget());
+  stack->setContentsMargins(0, 0, 0, 0);
+  form_ = new QWidget(centralWidget());
+  form_->setObjectName("form");
+  stack->addWidget(form_);
+  runView_ = MakeRunView(session_, [this](int id) { Post(id); });
+  stack->addWidget(runView_->Widget());
+  stack->setCurrentWidget(form_);
+  display_ = new MainDisplay(*form_, session_, fonts_.status, [this](int id) { Command(id); });
+  run_ = std::make_unique<WindowRun>(session_, support_, ui_, *runView_,
+                                     WindowRun::Hooks{[this](int id) { Post(id); },
+                                                      [this](bool running) { ShowRunView(running); },
+                                                      [this] { RunFinished(); }});
+  // A press on the view's Cancel button (9218) reaches the engine while it works.
+  ui_.SetCancelButton(runView_->Widget()->findChild<QWidget*>("control9218"));
+}
+
+void Win32Vellory::keyPressEvent(QKeyEvent* event) {
+  // Escape cancels a run, also one that waits for the user.
+  if (event->key() == Qt::Key_Escape && run_ != nullptr && run_->Running()) {
+    Command(cmd::kCancel);
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void Win32Vellory::ShowPlan() {
+  display_->ShowPlan();
+  // File Save is offered while the control file has changes to save.
+  if (QAction* save = menus_->Action(cmd::kSave))
+    save->setEnabled(ViewOfControlFile(session_.Backup().control).saveEnabled);
+}
+
+void Win32Vellory::ShowRunView(bool running) {
+  auto* stack = static_cast<QStackedLayout*>(centralWidget()->layout());
+  if (running) {
+    stack->setCurrentWidget(runView_->Widget());
+    return;
+  }
+  stack->setCurrentWidget(form_);
+  display_->Layout();
+  ShowPlan();
+}
+
+void Win32Vellory::RunFinished() {
+  RefreshStatus();
+  update();
+  // Execute and Exit on the command line: the window closes after the run, whatever its outcome.
   if (session_.Processor().ExitAfterStart()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void Win32Vellory::Execute(bool prepared) {
+  session_.Processor().SetExecuteAtStart(false);
+  run_->Execute(prepared);
+}
+
+void Win32Vellory::ChooseDrive(int id) {
+  const char letter = id == cmd::kDriveStar ? '*' : static_cast<char>(id - cmd::kDriveBase);
+  BackupSettings& settings = session_.Backup().settings;
+  // The letter goes to the drive selector that has the focus; with none
+  // focused only the result line is emptied.
+  const QWidget* focus = focusWidget();
+  if (focus != nullptr && focus == display_->Control(display::kSourceSelector))
+    settings.source = letter;
+  else if (focus != nullptr && focus == display_->Control(display::kBackupSelector))
+    settings.backup = letter;
+  session_.Controller().ClearResultLine();
+}
+
+void Win32Vellory::Swap() {
+  BackupSettings& settings = session_.Backup().settings;
+  const auto isLetter = [](char c) { return c >= 'A' && c <= 'Z'; };
+  if (isLetter(settings.source) && isLetter(settings.backup)) std::swap(settings.source, settings.backup);
+}
+
+void Win32Vellory::OpenFile() {
+  OpenFileRequest request{"Open File", "All Files (*.*)", "ini", "Vellory2_User", lastOpenFolder_};
+  std::optional<std::string> chosen;
+  if (fileChooser_) {
+    chosen = fileChooser_(request);
+  } else {
+    QFileDialog dialog(this, Text(request.title), Text(request.folder));
+    // "*.*" means every name, also one without a dot.
+    dialog.setNameFilter("All Files (*)");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(Text(request.defaultExtension));
+    dialog.selectFile(Text(request.offeredName));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      chosen = dialog.selectedFiles().first().toStdString();
+  }
+  if (!chosen) return;
+  lastOpenFolder_ = chosen->substr(0, chosen->rfind('/') + 1);
+
+  support_.SetBusyText("Working");
+  CommandProcessor& processor = session_.Processor();
+  const std::optional<std::string> path = session_.Files().Drives().ToWindows(*chosen);
+  if (!path) {
+    Win32Error::Message("File Not Found on a Drive Letter: \"%s\"", chosen->c_str());
+  } else if (session_.Backup().control.IsControlFile(*path, session_.Backup().settings.source) == 1) {
+    session_.Backup().commands.SetControlFile(*path);
+  } else if (const std::string text = "<" + *path; CharCount(text) > kCommandFileTextChars) {
+    // A cut name would read another file.
+    Win32Error::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandFileTextChars));
+  } else {
+    const int result = processor.ProcessCommands(text);
+    if (result == CommandProcessor::kExit) processor.SetExitAfterStart(true);
+    if (result >= 0 && processor.ExecuteAtStart()) {
+      Post(cmd::kExecute);
+    } else if (processor.ExecuteAtStart()) {
+      // The run its commands asked for does not start; what its build held is let go.
+      processor.SetExecuteAtStart(false);
+      session_.Controller().Refuse();
+    }
+  }
+  support_.SetDoneText("");
+  toolbars_->ArrangeRebar(session_.DisplaySize());
+  RebuildDrives();
+}
+
+void Win32Vellory::ViewErrorLog() {
+  const std::string& log = session_.Log().LogFileName();
+  if (HostFileExists(log) != 1) {
+    Win32Error::Message("File Not Found: \"%s\"", log.c_str());
+    return;
+  }
+  pid_t pid = 0;
+  if (ShellOpen(log, session_.ProgramDirectoryPath(), &pid) != 0) {
+    Win32Error::Message("Execute %s Failed: \"%s\"", "Error Log", log.c_str());
+    return;
+  }
+  viewers_.push_back(pid);
 }
 
 void Win32Vellory::Command(int id) {
@@ -408,6 +581,20 @@ void Win32Vellory::Command(int id) {
   RunController& run = session_.Controller();
   const int bits = options.DisplayModeBits();
   switch (id) {
+    case cmd::kOpen: OpenFile(); break;
+    case cmd::kSaveAs: ControlFileDialog(id, 3); break;
+    case cmd::kSave:
+      if (session_.Backup().control.Valid()) ControlFileDialog(id, 2);
+      break;
+    case cmd::kPrint: ControlFileDialog(id, 1); break;
+    case cmd::kEditControlFile: ControlFileDialog(id, 0); break;
+    case cmd::kSelectDirectories:
+    case cmd::kAllowedDrives:
+    case cmd::kAllowedMultipleDrives: DriveDialog(id); break;
+    case cmd::kMapDrive: NetworkDriveDialog(id, true); break;
+    case cmd::kDisconnectDrive: NetworkDriveDialog(id, false); break;
+    case cmd::kSortOrder: SortOrderDialog(id); break;
+    case cmd::kInternetSetupButton: InternetTestSetup(id); break;
     case cmd::kStatusBar: options.SetStatusBarShown(!options.StatusBarShown()); break;
     case cmd::kTwelveHour: session_.DateTime().ToggleTwelveHour(); break;
     case cmd::kBeep: options.SetBeepOnInput(!options.BeepOnInput()); break;
@@ -429,6 +616,7 @@ void Win32Vellory::Command(int id) {
                                                                   : ConnectionMonitor::kLogOn);
       break;
     case cmd::kErrorLogClear: session_.Monitor().MonitorTick(ConnectionMonitor::kLogReset); break;
+    case cmd::kViewErrorLog: ViewErrorLog(); break;
     case cmd::kSaveSettings: session_.SaveSettings(); break;
     case cmd::kDefaultPositions:
     case cmd::kDefaultPositionsButton: DefaultPositions(); break;
@@ -444,32 +632,42 @@ void Win32Vellory::Command(int id) {
       ApplyCopyDeletePreset(settings);
       run.ClearResultLine();
       break;
+    case cmd::kSwap: Swap(); break;
     case cmd::kAbout: ui_.ShowWithIcon(programInformation_, "About Vellory2", icons::Program()); break;
     case cmd::kExit:
     case cmd::kDestroy:
     case cmd::kDestroyToo:
     case cmd::kDestroyAlso: close(); break;
-    case cmd::kCancel: ui_.RequestCancel(); break;
     case cmd::kWebSite: {
       const std::string address = Format("http://%s/", kWebSiteHost);
       if (ShellOpen(address, session_.ProgramDirectoryPath()) != 0)
         Win32Error::Report(0, "Failed URL Open: %s", address.c_str());
       break;
     }
-    case cmd::kExecute: ExecutePlaceholder(); break;
-    // The run's own steps and the main display's swap button: nothing to do
-    // while neither the run nor the display is shown.
-    case cmd::kSwap:
-    case cmd::kContinue:
-    case cmd::kToggleConfirm:
+    case cmd::kExecute: Execute(session_.Processor().ExecuteAtStart()); break;
     case cmd::kStepList:
-    case cmd::kStepList + 1:
-    case cmd::kStepList + 2:
-    case cmd::kStepNext: break;
+    case cmd::kStepDecide:
+    case cmd::kStepAct:
+    case cmd::kStepNext: run_->Step(id); break;
+    case cmd::kContinue: run_->Continue(); break;
+    case cmd::kToggleConfirm: run_->ToggleConfirm(); break;
+    case cmd::kCancel:
+      if (run_->Running())
+        run_->Cancel();
+      else
+        ui_.RequestCancel();
+      break;
+    case display::kSourceSelector:
+    case display::kBackupSelector:
+      display_->SelectorChanged(id);
+      if (!support_.Busy()) run.ClearResultLine();
+      break;
     default:
       if (id >= cmd::kDriveA && id <= cmd::kDriveStar) {
-        // A letter goes to the drive selector that has the focus; with none
-        // focused only the result line is emptied.
+        ChooseDrive(id);
+      } else if (id >= display::kVerifySelector && id <= display::kDeleteSelector) {
+        if (support_.Busy()) return;
+        display_->SelectorChanged(id);
         run.ClearResultLine();
       } else if (const char* topic = HelpTopicFor(id)) {
         help_->Show(topic);
@@ -479,6 +677,7 @@ void Win32Vellory::Command(int id) {
       break;
   }
   if (!destroyed_) {
+    if (!run_->Running()) ShowPlan();
     RefreshChecks();
     RefreshStatus();
   }

@@ -6,10 +6,15 @@
 #include <QBasicTimer>
 #include <QMainWindow>
 
+#include <sys/types.h>
+
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "settings/win32_display_size.h"
 #include "shell/instance_slot.h"
@@ -17,13 +22,25 @@
 
 namespace v2 {
 
+class MainDisplay;
 class MainMenus;
 class QtUserInterface;
+class RunView;
 class StatusBar;
 class Vellory2Session;
 class Win32Help;
 class Win32Toolbars;
+class WindowRun;
 struct StatusContent;
+
+// What File Open asks the open-file dialog for.
+struct OpenFileRequest {
+  std::string title;
+  std::string filter;
+  std::string defaultExtension;
+  std::string offeredName;
+  std::string folder;  // host folder of the file chosen last time; empty at first
+};
 
 class Win32Vellory : public QMainWindow {
   Q_OBJECT
@@ -50,6 +67,14 @@ class Win32Vellory : public QMainWindow {
   // One command by its id, from a menu, a toolbar, an accelerator or a test.
   void Command(int id);
 
+  // Posts a command to the window through the event loop.
+  void Post(int id);
+
+  // Answers File Open's dialog instead of the user (tests): the host path
+  // chosen, or nothing for Cancel.
+  using FileChooser = std::function<std::optional<std::string>(const OpenFileRequest&)>;
+  void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+
   // Set once the window is destroyed (positions and settings written).
   bool Destroyed() const { return destroyed_; }
   int ExitCode() const { return exitCode_; }
@@ -62,6 +87,9 @@ class Win32Vellory : public QMainWindow {
   const InstanceSlot& Slot() const { return slot_; }
   const Fonts& WindowFonts() const { return fonts_; }
   Win32Help& Help() { return *help_; }
+  MainDisplay& Display() { return *display_; }
+  RunView& View() { return *runView_; }
+  WindowRun& Run() { return *run_; }
 
   // The timers' work, callable by tests.
   void TimerZero();
@@ -76,6 +104,7 @@ class Win32Vellory : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -98,7 +127,22 @@ class Win32Vellory : public QMainWindow {
   void NotAvailable(int id);
   void ShowError(const std::string& text);
   unsigned PresentDrives();
-  void ExecutePlaceholder();
+  void CreateDisplay();
+  // The plan on the form, and the Save item that goes with it.
+  void ShowPlan();
+  void ShowRunView(bool running);
+  void RunFinished();
+  void Execute(bool prepared);
+  void ChooseDrive(int id);
+  void Swap();
+  void OpenFile();
+  void ViewErrorLog();
+  // The commands whose dialogs and viewers live elsewhere, by group.
+  void ControlFileDialog(int id, int mode);
+  void DriveDialog(int id);
+  void NetworkDriveDialog(int id, bool connect);
+  void SortOrderDialog(int id);
+  void InternetTestSetup(int id);
 
   Vellory2Session& session_;
   QtUserInterface& ui_;
@@ -109,6 +153,13 @@ class Win32Vellory : public QMainWindow {
   Win32Toolbars* toolbars_ = nullptr;
   StatusBar* status_ = nullptr;
   Win32Help* help_ = nullptr;
+  QWidget* form_ = nullptr;
+  MainDisplay* display_ = nullptr;
+  std::unique_ptr<RunView> runView_;
+  std::unique_ptr<WindowRun> run_;
+  FileChooser fileChooser_;
+  std::string lastOpenFolder_;
+  std::vector<pid_t> viewers_;  // started viewers, reaped by timer 0
   InstanceSlot slot_;
   std::string programInformation_;
   QBasicTimer timer0_;

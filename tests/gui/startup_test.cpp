@@ -83,8 +83,8 @@ void StartUpTest::executeAtStartUnlessAnErrorCameFirst() {
   GuiFixture f;
   Win32Vellory& window = f.Start(command.toStdString());
   QTest::qWait(100);
-  // Execute was sent at start-up exactly when it shows up.
-  QCOMPARE(f.AskedContaining("Execute All Selected Actions") == 1, executes);
+  // The run started at start-up exactly when it shows up (its result line is written as it begins).
+  QCOMPARE(f.session->Controller().ResultLine().find("was Sucessful!") != std::string::npos, executes);
   QVERIFY(!window.Destroyed());
   QCOMPARE(f.session->Processor().ExecuteAtStart(), false);
   if (!executes) QVERIFY(Win32Error::Text().find(" - Command Line Parameter") != std::string::npos);

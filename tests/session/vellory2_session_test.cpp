@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -211,6 +212,41 @@ TEST_F(SessionTest, SettingsFileKeepsTheHelpSearchHistory) {
   again.StartUp("");
   EXPECT_FALSE(Win32Error::Pending()) << Win32Error::Text();
   EXPECT_EQ(again.HelpHistory().Entries(), (std::vector<std::string>{"Tagged File", "/FM"}));
+}
+
+// The drive table follows the mounts and the drive map file when it was
+// discovered; a table the caller gave stays as it is.
+TEST(SessionDrives, RefreshFollowsADiscoveredTableOnly) {
+  TempDir dir;
+  const std::string c = dir.MakeDir("c");
+  const std::string e = dir.MakeDir("e");
+  const char* before = std::getenv("VELLORY2_DRIVES");
+  const std::string saved = before != nullptr ? before : "";
+  ::setenv("VELLORY2_DRIVES", ("C=" + c).c_str(), 1);
+  ScriptedUserInterface ui;
+  SystemClock clock;
+  Vellory2Session discovered(ui, clock);
+  Vellory2Session given(ui, clock);
+  Vellory2Session::Setup setup;
+  setup.home = dir.MakeDir("home");
+  std::string why;
+  ASSERT_TRUE(discovered.Open(setup, &why)) << why;
+  setup.drives = DriveTable::Parse("C=" + c);
+  ASSERT_TRUE(given.Open(setup, &why)) << why;
+  EXPECT_FALSE(discovered.RefreshDrives());
+
+  ::setenv("VELLORY2_DRIVES", ("C=" + c + ";E=" + e).c_str(), 1);
+  EXPECT_TRUE(discovered.RefreshDrives());
+  ASSERT_NE(discovered.Files().Drives().Root('E'), nullptr);
+  EXPECT_EQ(*discovered.Files().Drives().Root('E'), e);
+  EXPECT_FALSE(discovered.RefreshDrives());  // nothing new since
+  EXPECT_FALSE(given.RefreshDrives());
+  EXPECT_EQ(given.Files().Drives().Root('E'), nullptr);
+
+  if (before != nullptr)
+    ::setenv("VELLORY2_DRIVES", saved.c_str(), 1);
+  else
+    ::unsetenv("VELLORY2_DRIVES");
 }
 
 }  // namespace

@@ -1,0 +1,323 @@
+// The backup run driven from the window by command ids: Duplicate end to
+// end and again with nothing left to copy, confirmation in the run view with
+// one file unselected, Cancel and Escape while the run waits, Add Confirm and
+// Remove Confirm, a run list that cannot be built, and File Open.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include "backup/run_list.h"
+#include "engine/engine_item_list.h"
+#include "gui_fixture.h"
+#include "services/win32_error.h"
+#include "shell/command_ids.h"
+#include "shell/main_display.h"
+#include "shell/run_view.h"
+#include "shell/window_run.h"
+
+using namespace v2;
+using namespace v2::test;
+
+namespace {
+
+constexpr const char* kRunControl = "C:\\ctl\\run.ini";
+
+// Source tree C:\Data with an intermediate file to clean (*.obj), a file
+// the copy excludes (*.tmp) and a stale file on the backup.
+void MakeTrees(GuiFixture& f) {
+  f.dir.WriteFile("c/ctl/run.ini",
+                  "[D.EXE]\r\n\"?:\\ctl\"\r\n\r\n[Header]\r\nWindow run\r\n\r\n[Allowed Drives]\r\n"
+                  "ASD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nABD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n\r\n"
+                  "[Clean]\r\n?:\\Data\\*.obj\r\n\r\n"
+                  "[Total Mkdir Copy Delete]\r\n\"?:\\Data\" \"/e*.tmp\"\r\n");
+  f.dir.WriteFile("c/Data/a.txt", "alpha");
+  f.dir.WriteFile("c/Data/b.txt", "bravo bravo");
+  f.dir.WriteFile("c/Data/Mail/m1.txt", "mail one");
+  f.dir.WriteFile("c/Data/Mail/m2.txt", "mail two");
+  f.dir.WriteFile("c/Data/x.obj", "object");
+  f.dir.WriteFile("c/Data/Mail/s.tmp", "scratch");
+  f.dir.WriteFile("e/Data/stale.txt", "gone from the source");
+}
+
+bool Exists(const GuiFixture& f, const std::string& relative) {
+  struct stat info {};
+  return ::stat((f.dir.Path() + "/" + relative).c_str(), &info) == 0;
+}
+
+Win32Vellory& StartOnRunTrees(GuiFixture& f, const std::string& more = "") {
+  MakeTrees(f);
+  return f.Start(std::string("FILE=") + kRunControl + " SOURCE=C BACKUP=E ANCD " + more);
+}
+
+// Only the given action on, with the given state.
+void OnlyAction(GuiFixture& f, Action action, int state) {
+  f.session->Backup().settings.SetAll(kNo);
+  f.session->Backup().settings.State(action) = state;
+}
+
+#define WAIT_RUN_END(f) QTRY_VERIFY_WITH_TIMEOUT(!(f).session->Controller().Running(), 20000)
+#define WAIT_RUN_WAITS(f) QTRY_VERIFY_WITH_TIMEOUT((f).session->Controller().Waiting(), 20000)
+
+// Unselects the listed item with this name.
+bool Unselect(GuiFixture& f, const std::string& name) {
+  EngineItemList& items = f.session->Engine().Items();
+  for (std::size_t i = 0; i < items.Size(); ++i) {
+    if (!items[i].IsHeader() && items[i].entry.name == name) {
+      items[i].flags &= ~(kItemSelected | kItemSelected2);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+class WindowRunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void duplicateMirrorsTheSourceAndASecondRunCopiesNothing();
+  void confirmedCopyActsOnlyOnWhatStaysSelected();
+  void cancelWhileWaiting_data();
+  void cancelWhileWaiting();
+  void addConfirmPausesAndRemoveConfirmGoesOn();
+  void failingBuildRunsNoEngineCommand_data();
+  void failingBuildRunsNoEngineCommand();
+  void driveLetterWithoutAFocusedSelectorOnlyEmptiesTheResultLine();
+  void executeAndExitCloseAfterTheRun();
+  void fileOpenLoadsAControlFileOrRunsCommands();
+};
+
+void WindowRunTest::duplicateMirrorsTheSourceAndASecondRunCopiesNothing() {
+  GuiFixture f;
+  Win32Vellory& window = StartOnRunTrees(f);
+  window.Command(cmd::kDuplicate);
+  window.Command(cmd::kExecute);
+  // The form gives way to the run view while the run is under way.
+  QVERIFY(window.View().Widget()->isVisible() || !f.session->Controller().Running());
+  WAIT_RUN_END(f);
+  QCOMPARE(f.session->Controller().ResultLine(),
+           std::string("Execute: Verify, Make, Clean, Copy, Delete for Source C -> Backup E was Sucessful!"));
+  for (const char* copied : {"e/Data/a.txt", "e/Data/b.txt", "e/Data/Mail/m1.txt", "e/Data/Mail/m2.txt"})
+    QVERIFY2(Exists(f, copied), copied);
+  QCOMPARE(TempDir::ReadFile(f.dir.Path() + "/e/Data/b.txt"), std::string("bravo bravo"));
+  QVERIFY(!Exists(f, "c/Data/x.obj"));       // cleaned
+  QVERIFY(!Exists(f, "e/Data/x.obj"));       // so never copied
+  QVERIFY(!Exists(f, "e/Data/Mail/s.tmp"));  // excluded
+  QVERIFY(Exists(f, "c/Data/Mail/s.tmp"));
+  QVERIFY(!Exists(f, "e/Data/stale.txt"));  // deleted
+  const RunTotals& totals = f.session->Totals();
+  QCOMPARE(totals.filesCopied, 4u);
+  QCOMPARE(totals.filesCleaned, 1u);
+  QCOMPARE(totals.filesDeleted, 1u);
+  // The form is back and shows the counts.
+  QVERIFY(!window.View().Widget()->isVisible());
+  auto* copyLine = qobject_cast<QLabel*>(window.Display().Control(display::kMakeResult + kCopy));
+  QVERIFY(copyLine->isVisible());
+  QVERIFY(copyLine->text().endsWith("1 Dir  4 Files"));
+  QCOMPARE(window.Support().BusyCount(), 0);
+
+  window.Command(cmd::kExecute);
+  WAIT_RUN_END(f);
+  QVERIFY(f.session->Controller().Succeeded());
+  QCOMPARE(f.session->Totals().filesCopied, 0u);
+  QCOMPARE(f.session->Totals().ResultSum(), std::uint64_t{0});
+  QCOMPARE(copyLine->text(), QString("Copy New/Modified Source Files to Backup"));
+}
+
+void WindowRunTest::confirmedCopyActsOnlyOnWhatStaysSelected() {
+  GuiFixture f;
+  Win32Vellory& window = StartOnRunTrees(f);
+  OnlyAction(f, kCopy, kYesConfirm);
+  window.Command(cmd::kExecute);
+  WAIT_RUN_WAITS(f);
+  // Waiting: not busy, the run view shown with what the copy would do, nothing copied yet.
+  QCOMPARE(window.Support().BusyCount(), 0);
+  QVERIFY(window.View().Widget()->isVisible());
+  QVERIFY(!Exists(f, "e/Data/a.txt"));
+  QVERIFY(Unselect(f, "b.txt"));
+  window.View().ShowLists();
+  window.Command(cmd::kContinue);
+  WAIT_RUN_END(f);
+  QVERIFY(f.session->Controller().Succeeded());
+  QVERIFY(Exists(f, "e/Data/a.txt"));
+  QVERIFY(Exists(f, "e/Data/Mail/m2.txt"));
+  QVERIFY(!Exists(f, "e/Data/b.txt"));
+  QCOMPARE(f.session->Totals().filesCopied, 4u);  // x.obj too: Clean is off
+}
+
+void WindowRunTest::cancelWhileWaiting_data() {
+  QTest::addColumn<bool>("escape");
+  QTest::newRow("Cancel") << false;
+  QTest::newRow("Escape") << true;
+}
+
+void WindowRunTest::cancelWhileWaiting() {
+  QFETCH(bool, escape);
+  GuiFixture f;
+  Win32Vellory& window = StartOnRunTrees(f);
+  OnlyAction(f, kCopy, kYesConfirm);
+  window.Command(cmd::kExecute);
+  WAIT_RUN_WAITS(f);
+  if (escape) {
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+  } else {
+    window.Command(cmd::kCancel);
+  }
+  WAIT_RUN_END(f);
+  QCOMPARE(f.session->Controller().ResultLine(),
+           std::string("Execute: Verify, Copy for Source C -> Backup E Failed!"));
+  QVERIFY(Win32Error::Text().starts_with("CANCELLED: "));
+  QVERIFY(!Exists(f, "e/Data/a.txt"));
+  QVERIFY(!window.View().Widget()->isVisible());
+  // A later run is not cancelled by what ended this one.
+  window.Command(cmd::kExecute);
+  WAIT_RUN_WAITS(f);
+  window.Command(cmd::kContinue);
+  WAIT_RUN_END(f);
+  QVERIFY(f.session->Controller().Succeeded());
+  QVERIFY(Exists(f, "e/Data/a.txt"));
+}
+
+void WindowRunTest::addConfirmPausesAndRemoveConfirmGoesOn() {
+  GuiFixture f;
+  Win32Vellory& window = StartOnRunTrees(f);
+  OnlyAction(f, kCopy, kYesNoConfirm);
+  RunController& run = f.session->Controller();
+  window.Command(cmd::kExecute);
+  // Step by step through the event loop until the Copy node is listed and
+  // about to act.
+  for (int i = 0; i < 200 && run.Running(); ++i) {
+    if (run.Pending() == RunController::Step::Decide && run.Current() != nullptr && run.Current()->code == kRunCopy)
+      break;
+    QCoreApplication::sendPostedEvents();
+  }
+  QCOMPARE(run.Pending(), RunController::Step::Decide);
+  window.Command(cmd::kToggleConfirm);  // Add Confirm
+  QVERIFY(run.Waiting());
+  QTest::qWait(50);  // the posted decide step finds the run waiting
+  QVERIFY(run.Waiting());
+  QVERIFY(!Exists(f, "e/Data/a.txt"));
+  QCOMPARE(window.Support().BusyCount(), 0);
+  window.Command(cmd::kToggleConfirm);  // Remove Confirm
+  WAIT_RUN_END(f);
+  QVERIFY(run.Succeeded());
+  QVERIFY(Exists(f, "e/Data/a.txt"));
+  QCOMPARE(f.session->Totals().filesCopied, 5u);
+}
+
+void WindowRunTest::failingBuildRunsNoEngineCommand_data() {
+  QTest::addColumn<int>("action");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("Copy") << int(kCopy) << "Execute: Verify, Copy for Source Q -> Backup E Failed!";
+  QTest::newRow("Total only") << int(kTotal) << "Execute: Verify, Total for Source Q Failed!";
+}
+
+void WindowRunTest::failingBuildRunsNoEngineCommand() {
+  QFETCH(int, action);
+  QFETCH(QString, line);
+  GuiFixture f;
+  Win32Vellory& window = StartOnRunTrees(f);
+  OnlyAction(f, static_cast<Action>(action), kYesNoConfirm);
+  f.session->Backup().settings.source = 'Q';  // no such drive
+  window.Command(cmd::kExecute);
+  WAIT_RUN_END(f);
+  QCOMPARE(QString::fromStdString(f.session->Controller().ResultLine()), line);
+  QVERIFY(f.session->Engine().Command().empty());
+  QVERIFY(!Exists(f, "e/Data/a.txt"));
+  QCOMPARE(window.Support().BusyCount(), 0);
+  QVERIFY(!window.View().Widget()->isVisible());
+}
+
+void WindowRunTest::driveLetterWithoutAFocusedSelectorOnlyEmptiesTheResultLine() {
+  GuiFixture f;
+  Win32Vellory& window = StartOnRunTrees(f);
+  OnlyAction(f, kCopy, kYesNoConfirm);
+  window.Command(cmd::kExecute);
+  WAIT_RUN_END(f);
+  QVERIFY(!f.session->Controller().ResultLine().empty());
+  window.Display().Control(display::kExecuteButton)->setFocus();
+  window.Command(cmd::DriveCommand('C'));
+  QCOMPARE(f.session->Backup().settings.source, 'C');
+  QCOMPARE(f.session->Backup().settings.backup, 'E');
+  QVERIFY(f.session->Controller().ResultLine().empty());
+
+  // With a drive selector focused the letter goes to it.
+  window.Display().Control(display::kBackupSelector)->setFocus();
+  window.Command(cmd::DriveCommand('C'));
+  QCOMPARE(f.session->Backup().settings.backup, 'C');
+  window.Display().Control(display::kSourceSelector)->setFocus();
+  window.Command(cmd::DriveCommand('E'));
+  QCOMPARE(f.session->Backup().settings.source, 'E');
+  QCOMPARE(window.Display().Selector(display::kSourceSelector)->currentText().left(2), QString("E:"));
+}
+
+void WindowRunTest::executeAndExitCloseAfterTheRun() {
+  GuiFixture f;
+  // The run waits for Copy's confirmation and is cancelled: the window still closes after it.
+  Win32Vellory& window = StartOnRunTrees(f, "ALL=N COPY=Y EXECUTE EXIT");
+  WAIT_RUN_WAITS(f);
+  QVERIFY(!window.Destroyed());
+  window.Command(cmd::kCancel);
+  QTRY_VERIFY_WITH_TIMEOUT(window.Destroyed(), 20000);
+  QVERIFY(f.session->Controller().ResultLine().ends_with("Failed!"));
+  QCOMPARE(window.ExitCode(), 0);
+}
+
+void WindowRunTest::fileOpenLoadsAControlFileOrRunsCommands() {
+  GuiFixture f;
+  Win32Vellory& window = f.Start("");
+  MakeTrees(f);
+  std::vector<OpenFileRequest> requests;
+  std::optional<std::string> answer;
+  window.SetFileChooser([&](const OpenFileRequest& request) {
+    requests.push_back(request);
+    return answer;
+  });
+
+  // Cancelled: nothing changes.
+  window.Command(cmd::kOpen);
+  QCOMPARE(requests.size(), std::size_t{1});
+  QCOMPARE(requests[0].title, std::string("Open File"));
+  QCOMPARE(requests[0].filter, std::string("All Files (*.*)"));
+  QCOMPARE(requests[0].defaultExtension, std::string("ini"));
+  QCOMPARE(requests[0].offeredName, std::string("Vellory2_User"));
+  QVERIFY(requests[0].folder.empty());
+  QVERIFY(!f.session->Backup().control.Valid());
+
+  // A control file becomes the current one.
+  answer = f.dir.Path() + "/c/ctl/run.ini";
+  window.Command(cmd::kOpen);
+  QCOMPARE(f.session->Backup().control.Path(), std::string(kRunControl));
+  QVERIFY(f.session->Backup().control.Valid());
+  auto* header = qobject_cast<QLabel*>(window.Display().Control(display::kHeaderLine));
+  QCOMPARE(header->text(), QString("Window run"));
+  QVERIFY(window.Display().Control(display::kExecuteButton)->isEnabled());
+
+  // Any other file runs as commands, here a backup.
+  f.dir.WriteFile("c/ctl/nightly.txt", "SOURCE=C BACKUP=E ALL=N COPY=YN EXECUTE\r\n");
+  answer = f.dir.Path() + "/c/ctl/nightly.txt";
+  window.Command(cmd::kOpen);
+  QCOMPARE(requests.back().folder, f.dir.Path() + "/c/ctl/");  // the last folder
+  // Execute is posted: the run begins once the event loop runs.
+  QVERIFY(f.session->Controller().ResultLine().empty());
+  QTRY_VERIFY(!f.session->Controller().ResultLine().empty());
+  WAIT_RUN_END(f);
+  QVERIFY2(f.session->Controller().Succeeded(), (f.session->Controller().ResultLine() + " / " + Win32Error::Text()).c_str());
+  QVERIFY(Exists(f, "e/Data/a.txt"));
+
+  // A file outside every drive letter is refused with a message.
+  answer = f.home + "/elsewhere.txt";
+  f.dir.WriteFile("home/elsewhere.txt", "EXIT\r\n");
+  window.Command(cmd::kOpen);
+  QVERIFY(Win32Error::Text().find("elsewhere.txt") != std::string::npos);
+  QVERIFY(!f.session->Processor().ExitAfterStart());
+}
+
+QTEST_MAIN(WindowRunTest)
+#include "window_run_test.moc"
