@@ -315,6 +315,7 @@ std::optional<std::string> BackupCommands::ResolveProgramFile(std::string_view n
 int BackupCommands::SetControlFile(std::string_view name) {
   const auto resolved = ResolveProgramFile(name);
   const std::string path = resolved ? control_.ApplyProgramDrive(*resolved) : std::string(name);
+  requestedControlFile_ = path;
   if (!resolved || files_.FileExists(path) != 1) {
     Win32Error::Message("Unable to open INI File: \"%s\"", path.c_str());
     return -2;

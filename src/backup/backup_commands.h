@@ -50,6 +50,8 @@ class BackupCommands final : public SectionOwner {
 
   // FILE=: makes the file the current control file and loads it.
   int SetControlFile(std::string_view name);
+  // The path the last FILE= tried, also when it failed.
+  const std::string& RequestedControlFile() const { return requestedControlFile_; }
   // D.EXE=: keeps the path of the legacy D.EXE program.
   int SetDexePath(std::string_view name);
 
@@ -73,6 +75,7 @@ class BackupCommands final : public SectionOwner {
   const Win32Files& files_;
   std::function<int()> buildRunList_;
   bool quietDeleteFallback_ = false;
+  std::string requestedControlFile_;
 };
 
 }  // namespace v2

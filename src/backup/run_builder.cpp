@@ -54,6 +54,14 @@ void Strip(std::string& path) {
 
 }  // namespace
 
+bool MakePlan::Has(std::string_view path) const {
+  std::string_view bare = path;
+  if (bare.size() > 3 && bare.back() == '\\') bare.remove_suffix(1);
+  for (const Directory& directory : directories_)
+    if (EqualsNoCase(directory.path, bare)) return true;
+  return false;
+}
+
 bool RunBuilder::Active(Action action) const {
   return settings_.State(action) > kNo && control_.LinesPresent(action) == 0;
 }
@@ -64,6 +72,12 @@ std::string RunBuilder::ActionNames() const {
   for (int a = 0; a < kActionCount; ++a)
     if (Active(static_cast<Action>(a))) names += kNames[a];
   return names;
+}
+
+std::string RunBuilder::Description(char source, char backup) const {
+  const std::string names = ActionNames();
+  if (!UsesBackup()) return Format("Execute: %s for Source %c", names.c_str(), source);
+  return Format("Execute: %s for Source %c -> Backup %c", names.c_str(), source, backup);
 }
 
 void RunBuilder::AppendHeader(char source, char backup) {
@@ -233,11 +247,11 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
           return -2;
         }
         if (code == kRunVerifySource) return 0;
-        if (code == kRunMake) return exists == -1 ? MakeDirectory(OnDrive(path, b)) : 0;
+        if (code == kRunMake) return exists == -1 ? MakeDirectory(OnDrive(path, b), line.number, b) : 0;
         const std::string backupPath = OnDrive(path, b);
         if (code == kRunVerifyBackup) {
           // The source itself behind another letter is no backup of it.
-          if (files_.FileExists(backupPath) != -1 || SameDirectory(path, backupPath)) {
+          if (Exists(backupPath) != -1 || SameDirectory(path, backupPath)) {
             Win32Error::Message("Invalid Backup Drive %c Directory: \"%s\"", b, backupPath.c_str());
             return -2;
           }
@@ -263,9 +277,13 @@ bool RunBuilder::SameDirectory(const std::string& a, const std::string& b) const
   return hostA && hostB && SameHostDirectory(*hostA, *hostB);
 }
 
-int RunBuilder::MakeDirectory(const std::string& path) {
-  if (files_.FileExists(path) == -1) return 0;
-  if (settings_.State(kMake) == kYesConfirm) {
+int RunBuilder::Exists(const std::string& path) const {
+  return plan_ != nullptr && plan_->Has(path) ? -1 : files_.FileExists(path);
+}
+
+int RunBuilder::MakeDirectory(const std::string& path, int line, char backup) {
+  if (Exists(path) == -1) return 0;
+  if (plan_ == nullptr && settings_.State(kMake) == kYesConfirm) {
     ui_.Beep();
     const std::string question = Format("Create Directory: \"%s\"", path.c_str());
     if (ui_.Ask(question, "Create Directory", MessageButtons::YesNo, MessageIcon::Question) != MessageResult::Yes) {
@@ -274,11 +292,16 @@ int RunBuilder::MakeDirectory(const std::string& path) {
     }
   }
   // Every missing parent below the root first, then the directory itself.
+  const auto create = [&](const std::string& directory, bool parent) {
+    if (plan_ == nullptr) return CreateOne(directory);
+    plan_->Add({directory, line, backup, parent});
+    return true;
+  };
   for (std::size_t cut = path.find('\\', 3); cut != std::string::npos; cut = path.find('\\', cut + 1)) {
     const std::string parent = path.substr(0, cut);
-    if (files_.FileExists(parent) != -1 && !CreateOne(parent)) return 1;
+    if (Exists(parent) != -1 && !create(parent, true)) return 1;
   }
-  if (!CreateOne(path)) return 1;
+  if (!create(path, false)) return 1;
   ++totals_.directoriesMade;
   return 0;
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "backup/backup_drives.h"
 #include "backup/backup_settings.h"
@@ -17,6 +19,26 @@
 
 namespace v2 {
 
+// What Make would create in a dry run, in the order it would: each line's
+// directory after its missing parents. A planned directory counts as there
+// for the checks that follow Make.
+class MakePlan {
+ public:
+  struct Directory {
+    std::string path;
+    int line = 0;          // the control-file line that asks for it
+    char backup = ' ';     // the backup letter it is made on
+    bool parent = false;   // made on the way to the line's directory
+  };
+  void Add(Directory directory) { directories_.push_back(std::move(directory)); }
+  bool Has(std::string_view path) const;
+  const std::vector<Directory>& Directories() const { return directories_; }
+  void Clear() { directories_.clear(); }
+
+ private:
+  std::vector<Directory> directories_;
+};
+
 class RunBuilder {
  public:
   RunBuilder(BackupSettings& settings, ControlFile& control, BackupDrives& drives, const Win32Files& files,
@@ -26,6 +48,9 @@ class RunBuilder {
   // With a guard the build locks the backup drives before it touches them
   // and syncs what Make created.
   void SetGuard(RunGuard* guard) { guard_ = guard; }
+  // A dry run: Make only notes what it would create in `plan`, asks
+  // nothing and creates nothing.
+  void SetPlan(MakePlan* plan) { plan_ = plan; }
 
   // Appends the run to the list (its owner empties it first). 0, or -2
   // after a reported error; nodes appended before the error must not run.
@@ -35,6 +60,10 @@ class RunBuilder {
   // backup letters. 0 all lines handled; -2 after a reported error; -1 the
   // user declined a directory creation; 1 a creation failed.
   int ProcessControlLines(int code, char source, char backup);
+
+  // "Execute: %s for Source %c -> Backup %c" with the action names; the
+  // backup part only when the run uses a backup drive.
+  std::string Description(char source, char backup) const;
 
   // "Verify" and ", Make", ", Clean", ", Total", ", Copy", ", Delete" for
   // each active action.
@@ -74,7 +103,9 @@ class RunBuilder {
   int SourceDirectory(std::string& path) const;
   // Whether two Windows paths lead to one directory on the host.
   bool SameDirectory(const std::string& a, const std::string& b) const;
-  int MakeDirectory(const std::string& path);
+  // FileExists, with the directories a dry run's Make would create.
+  int Exists(const std::string& path) const;
+  int MakeDirectory(const std::string& path, int line, char backup);
   // Creates one directory, asking what to do while it fails. false when the
   // user gave up (reported).
   bool CreateOne(const std::string& path);
@@ -88,6 +119,7 @@ class RunBuilder {
   RunList& list_;
   RunTotals& totals_;
   RunGuard* guard_ = nullptr;
+  MakePlan* plan_ = nullptr;
   bool abort_ = false;
 };
 

@@ -18,6 +18,20 @@ void Add(std::uint32_t& total, std::uint64_t value) { total = Clamp32(std::uint6
 
 }  // namespace
 
+std::string_view RunController::ConfirmSwitch(int state) { return state == kYesNoConfirm ? kNoConfirm : kConfirm; }
+
+bool RunController::CommandLineFits(const std::string& commandLine) {
+  if (CharCount(commandLine) < kCommandCapacity) return true;
+  Win32Error::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
+  return false;
+}
+
+bool RunController::DeleteStaysOnBackup(const RunEngine& engine, char backup, const std::string& commandLine) {
+  if (engine.ActsOnlyOnDrive(backup)) return true;
+  Win32Error::Message("Delete Refused: it would remove files outside Backup Drive %c: %s", backup, commandLine.c_str());
+  return false;
+}
+
 int RunController::StateSlot(int code) {
   switch (code) {
     case kRunClean: return 0;
@@ -35,10 +49,7 @@ int RunController::CurrentRunState() const {
 }
 
 std::string RunController::ResultText(bool success) const {
-  const std::string names = builder_.ActionNames();
-  const char* outcome = success ? " was Sucessful!" : " Failed!";
-  if (!builder_.UsesBackup()) return Format("Execute: %s for Source %c", names.c_str(), source_) + outcome;
-  return Format("Execute: %s for Source %c -> Backup %c", names.c_str(), source_, backup_) + outcome;
+  return builder_.Description(source_, backup_) + (success ? " was Sucessful!" : " Failed!");
 }
 
 bool RunController::Execute(bool prepared) {
@@ -75,8 +86,7 @@ void RunController::ProcessNode() {
     const RunNode& node = list_[current_];
     if (node.code != kRunHeader) {
       const int slot = StateSlot(node.code);
-      const bool noConfirm = slot >= 0 && runStates_[static_cast<std::size_t>(slot)] == kYesNoConfirm;
-      commandLine_ = node.text + std::string(noConfirm ? kNoConfirm : kConfirm);
+      commandLine_ = node.text + std::string(ConfirmSwitch(slot >= 0 ? runStates_[static_cast<std::size_t>(slot)] : kNo));
       deletePermission_ = node.code != kRunDelete || settings_.allowNoConfirmDelete;
       step_ = Step::List;
       return;
@@ -113,23 +123,13 @@ void RunController::RunStep() {
     case Step::List: {
       const RunNode& node = list_[current_];
       if (cancelRequest_ || ui_.PollCancel()) return CancelRun();
-      if (CharCount(commandLine_) >= kCommandCapacity) {
-        Win32Error::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
-        return Fail();
-      }
+      if (!CommandLineFits(commandLine_)) return Fail();
       events_->NodeStarted(node, ProgressLine(&node, source_, backup_, controlFilePath_));
       if (!engine_.Parse(commandLine_)) return Fail();
       if (engine_.List() == RunEngine::kCancelled) return CancelRun();
       if (node.code == kRunTotal) totals_.totalBytes += static_cast<double>(engine_.Counts().bytesListed);
       events_->Listed(engine_);
-      // Options on a control line can turn a Delete step's comparison off, so
-      // that it would list the source for deletion: a Delete step removes
-      // nothing outside its backup drive.
-      if (node.code == kRunDelete && !engine_.ActsOnlyOnDrive(backup_)) {
-        Win32Error::Message("Delete Refused: it would remove files outside Backup Drive %c: %s", backup_,
-                            commandLine_.c_str());
-        return Fail();
-      }
+      if (node.code == kRunDelete && !DeleteStaysOnBackup(engine_, backup_, commandLine_)) return Fail();
       if (engine_.ConfirmOn() && engine_.HasWork()) {
         step_ = Step::WaitingForConfirmation;
         events_->WaitingForConfirmation(node, engine_);

@@ -40,6 +40,16 @@ class RunController {
                 UserInterface& ui)
       : settings_(settings), builder_(builder), list_(list), totals_(totals), engine_(engine), ui_(ui) {}
 
+  // The engine's confirmation switch for an action state: " /-k/w" for
+  // Yes, No Confirm, " /k/w" otherwise.
+  static std::string_view ConfirmSwitch(int state);
+  // Reports, and gives false for, a command line too long to run.
+  static bool CommandLineFits(const std::string& commandLine);
+  // Options on a control line can turn a Delete step's comparison off, so
+  // that it would list the source for deletion: reports, and gives false
+  // for, a listed Delete step that would act outside its backup drive.
+  static bool DeleteStaysOnBackup(const RunEngine& engine, char backup, const std::string& commandLine);
+
   void SetEvents(RunEvents* events) { events_ = events != nullptr ? events : &noEvents_; }
   // With a guard every Copy and Delete step that acted syncs its backup
   // drive, and the locks the build took are let go when the run ends.

@@ -4,6 +4,11 @@
 
 #include "cli/cli_usage.h"
 #include "services/build_info.h"
+#include "backup/control_check.h"
+#include "backup/place_notes.h"
+#include "cli/cli_drives.h"
+#include "cli/cli_dry_run.h"
+#include "platform/text.h"
 #include "services/win32_error.h"
 
 namespace v2 {
@@ -15,7 +20,10 @@ CliApplication::CliApplication(std::ostream& out, std::ostream& err)
           clock_),
       session_(ui_, clock_),
       run_(session_, out, err, std::cin, ConsoleUserInterface::StdinAndStderrAreTerminals(),
-           [this] { return FlushPendingMessage(); }) {}
+           [this] { return FlushPendingMessage(); }) {
+  // Every engine message is shown as it comes; the run still fails for it.
+  session_.ShowEngineMessagesAsTheyCome([this](const std::string& message) { ShowWithNotes(message); });
+}
 
 int CliApplication::Misuse(const std::string& why) {
   err_ << "vellory2-cli: " << why << "\nTry 'vellory2-cli --help'.\n";
@@ -37,6 +45,12 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
       parsed.exitCount = true;
     else if (arg == "--no-wait")
       parsed.noWait = true;
+    else if (arg == "--dry-run" || arg == "-n")
+      parsed.dryRun = true;
+    else if (arg == "--list")
+      parsed.listPaths = true;
+    else if (arg == "--check")
+      parsed.check = true;
     else
       return false;
     return true;
@@ -52,9 +66,17 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
 }
 
 void CliApplication::Show(const std::string& message) {
-  err_ << message << '\n';
-  err_.flush();
+  ShowWithNotes(message);
   reported_ = true;
+}
+
+void CliApplication::ShowWithNotes(const std::string& message) {
+  err_ << message << '\n';
+  // Before Open there is no drive table to explain the message with.
+  if (opened_)
+    for (const std::string& note : PlaceNotes(message, session_.Files(), session_.Backup().control))
+      err_ << "  " << note << '\n';
+  err_.flush();
 }
 
 bool CliApplication::FlushPendingMessage() {
@@ -75,10 +97,12 @@ int CliApplication::Run(int argc, const char* const* argv) {
   }
   const std::string& commandText = parsed->common.commandText;
   if (parsed->listDrives && !commandText.empty()) return Misuse("--list-drives takes no command text");
+  if (parsed->listPaths && !parsed->dryRun) return Misuse("--list goes with --dry-run");
 
   Vellory2Session::Setup setup;
   setup.executableName = "vellory2-cli";
   setup.waitForBusyBackup = !parsed->noWait;
+  setup.readOnly = parsed->dryRun || parsed->check;
   std::string why;
   if (!parsed->common.PlaceSession(setup, &why)) return Misuse(why);
   if (!session_.Open(setup, &why)) {
@@ -88,23 +112,30 @@ int CliApplication::Run(int argc, const char* const* argv) {
   opened_ = true;
 
   if (parsed->listDrives) {
-    for (const std::string& line : session_.Backup().drives.DriveListLines()) out_ << line << '\n';
-    return kExitOk;
+    const DriveTable& table = session_.Files().Drives();
+    const bool given = parsed->common.drives.has_value();
+    PrintDriveList(out_, err_, session_.Backup().drives, table, given ? "--drives" : "VELLORY2_DRIVES");
+    return table.Problems().empty() ? kExitOk : kExitReported;
   }
 
   // A message left from before is not this run's.
   Win32Error::Discard();
   reported_ = false;
   bool runFailed = false;
+  int previewCount = 0;
   {
     // Ctrl+C cancels the run, also while EXECUTE waits for another run.
     const InterruptRequest interrupt;
     session_.StartUp(commandText);
     FlushPendingMessage();
-    runFailed = RunBackup();
+    if (parsed->check) runFailed = CheckControlFile();
+    if (parsed->dryRun)
+      runFailed = PreviewBackup(parsed->listPaths, previewCount) || runFailed;
+    else if (!parsed->check)
+      runFailed = RunBackup();
   }
   session_.ShutDown([this](const std::string& text) { Show(text); });
-  if (parsed->exitCount) return session_.ResultExitCode();
+  if (parsed->exitCount) return parsed->dryRun ? previewCount : session_.ResultExitCode();
   return reported_ || runFailed ? kExitReported : kExitOk;
 }
 
@@ -118,6 +149,59 @@ bool CliApplication::RunBackup() {
   const bool failed = !run_.Run();
   FlushPendingMessage();
   return failed;
+}
+
+bool CliApplication::CheckControlFile() {
+  BackupControl& backup = session_.Backup();
+  ControlFile& control = backup.control;
+  // A file FILE= refused is the one to explain.
+  const std::string path = backup.commands.RequestedControlFile().empty() ? control.Path()
+                                                                          : backup.commands.RequestedControlFile();
+  if (path.empty()) {
+    err_ << "vellory2-cli: --check needs a control file, e.g. --check FILE=C:\\mine.ini\n";
+    return true;
+  }
+  if (control.LoadControlLines(path) == 0) {
+    FlushPendingMessage();
+    return true;
+  }
+  const BackupSettings& settings = backup.settings;
+  std::string letters;
+  if (settings.backup == '*') {
+    backup.drives.ListDrives();
+    letters = backup.drives.MultipleBackupLetters();
+  } else if (settings.backup != ' ') {
+    letters = std::string(1, ToUpperAscii(settings.backup));
+  }
+  const ControlCheck check = CheckControlLines(control.Lines(), session_.Files(), settings, letters);
+  const auto host = session_.Files().ToHost(path);
+  out_ << "Control file " << path << " (" << host.value_or("no drive") << "), Source "
+       << ToUpperAscii(settings.source) << ", Backup " << (letters.empty() ? std::string("none") : letters) << '\n';
+  for (const CheckedLine& line : check.lines)
+    out_ << "Line " << line.number << ": " << line.text << "\n  " << line.verdict << '\n';
+  for (const CheckFinding& finding : check.findings) out_ << finding.text << '\n';
+  out_ << (check.Clean() ? "Nothing looks wrong" : "Some lines may not do what they say: see above") << '\n';
+  out_.flush();
+  FlushPendingMessage();
+  return !check.Clean();
+}
+
+bool CliApplication::PreviewBackup(bool listPaths, int& exitCount) {
+  DryRun& preview = session_.Preview();
+  session_.ShowEngineMessagesAsTheyCome([this](const std::string& message) { Show(message); });
+  CliDryRun shown(out_, listPaths, ConsoleUserInterface::StdinAndStderrAreTerminals());
+  out_ << "Dry run: nothing is made, cleaned, copied or deleted, and the settings file stays as it is\n";
+  // Without EXECUTE in the command text the dry run shows what it would do.
+  const Vellory2Session::StartRequest request = session_.TakeStartRequest();
+  bool success = request != Vellory2Session::StartRequest::kRefuse;
+  if (success && request == Vellory2Session::StartRequest::kNone) success = preview.Build() == 0;
+  success = success && preview.Walk(shown);
+  // A message shown on the way fails the run, as it would fail the real one.
+  success = !FlushPendingMessage() && success && !reported_;
+  shown.Finish(preview, success);
+  const std::uint64_t sum = preview.Totals().ResultSum();
+  exitCount = sum > 255 ? 255 : static_cast<int>(sum);
+  return !success || shown.Unanswered();
 }
 
 }  // namespace v2

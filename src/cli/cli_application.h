@@ -44,6 +44,9 @@ class CliApplication {
     bool listDrives = false;
     bool exitCount = false;  // exit status: the sum of the result counters
     bool noWait = false;     // fail at once while another run works on a backup drive
+    bool dryRun = false;     // list what the run would do, change nothing
+    bool listPaths = false;  // the dry run lists every path a step would act on
+    bool check = false;      // say what each line of the control file will do
     FrontEndArguments common;
   };
   // Nothing when the arguments are misused (the reason is on stderr).
@@ -52,12 +55,20 @@ class CliApplication {
   void PrintUsage();
   // Prints a message on stderr and remembers that there was one.
   void Show(const std::string& message);
+  // Prints a message with the host folders behind the letters and paths it names.
+  void ShowWithNotes(const std::string& message);
   // Prints and discards the pending message; remembers that there was one
   // and returns true for it.
   bool FlushPendingMessage();
   // Runs the backup the command text asked for (EXECUTE); true when a run
   // was asked for and failed.
   bool RunBackup();
+  // Lists what the run would do instead (--dry-run); true when it would
+  // fail. `exitCount` receives what the run's exit count would be.
+  bool PreviewBackup(bool listPaths, int& exitCount);
+  // --check: what each control-file line will do; true when something
+  // looks wrong.
+  bool CheckControlFile();
 
   std::ostream& out_;
   std::ostream& err_;

@@ -15,8 +15,6 @@ CliBackup::CliBackup(Vellory2Session& session, std::ostream& out, std::ostream& 
       in_(in),
       interactive_(interactive),
       takeMessages_(std::move(takeMessages)) {
-  // Every engine message is shown as it comes; the run still fails for it.
-  session_.ShowEngineMessagesAsTheyCome([this](const std::string& message) { err_ << message << '\n'; });
   session_.Controller().SetEvents(this);
 }
 

@@ -115,7 +115,11 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
     return false;
   }
   ScanSpec root;
-  if (const int error = ResolvePathToken(files_, token, root); error != kPathOk) {
+  if (planned_ && planned_(token) && files_.FileExists(token) == 0) {
+    root.directory = token.back() == '\\' ? token : token + '\\';
+    root.host = files_.ToHost(token).value_or(std::string());
+    root.pattern = "*.*";
+  } else if (const int error = ResolvePathToken(files_, token, root); error != kPathOk) {
     returnCode_ |= ReportPathError(error, role, token);
     return false;
   }

@@ -50,6 +50,10 @@ class Win32Quillon {
   // reported (and the pending message cleared); otherwise the first one
   // stays pending for the window.
   void SetMessageSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+  // A dry run: answers whether a missing Copy To/Reference directory would
+  // have been made before the line runs; such a directory is compared as
+  // an empty one. Empty: a missing directory is an error, as always.
+  void SetPlannedDirectories(std::function<bool(std::string_view)> planned) { planned_ = std::move(planned); }
 
   // One engine command line, split (entry 0 the program path). Returns the
   // engine return code; 16, touching nothing, while a run or action step
@@ -115,6 +119,7 @@ class Win32Quillon {
   ExcludeListReader* excludeReader_ = nullptr;
   std::optional<std::string> preset_;
   std::function<void(const std::string&)> sink_;
+  std::function<bool(std::string_view)> planned_;
 
   EngineOptions options_;
   EngineItemList items_;

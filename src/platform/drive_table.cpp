@@ -33,36 +33,61 @@ std::string NormalRoot(std::string root) {
 }  // namespace
 
 DriveTable DriveTable::FromEnvironment(const std::string& programDirectory) {
+  std::string problem;
   if (const char* env = std::getenv("VELLORY2_DRIVES"); env != nullptr && *env != '\0') {
-    if (auto table = Parse(env)) return *table;
+    if (auto table = Parse(env, &problem)) return *table;
+    problem = "VELLORY2_DRIVES is no drive map (" + problem + "): the drives are found as without it";
   }
   std::string mapText;
-  if (!programDirectory.empty()) {
-    // A map that cannot be read maps nothing, as a missing one.
-    ReadWholeFile(programDirectory + "/" + kDriveMapFile, mapText);
-  }
-  return Discover(RemovableVolumeMounts(ReadMountInfo()), mapText);
+  const std::string mapPath = programDirectory.empty() ? std::string() : programDirectory + "/" + kDriveMapFile;
+  // A map that cannot be read maps nothing, as a missing one.
+  if (!mapPath.empty()) ReadWholeFile(mapPath, mapText);
+  DriveTable table = Discover(RemovableVolumeMounts(ReadMountInfo()), mapText);
+  for (std::string& text : table.problems_) text = mapPath + " " + text;
+  if (!problem.empty()) table.problems_.insert(table.problems_.begin(), problem);
+  return table;
 }
 
 DriveTable DriveTable::Discover(const std::vector<std::string>& volumeMounts, std::string_view driveMapText) {
   DriveTable table;
   table.Set('C', "/");
+  table.origins_['C' - 'A'] = DriveOrigin::kSystemRoot;
   std::array<bool, 26> reserved{};
   reserved['C' - 'A'] = true;
   std::size_t pos = 0;
+  int number = 0;
   while (pos < driveMapText.size()) {
     std::size_t end = driveMapText.find('\n', pos);
     if (end == std::string_view::npos) end = driveMapText.size();
     std::string line = Trimmed(driveMapText.substr(pos, end - pos));
     pos = end + 1;
+    ++number;
     if (!line.empty() && line.back() == '\r') line = Trimmed(line.substr(0, line.size() - 1));
+    const auto problem = [&](const std::string& why) {
+      table.problems_.push_back("line " + std::to_string(number) + " \"" + line + "\": " + why);
+    };
     const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;  // blank, comment or section header
+    if (eq == std::string::npos) {
+      // Blank lines, comments and section headers map nothing.
+      if (!line.empty() && line[0] != '[' && line[0] != ';' && line[0] != '#') problem("not LETTER=/folder, ignored");
+      continue;
+    }
     const std::string letter = Trimmed(std::string_view(line).substr(0, eq));
     const std::string root = Trimmed(std::string_view(line).substr(eq + 1));
-    if (letter.size() != 1 || LetterIndex(letter[0]) < 0 || (!root.empty() && root[0] != '/')) continue;
+    if (letter.size() != 1 || LetterIndex(letter[0]) < 0) {
+      problem("\"" + letter + "\" is no drive letter A-Z, ignored");
+      continue;
+    }
+    if (!root.empty() && root[0] != '/') {
+      problem("the folder must be a full path from /, ignored");
+      continue;
+    }
+    struct stat st {};
+    if (!root.empty() && (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+      problem("no folder " + root + ": " + std::string(1, ToUpperAscii(letter[0])) + " is not present");
     reserved[LetterIndex(letter[0])] = true;
     table.Set(letter[0], root);
+    table.origins_[LetterIndex(letter[0])] = root.empty() ? DriveOrigin::kNone : DriveOrigin::kMapFile;
   }
   int next = 'D' - 'A';
   for (const std::string& mount : volumeMounts) {
@@ -72,6 +97,7 @@ DriveTable DriveTable::Discover(const std::vector<std::string>& volumeMounts, st
     while (next < 26 && reserved[next]) ++next;
     if (next >= 26) break;
     table.roots_[next] = NormalRoot(mount);
+    table.origins_[next] = DriveOrigin::kMount;
     reserved[next] = true;
   }
   return table;
@@ -94,6 +120,7 @@ std::optional<DriveTable> DriveTable::Parse(std::string_view map, std::string* e
       return std::nullopt;
     }
     table.Set(letter[0], root);
+    table.origins_[LetterIndex(letter[0])] = DriveOrigin::kGiven;
   }
   return table;
 }
@@ -101,6 +128,28 @@ std::optional<DriveTable> DriveTable::Parse(std::string_view map, std::string* e
 void DriveTable::Set(char letter, std::string root) {
   const int i = LetterIndex(letter);
   if (i >= 0) roots_[i] = root.empty() ? std::string() : NormalRoot(std::move(root));
+}
+
+DriveOrigin DriveTable::Origin(char letter) const {
+  const int i = LetterIndex(letter);
+  return i >= 0 && !roots_[i].empty() ? origins_[i] : DriveOrigin::kNone;
+}
+
+std::string DriveTable::Absence(char letter) const {
+  const std::string* root = Root(letter);
+  if (root == nullptr) return "has no folder";
+  struct stat st {};
+  if (::stat(root->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "does not exist";
+  const std::string media = MediaMountPoint(*root);
+  if (!media.empty() && !IsMountPoint(media)) return "is not mounted";
+  return "cannot be read";
+}
+
+std::string DriveTable::RootsText() const {
+  std::string text;
+  for (int i = 0; i < 26; ++i)
+    if (!roots_[i].empty()) text += (text.empty() ? "" : ", ") + std::string(1, char('A' + i)) + "=" + roots_[i];
+  return text.empty() ? "none" : text;
 }
 
 const std::string* DriveTable::Root(char letter) const {

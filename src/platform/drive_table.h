@@ -16,6 +16,9 @@
 
 namespace v2 {
 
+// Where a letter's root comes from.
+enum class DriveOrigin { kNone, kGiven, kSystemRoot, kMapFile, kMount };
+
 class DriveTable {
  public:
   static constexpr const char* kDriveMapFile = "Vellory2Drives.ini";
@@ -26,7 +29,8 @@ class DriveTable {
   static DriveTable FromEnvironment(const std::string& programDirectory = {});
   // C = "/", then the map file's entries, then the volume mount points (in
   // the order given) on the free letters from D. A map entry "X=" with no
-  // root only reserves X; malformed map lines are ignored.
+  // root only reserves X; malformed map lines are ignored and named in
+  // Problems(), as are entries whose folder does not exist.
   static DriveTable Discover(const std::vector<std::string>& volumeMounts, std::string_view driveMapText);
   // Parses "C=/a;E=/b" (";" or "," between entries). Returns nothing when
   // the text is malformed; `error` then says why.
@@ -42,6 +46,16 @@ class DriveTable {
   bool Present(char letter) const;
   // Bit i set for each present letter A+i (the logical drive mask).
   unsigned PresentMask() const;
+
+  DriveOrigin Origin(char letter) const;
+  // Why a letter is not present: "has no folder", "does not exist", "is
+  // not mounted" or "cannot be read".
+  std::string Absence(char letter) const;
+  // "C=/home/me, E=/media/me/Backup": every letter with a root; "none".
+  std::string RootsText() const;
+  // What was wrong with the drive map file or VELLORY2_DRIVES: one text a
+  // problem ("Vellory2Drives.ini line 3: ...").
+  const std::vector<std::string>& Problems() const { return problems_; }
 
   // The letter whose root is the longest prefix of a host path, or 0.
   char LetterOf(std::string_view hostPath) const;
@@ -67,6 +81,8 @@ class DriveTable {
 
  private:
   std::array<std::string, 26> roots_{};
+  std::array<DriveOrigin, 26> origins_{};
+  std::vector<std::string> problems_;
 };
 
 }  // namespace v2

@@ -37,6 +37,9 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
   backup_.control.SetProgramDirectory(home->WindowsPath(files_.Drives()));
   engine_.SetProgramName(kProductName, setup.executableName);
   runEngine_.SetModulePath(setup.executableName);
+  dryRun_.SetModulePath(setup.executableName);
+  readOnly_ = setup.readOnly;
+  if (readOnly_) backup_.commands.SetRunBuilder([this] { return dryRun_.Build(); });
   run_.guard.SetLockDirectory(homePath_);
   run_.guard.SetWait(setup.waitForBusyBackup);
   return true;
@@ -45,7 +48,7 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
 void Vellory2Session::StartUp(const std::string& commandText) {
   startUpFailed_ = false;
   SettingsFile settings(registry_, settingsPath_);
-  settings.RemoveLeftovers();
+  if (!readOnly_) settings.RemoveLeftovers();
   backup_.commands.SetQuietDeleteFallback(true);
   const int read = HostFileExists(settingsPath_) == 1 ? settings.ReadSettings() : 0;
   backup_.commands.SetQuietDeleteFallback(false);
@@ -61,7 +64,7 @@ void Vellory2Session::StartUp(const std::string& commandText) {
     Win32Error::SetContinue();
     Win32Error::Report(0, " - Command Line Parameter");
   }
-  if (log_.LogMode() > 0) monitor_.MonitorTick(ConnectionMonitor::kTick);
+  if (log_.LogMode() > 0 && !readOnly_) monitor_.MonitorTick(ConnectionMonitor::kTick);
 }
 
 bool Vellory2Session::Execute(bool prepared) {
@@ -91,9 +94,16 @@ Vellory2Session::StartRequest Vellory2Session::TakeStartRequest() {
   return startUpFailed_ ? StartRequest::kRefuse : StartRequest::kExecute;
 }
 
-int Vellory2Session::SaveSettings() { return SettingsFile(registry_, settingsPath_).WriteSettings(); }
+int Vellory2Session::SaveSettings() {
+  if (readOnly_) return 0;
+  return SettingsFile(registry_, settingsPath_).WriteSettings();
+}
 
 void Vellory2Session::ShutDown(const std::function<void(const std::string&)>& show) {
+  if (readOnly_) {
+    TakePendingMessage(show);
+    return;
+  }
   SaveSettings();
   TakePendingMessage(show);
   monitor_.MonitorTick(ConnectionMonitor::kLogOff);
@@ -113,7 +123,7 @@ void Vellory2Session::LogPendingMessage() {
     pendingLogged_ = false;
     return;
   }
-  if (pendingLogged_) return;
+  if (pendingLogged_ || readOnly_) return;
   pendingLogged_ = true;
   monitor_.MonitorTick(ConnectionMonitor::kErrorRowIfKind);
 }

@@ -13,6 +13,7 @@
 
 #include "backup/backup_control.h"
 #include "backup/backup_run.h"
+#include "backup/dry_run.h"
 #include "backup/quillon_run_engine.h"
 #include "backup/run_port.h"
 #include "engine/exclude_list_file.h"
@@ -47,6 +48,9 @@ class Vellory2Session {
     std::string executableName = "vellory2";
     // A run whose backup drive another run holds waits for it; else it fails at once.
     bool waitForBusyBackup = true;
+    // A preview: the session writes no file of its own (settings file, log
+    // rows, leftovers), and EXECUTE builds a dry run instead of the run.
+    bool readOnly = false;
   };
 
   // What start-up asks the front end to do once it has shown its messages.
@@ -127,6 +131,8 @@ class Vellory2Session {
   Win32Quillon& Engine() { return engine_; }
   BackupRun& Run() { return run_; }
   RunController& Controller() { return run_.controller; }
+  DryRun& Preview() { return dryRun_; }
+  bool ReadOnly() const { return readOnly_; }
   const RunTotals& Totals() const { return run_.totals; }
   UserInterface& Port() { return port_; }
 
@@ -150,10 +156,12 @@ class Vellory2Session {
   ExcludeListFileReader listReader_{tagged_};
   QuillonRunEngine runEngine_{engine_, "vellory2"};
   BackupRun run_{backup_, files_, port_, runEngine_, processor_};
+  DryRun dryRun_{backup_, files_, port_, engine_, "vellory2"};
   std::string homePath_;
   std::string settingsPath_;
   bool drivesGiven_ = false;  // the caller's table stays as it is
   bool startUpFailed_ = false;
+  bool readOnly_ = false;
   bool pendingLogged_ = false;  // the pending message has its error row
 };
 

@@ -191,7 +191,18 @@ TEST_F(CliTest, ListDrives) {
   dir.MakeDir("e");
   const std::string map = "C=" + dir.Path() + "/c;E=" + dir.Path() + "/e;F=" + dir.Path() + "/missing";
   EXPECT_EQ(Run({"--drives", map, "--list-drives"}), 0);
-  EXPECT_EQ(out.str(), "C:  (Fixed)\nE:  (Fixed)\n");
+  // Each drive list entry, then its root folder, file system, free space
+  // and origin; a letter whose folder is missing says so.
+  std::istringstream lines(out.str());
+  std::string c, e, f, rest;
+  std::getline(lines, c);
+  std::getline(lines, e);
+  std::getline(lines, f);
+  EXPECT_FALSE(std::getline(lines, rest)) << out.str();
+  EXPECT_TRUE(c.starts_with("C:  (Fixed)       " + dir.Path() + "/c        ")) << c;
+  EXPECT_TRUE(c.ends_with(" free  from --drives")) << c;
+  EXPECT_TRUE(e.starts_with("E:  (Fixed)       " + dir.Path() + "/e        ")) << e;
+  EXPECT_EQ(f, "F: (not present)  " + dir.Path() + "/missing  does not exist  from --drives");
   EXPECT_EQ(err.str(), "");
 
   err.str("");
@@ -224,7 +235,9 @@ TEST_F(CliTest, BackupWords) {
   EXPECT_TRUE(app.Backup().control.Valid());
 
   EXPECT_EQ(Run({"--drives", map, "SOURCE=Q"}), 1);
-  EXPECT_EQ(err.str(), "Invalid Source Drive Letter: Q - Command Line Parameter\n");
+  // The message as it stands, then the folders behind the letters.
+  EXPECT_EQ(err.str(), "Invalid Source Drive Letter: Q - Command Line Parameter\n  Q has no folder (drive roots: C=" +
+                           dir.Path() + "/c, E=" + dir.Path() + "/e, H=" + dir.Path() + "/home)\n");
 }
 
 TEST_F(CliTest, BackupWordsPersistThroughTheSettingsFile) {

@@ -84,6 +84,18 @@ TEST(Volume, VolumeMountsGetLettersFromD) {
   EXPECT_EQ(*table.Root('I'), "/run/media/bob/Photos");
   EXPECT_EQ(table.Root('J'), nullptr);
   EXPECT_EQ(table.Root('Z'), nullptr);
+
+  // Where each letter comes from, and the map lines that map nothing.
+  EXPECT_EQ(table.Origin('C'), DriveOrigin::kSystemRoot);
+  EXPECT_EQ(table.Origin('D'), DriveOrigin::kMount);
+  EXPECT_EQ(table.Origin('E'), DriveOrigin::kMapFile);
+  EXPECT_EQ(table.Origin('F'), DriveOrigin::kNone);
+  const std::vector<std::string> problems = {
+      "line 2 \"E=/mnt/nas\": no folder /mnt/nas: E is not present",
+      "line 5 \"bogus=line\": \"bogus\" is no drive letter A-Z, ignored",
+      "line 6 \"Z=relative/ignored\": the folder must be a full path from /, ignored",
+  };
+  EXPECT_EQ(table.Problems(), problems);
 }
 
 TEST(Volume, RemovableMediaMustBeMounted) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,46 @@ TEST_F(SessionTest, DuplicateRunCopiesEverything) {
   EXPECT_EQ(Names(BackupDir()).size(), static_cast<std::size_t>(kFiles));
   EXPECT_EQ(session_.Totals().filesCopied, static_cast<std::uint32_t>(kFiles));
   EXPECT_EQ(session_.ResultExitCode(), 255);  // 600 copied: more than a status holds
+}
+
+class StepRecorder : public DryRunEvents {
+ public:
+  void Step(const DryRunStep& step) override { steps.push_back(step); }
+  std::vector<DryRunStep> steps;
+};
+
+// A read-only session previews the run: EXECUTE builds a dry run, which
+// makes, copies and writes nothing, and the real run then does what it said.
+TEST_F(SessionTest, DryRunChangesNothingAndForetellsTheRun) {
+  Vellory2Session preview(port_, clock_);
+  Vellory2Session::Setup setup;
+  setup.home = dir_.Path() + "/home";
+  setup.drives = DriveTable::Parse("C=" + dir_.Path() + "/c;E=" + dir_.Path() + "/e");
+  setup.readOnly = true;
+  std::string why;
+  ASSERT_TRUE(preview.Open(setup, &why)) << why;
+  preview.StartUp("FILE=C:\\mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE");
+  ASSERT_FALSE(Win32Error::Pending()) << Win32Error::Text();
+  ASSERT_EQ(preview.TakeStartRequest(), Vellory2Session::StartRequest::kExecute);
+  ASSERT_TRUE(preview.Preview().Built());
+  StepRecorder recorder;
+  ASSERT_TRUE(preview.Preview().Walk(recorder)) << Win32Error::Text();
+  preview.ShutDown([](const std::string& text) { ADD_FAILURE() << text; });
+  EXPECT_TRUE(Names(dir_.Path() + "/e").empty());
+  EXPECT_TRUE(Names(dir_.Path() + "/home").empty()) << "no settings file, no lock, no log";
+
+  ASSERT_EQ(recorder.steps.size(), 3u);  // Make, Copy, Delete
+  EXPECT_EQ(recorder.steps[0].code, kRunMake);
+  EXPECT_EQ(recorder.steps[0].paths, std::vector<std::string>{"E:\\Data"});
+  EXPECT_EQ(recorder.steps[1].code, kRunCopy);
+  EXPECT_EQ(recorder.steps[1].files, static_cast<std::uint64_t>(kFiles));
+  EXPECT_EQ(recorder.steps[1].bytes, static_cast<std::uint64_t>(kFiles) * 4);
+  EXPECT_EQ(recorder.steps[2].code, kRunDelete);
+  EXPECT_EQ(recorder.steps[2].files, 0u);
+
+  RunDuplicate();
+  EXPECT_EQ(session_.Totals().directoriesMade, preview.Preview().Totals().directoriesMade);
+  EXPECT_EQ(session_.Totals().filesCopied, preview.Preview().Totals().filesCopied);
 }
 
 // A Cancel from inside a pump ends the run once, failed, and nothing is

@@ -1,0 +1,313 @@
+#include "backup/control_check.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/text.h"
+#include "settings/parse_token.h"
+
+namespace v2 {
+
+namespace {
+
+constexpr const char* kActionNames[kActionCount] = {"Make", "Clean", "Total", "Copy", "Delete"};
+constexpr unsigned kBackupActions = (1u << kMake) | (1u << kCopy) | (1u << kDelete);
+
+std::string Names(unsigned actions) {
+  std::string names;
+  for (int a = 0; a < kActionCount; ++a)
+    if (actions & (1u << a)) names += (names.empty() ? "" : ", ") + std::string(kActionNames[a]);
+  return names;
+}
+
+// Edits that turn one word into the other (insert, remove, replace).
+std::size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// What a heading word that names no action is about, or nothing when it names one.
+std::string HeadingWordNote(const std::string& word, std::string_view upperHeading) {
+  const std::string up = UpperAscii(word);
+  if (up == "CLEAN") {
+    if (upperHeading.find("[CLEAN]") != std::string_view::npos) return {};
+    return "\"" + word + "\" names no action here: Clean needs the heading [Clean] of its own";
+  }
+  static constexpr std::string_view kKeywords[] = {"MKDIR", "MAKEDIR", "TOTAL", "COPY", "DELETE"};
+  for (std::string_view keyword : kKeywords)
+    if (up.find(keyword) != std::string::npos) return {};
+  std::string note = "\"" + word + "\" names no action";
+  for (std::string_view keyword : {std::string_view("MKDIR"), std::string_view("TOTAL"), std::string_view("COPY"),
+                                   std::string_view("DELETE"), std::string_view("CLEAN")})
+    if (Distance(up, keyword) <= 2 && up.size() >= 3) return note + " (" + std::string(keyword) + "?)";
+  return note;
+}
+
+bool IsDriveLetterPath(std::string_view text) {
+  return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
+         (text[2] == '\\' || text[2] == '/');
+}
+
+std::string Backslashes(std::string text) {
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
+// The placeholder line to write for a path: quoted when it holds a blank.
+std::string PlaceholderLine(const std::string& path, const std::string& extras) {
+  const bool quote = path.find(' ') != std::string::npos;
+  std::string line = quote ? "\"" + path + "\"" : path;
+  return extras.empty() ? line : line + " " + extras;
+}
+
+// The first token of a line and what follows, quotes removed.
+void SplitFirst(std::string_view line, std::string& token, std::string& rest) {
+  std::size_t end;
+  if (!line.empty() && line[0] == '"') {
+    end = line.find('"', 1);
+    token = std::string(line.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
+    end = end == std::string_view::npos ? line.size() : end + 1;
+  } else {
+    end = std::min(line.find_first_of(" \t"), line.size());
+    token = std::string(line.substr(0, end));
+  }
+  rest = std::string(TrimWhite(line.substr(std::min(end, line.size()))));
+}
+
+// Why a path line that no reader takes is passed over, and what to write.
+std::string IgnoredPath(std::string_view line, const Win32Files& files, char source) {
+  std::string token, rest;
+  SplitFirst(line, token, rest);
+  if (!token.empty() && token[0] == '/') {
+    const auto windows = files.Drives().ToWindows(token);
+    if (!windows) return "ignored: a host path, and no drive letter covers it (see --list-drives)";
+    const char letter = (*windows)[0];
+    std::string verdict = "ignored: a host path; write " + PlaceholderLine("?" + windows->substr(1), rest);
+    const std::string* root = files.Drives().Root(letter);
+    verdict += Format(" (%c is %s)", letter, root != nullptr ? root->c_str() : "");
+    if (letter != source) verdict += Format(" and choose SOURCE=%c", letter);
+    return verdict;
+  }
+  if (IsDriveLetterPath(token))
+    return Format("ignored: names drive %c; write ", ToUpperAscii(token[0])) +
+           PlaceholderLine("?" + Backslashes(token.substr(1)), rest);
+  if (!token.empty() && token[0] == '?') {
+    std::string tail = Backslashes(token.substr(1));
+    if (tail.starts_with(":")) tail.erase(0, 1);
+    if (tail.starts_with("\\")) tail.erase(0, 1);
+    const char* why = token.find('/') != std::string::npos ? "forward slashes" : "no ?:\\ placeholder";
+    return std::string("ignored: ") + why + "; write " + PlaceholderLine("?:\\" + tail, rest);
+  }
+  return {};
+}
+
+struct PathUse {
+  int line = 0;
+  unsigned actions = 0;
+  std::string token;  // "?:\..."
+};
+
+std::string OnDrive(std::string path, char letter) {
+  path[0] = letter;
+  if (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+std::string HostOf(const Win32Files& files, const std::string& path) {
+  return files.ToHost(path).value_or("no drive");
+}
+
+bool Inside(const std::string& inner, const std::string& outer) {
+  return inner == outer || (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+                            (outer == "/" || inner[outer.size()] == '/'));
+}
+
+void CheckDirectories(const std::vector<PathUse>& uses, const Win32Files& files, const BackupSettings& settings,
+                      const std::string& backupLetters, std::vector<CheckFinding>& findings) {
+  const char source = ToUpperAscii(settings.source);
+  struct Pair {
+    int line;
+    std::string source, backup;  // Windows paths
+  };
+  std::vector<Pair> pairs;
+  for (const PathUse& use : uses) {
+    if ((use.actions & ~(1u << kClean)) == 0) continue;  // Clean lines name files, wildcards welcome
+    std::string path = OnDrive(use.token, source);
+    int exists = files.FileExists(path);
+    if (exists == 1) {
+      DirectoryOf(path);
+      exists = files.FileExists(path);
+    }
+    if (exists != -1) {
+      findings.push_back({Format("Line %d: %s is missing on source drive %c (%s): the run stops there", use.line,
+                                 path.c_str(), source, HostOf(files, path).c_str())});
+      continue;
+    }
+    if ((use.actions & kBackupActions) == 0) continue;
+    for (const char b : backupLetters) {
+      const std::string backup = OnDrive(path, ToUpperAscii(b));
+      pairs.push_back({use.line, path, backup});
+      if (files.FileExists(backup) == -1) continue;
+      const bool made = (use.actions & (1u << kMake)) != 0 && settings.State(kMake) > kNo;
+      findings.push_back({Format("Line %d: %s is missing on backup drive %c (%s): %s", use.line, backup.c_str(),
+                                 backup[0], HostOf(files, backup).c_str(),
+                                 made ? "Make creates it" : "the run stops there unless Make (MAKE=Y) creates it"),
+                          !made});
+    }
+  }
+  for (const Pair& s : pairs) {
+    for (const Pair& b : pairs) {
+      const auto sourceHost = files.ToHost(s.source), backupHost = files.ToHost(b.backup);
+      if (!sourceHost || !backupHost) continue;
+      if (Inside(*backupHost, *sourceHost))
+        findings.push_back({Format("Line %d: backup directory %s (%s) lies inside source directory %s (%s) of line %d",
+                                   b.line, b.backup.c_str(), backupHost->c_str(), s.source.c_str(),
+                                   sourceHost->c_str(), s.line)});
+      else if (Inside(*sourceHost, *backupHost))
+        findings.push_back({Format("Line %d: source directory %s (%s) lies inside backup directory %s (%s) of line %d",
+                                   s.line, s.source.c_str(), sourceHost->c_str(), b.backup.c_str(),
+                                   backupHost->c_str(), b.line)});
+    }
+  }
+}
+
+enum class Section { kNone, kComments, kHeader, kDexe, kAllowed, kActions };
+
+}  // namespace
+
+bool ControlCheck::Clean() const {
+  return std::none_of(lines.begin(), lines.end(), [](const CheckedLine& l) { return l.problem; }) &&
+         std::none_of(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.problem; });
+}
+
+ControlCheck CheckControlLines(const ControlLines& lines, const Win32Files& files, const BackupSettings& settings,
+                               const std::string& backupLetters) {
+  ControlCheck check;
+  std::vector<PathUse> uses;
+  Section section = Section::kNone;
+  unsigned actions = 0;
+  int number = 0;
+  for (const ControlLine& controlLine : lines) {
+    ++number;
+    const std::string_view text = TrimWhite(controlLine.text);
+    if (text.empty() || section == Section::kComments) {
+      if (!IsHeading(text)) continue;
+    }
+    CheckedLine checked{number, std::string(text), {}, false};
+    const std::string upper = UpperAscii(text);
+    if (section == Section::kAllowed && !(upper.starts_with("ASD") || upper.starts_with("ABD") ||
+                                          upper.starts_with("AMBD")))
+      section = Section::kNone;
+
+    if (IsHeading(text)) {
+      actions = HeadingActions(upper);
+      if (upper.find("[COMMENTS]") != std::string::npos) {
+        section = Section::kComments;
+        checked.verdict = "comments: ignored, with the lines below it";
+      } else if (upper.find("[HEADER]") != std::string::npos) {
+        section = Section::kHeader;
+        checked.verdict = "the header line follows";
+      } else if (upper.find("[D.EXE]") != std::string::npos) {
+        section = Section::kDexe;
+        checked.verdict = "the D.EXE section: marks a control file";
+      } else if (upper.find("[ALLOWED DRIVES]") != std::string::npos) {
+        section = Section::kAllowed;
+        checked.verdict = "the allowed drives follow";
+      } else {
+        section = actions != 0 ? Section::kActions : Section::kNone;
+        checked.verdict = actions != 0 ? "heading of " + Names(actions)
+                                       : std::string("heading of no action: every line below it is ignored");
+        checked.problem = actions == 0;
+        std::string word;
+        const auto note = [&] {
+          if (word.empty()) return;
+          // A heading of no action says so already; a likely typo is worth a word.
+          if (const std::string n = HeadingWordNote(word, upper); !n.empty() && (actions != 0 || n.ends_with("?)"))) {
+            checked.verdict += "; " + n;
+            checked.problem = true;
+          }
+          word.clear();
+        };
+        for (const char c : text.substr(1)) {
+          if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_')
+            word.push_back(c);
+          else
+            note();
+        }
+        note();
+      }
+    } else if (section == Section::kHeader || section == Section::kDexe) {
+      checked.verdict = section == Section::kHeader ? "the header text" : "the D.EXE path (kept, never run)";
+      section = Section::kNone;
+    } else if (section == Section::kAllowed) {
+      checked.verdict = "allowed drives (" +
+                        std::string(upper.starts_with("ASD")   ? "source"
+                                    : upper.starts_with("ABD") ? "backup"
+                                                               : "multiple backup") +
+                        ")";
+    } else if (const int kind = upper.starts_with("IARG=")   ? kClean
+                                : upper.starts_with("CARG=") ? kCopy
+                                : upper.starts_with("DARG=") ? kDelete
+                                                             : -1;
+               kind >= 0) {
+      if (section == Section::kActions && (actions & (1u << kind))) {
+        const std::string value(TrimWhite(text.substr(5)));
+        checked.verdict = std::string("options of the ") + kActionNames[kind] + " lines below: " +
+                          (value.empty() ? "the default ones" : value);
+        std::string word;
+        if (FirstPathWord(value, word) > 0) {
+          checked.verdict += "; \"" + word + "\" is not an option: the run stops (a path with blanks needs quotes)";
+          checked.problem = true;
+        }
+      } else {
+        checked.verdict = "ignored: " + std::string(text.substr(0, 5)) + " counts only below a " +
+                          kActionNames[kind] + " heading";
+        checked.problem = true;
+      }
+    } else if (std::string token, extras; IsPlaceholderCandidate(text) && QuietPlaceholderPath(text, token, extras)) {
+      if (section != Section::kActions) {
+        checked.verdict = "ignored: no action heading above it";
+        checked.problem = true;
+      } else {
+        const char s = ToUpperAscii(settings.source);
+        checked.verdict = Names(actions) + ": " + OnDrive(token, s);
+        if ((actions & kBackupActions) && !backupLetters.empty())
+          checked.verdict += " -> " + OnDrive(token, ToUpperAscii(backupLetters[0]));
+        unsigned off = 0;
+        for (int a = 0; a < kActionCount; ++a)
+          if ((actions & (1u << a)) && settings.State(static_cast<Action>(a)) == kNo) off |= 1u << a;
+        if (off != 0) checked.verdict += " (off now: " + Names(off) + ")";
+        if (!extras.empty()) checked.verdict += "; options " + extras;
+        std::string word;
+        if (FirstPathWord(extras, word) > 0) {
+          checked.verdict += "; \"" + word + "\" is not an option: the run stops (a path with blanks needs quotes)";
+          checked.problem = true;
+        }
+        uses.push_back({number, actions, token});
+      }
+    } else if (std::string why = IgnoredPath(text, files, ToUpperAscii(settings.source)); !why.empty()) {
+      checked.verdict = std::move(why);
+      checked.problem = true;
+    } else if (upper.starts_with("REM")) {
+      checked.verdict = "ignored: a remark";
+    } else {
+      checked.verdict = "ignored: not a ?:\\ line";
+      checked.problem = section == Section::kActions;
+    }
+    check.lines.push_back(std::move(checked));
+  }
+  CheckDirectories(uses, files, settings, backupLetters, check.findings);
+  return check;
+}
+
+}  // namespace v2

@@ -1,0 +1,42 @@
+#pragma once
+// Reads a control file as a run would and says what each line will do, and
+// what every reader will pass over and why: a path without the "?:\"
+// placeholder (with the line to write instead), a heading word that names
+// no action. Then the directories missing on the chosen drives, and a
+// backup directory inside a source directory or the other way round. It
+// only reads; a run still takes the lines exactly as they stand.
+
+#include <string>
+#include <vector>
+
+#include "backup/backup_settings.h"
+#include "backup/control_lines.h"
+#include "platform/win32_files.h"
+
+namespace v2 {
+
+struct CheckedLine {
+  int number = 0;  // from 1
+  std::string text;  // trimmed
+  std::string verdict;
+  bool problem = false;  // probably not what its writer meant
+};
+
+struct CheckFinding {
+  std::string text;
+  bool problem = true;  // false: what the run will do about it
+};
+
+struct ControlCheck {
+  std::vector<CheckedLine> lines;  // every line that is not blank
+  // Missing directories and nested source and backup directories.
+  std::vector<CheckFinding> findings;
+  bool Clean() const;
+};
+
+// `backupLetters`: the run's backup drives (the letter, or the multiple
+// backup letters for "*"); empty when none is chosen.
+ControlCheck CheckControlLines(const ControlLines& lines, const Win32Files& files, const BackupSettings& settings,
+                               const std::string& backupLetters);
+
+}  // namespace v2
