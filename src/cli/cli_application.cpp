@@ -108,6 +108,7 @@ int CliApplication::Run(int argc, const char* const* argv) {
   Vellory2Session::Setup setup;
   setup.executableName = "vellory2-cli";
   setup.waitForBusyBackup = !parsed->noWait;
+  setup.commandTextReplacesSavedChoices = true;
   std::string why;
   if (!parsed->common.PlaceSession(setup, &why)) return Misuse(why);
   if (!session_.Open(setup, &why)) {

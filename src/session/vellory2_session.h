@@ -46,6 +46,10 @@ class Vellory2Session {
     std::string executableName = "vellory2";
     // A run whose backup drive another run holds waits for it; else it fails at once.
     bool waitForBusyBackup = true;
+    // Settings-file errors about SOURCE=, BACKUP= or FILE= that the command
+    // text sets again successfully are dropped and fail no start-up: a
+    // complete command line from cron runs whatever the file saved.
+    bool commandTextReplacesSavedChoices = false;
   };
 
   // What start-up asks the front end to do once it has shown its messages.
@@ -144,6 +148,7 @@ class Vellory2Session {
   BackupRun run_{backup_, files_, port_, runEngine_, processor_};
   std::string homePath_;
   std::string settingsPath_;
+  bool commandTextReplacesSavedChoices_ = false;
   bool startUpFailed_ = false;
   bool pendingLogged_ = false;  // the pending message has its error row
 };
