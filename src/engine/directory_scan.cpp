@@ -332,11 +332,14 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
       ++counters.directoriesListed;
       if (options_.subdirTotals && !dot) {
         // What lies below a listed directory belongs to the totals, or a
-        // Total run would count only the top directory's own files.
+        // Total run would count only the top directory's own files; a walk
+        // into it counts those files itself, each once.
         const Total total = SubtreeTotal(JoinHost(node.host, f.name), node.directory + f.name + "\\");
         e.size = total.bytes;
-        counters.bytesListed += total.bytes;
-        counters.allocatedBytes += total.allocated;
+        if (!walkInto) {
+          counters.bytesListed += total.bytes;
+          counters.allocatedBytes += total.allocated;
+        }
       }
     } else {
       if (options_.allocationUnits) e.size = RoundedToUnit(e.size, unit);

@@ -266,6 +266,18 @@ TEST_F(EngineRunTest, SubdirectoryTotalsAndAllocationUnits) {
   EXPECT_EQ(Lines()[1].substr(0, 10), "a    TS=8 ");
   // The totals of a Total run hold what lies below the listed directories.
   EXPECT_EQ(engine_->Counters().bytesListed, 9u);
+  // Each file once in the totals, also where /S lists it beside the
+  // directory totals above it.
+  File("c/d4/ten", std::string(10, 'x'));
+  File("c/d4/a/hundred", std::string(100, 'x'));
+  File("c/d4/a/b/thousand", std::string(1000, 'x'));
+  File("c/d4/a/b/c/five", std::string(5, 'x'));
+  for (const char* line : {"C:\\d4 /S", "C:\\d4 /TS", "C:\\d4 /S/TS"}) {
+    EXPECT_EQ(Run(line), 0) << line;
+    EXPECT_EQ(engine_->Counters().bytesListed, 1115u) << line;
+    EXPECT_NE(engine_->CountsLine().find(" totaling 1,115 "), std::string::npos) << engine_->CountsLine();
+  }
+  EXPECT_EQ(Lines()[1].substr(0, 13), "a    TS=1,105") << "the directory still shows its total";
   const std::uint64_t unit = files_->Drives().Space('C')->allocationUnit;
   EXPECT_EQ(Run("C:\\t\\top.txt /AU"), 0);
   if (unit <= 32768) {
