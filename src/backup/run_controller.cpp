@@ -121,6 +121,11 @@ void RunController::RunStep() {
       if (!engine_.Parse(commandLine_)) return Fail();
       if (engine_.List() == RunEngine::kCancelled) return CancelRun();
       if (node.code == kRunTotal) totals_.totalBytes += static_cast<double>(engine_.Counts().bytesListed);
+      if (node.code == kRunCopy) {
+        const RunEngineCounts counts = engine_.Counts();
+        Add(totals_.newerInBackup, counts.newerInBackup);
+        Add(totals_.excludedInBackup, counts.excludedInBackup);
+      }
       events_->Listed(engine_);
       // Options on a control line can turn a Delete step's comparison off, so
       // that it would list the source for deletion: a Delete step removes
@@ -163,7 +168,9 @@ void RunController::RunStep() {
       step_ = Step::Next;
       return;
     }
-    case Step::Next: return Advance();
+    case Step::Next:
+      if (current_ < list_.size()) events_->StepDone(list_[current_], engine_);
+      return Advance();
     case Step::Idle:
     case Step::WaitingForConfirmation: return;
   }

@@ -23,6 +23,8 @@ constexpr const char* kUsage =
     "                 by the run (at most 255)\n"
     "  --no-wait      fail at once when another run works on a backup drive of\n"
     "                 this run, instead of waiting for it to end\n"
+    "  --list         name the backup copies a Copy step leaves alone: newer than\n"
+    "                 their source file, or kept out of the run by an exclude\n"
     "  --help         show this text\n"
     "  --             ends the options; what follows is command text\n"
     "\n"
@@ -70,6 +72,8 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
       parsed.exitCount = true;
     else if (arg == "--no-wait")
       parsed.noWait = true;
+    else if (arg == "--list")
+      parsed.listNames = true;
     else
       return false;
     return true;
@@ -109,6 +113,7 @@ int CliApplication::Run(int argc, const char* const* argv) {
   setup.executableName = "vellory2-cli";
   setup.waitForBusyBackup = !parsed->noWait;
   setup.commandTextReplacesSavedChoices = true;
+  run_.SetListNames(parsed->listNames);
   std::string why;
   if (!parsed->common.PlaceSession(setup, &why)) return Misuse(why);
   if (!session_.Open(setup, &why)) {

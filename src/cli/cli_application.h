@@ -43,6 +43,7 @@ class CliApplication {
     bool listDrives = false;
     bool exitCount = false;  // exit status: the sum of the result counters
     bool noWait = false;     // fail at once while another run works on a backup drive
+    bool listNames = false;  // name the backup copies a Copy step left alone
     FrontEndArguments common;
   };
   // Nothing when the arguments are misused (the reason is on stderr).
