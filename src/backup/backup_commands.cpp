@@ -130,8 +130,7 @@ void BackupCommands::WriteSection(std::string& out) const {
   const char source = ToUpperAscii(settings_.source);
   if (!kept(kSourceChoice) && source >= 'A' && source <= 'Z') out += Format("SOURCE=%c\n", source);
   const char backup = ToUpperAscii(settings_.backup);
-  if (!kept(kBackupChoice) && ((backup >= 'A' && backup <= 'Z') || backup == '*'))
-    out += Format("BACKUP=%c\n", backup);
+  if (!kept(kBackupChoice) && ((backup >= 'A' && backup <= 'Z') || backup == '*')) out += Format("BACKUP=%c\n", backup);
   // ALL=N first, so reading back restores exactly the states saved.
   out += "ALL=N\n";
   for (int a = 0; a < kActionCount; ++a) {

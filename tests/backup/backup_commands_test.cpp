@@ -317,12 +317,8 @@ TEST_F(BackupCommandsTest, SavedChoiceFailuresThatCountAsReplaced) {
     bool kept;  // written back
   };
   const Case cases[] = {
-      {"BACKUP=K", 1, true},
-      {"BACKUP=K // unplugged", 1, true},
-      {"BACKUP=K COPY=Y", 0, true},
-      {"BACKUP=1", 1, false},
-      {"FILE=C:\\ctl\\plain.ini", 1, false},
-      {"DELETE=YN", 0, false},
+      {"BACKUP=K", 1, true},  {"BACKUP=K // unplugged", 1, true},    {"BACKUP=K COPY=Y", 0, true},
+      {"BACKUP=1", 1, false}, {"FILE=C:\\ctl\\plain.ini", 1, false}, {"DELETE=YN", 0, false},
   };
   for (const Case& c : cases) {
     BackupControl fresh(files_, processor_);

@@ -255,8 +255,7 @@ TEST_F(EngineRunTest, CopyNamesWhatItLeavesInTheCopyTo) {
   File("c/src/cache/x.txt");
   File("e/bak/gone.txt");  // no source: the Delete step's, not a copy's
   const std::vector<std::string> newer = {"C:\\src\\restored.txt", "C:\\src\\sub\\deep.txt"};
-  const std::vector<std::string> excluded = {"E:\\bak\\cache\\", "E:\\bak\\skip.tmp",
-                                             "E:\\bak\\sub\\cache.tmp"};
+  const std::vector<std::string> excluded = {"E:\\bak\\cache\\", "E:\\bak\\skip.tmp", "E:\\bak\\sub\\cache.tmp"};
 
   EXPECT_EQ(Run("C:\\src E:\\bak /FM/CP/S/RS/NF /E*.tmp /Ecache"), 1);
   // Named in path order.

@@ -292,7 +292,8 @@ TEST_F(SavedChoicesTest, ACompleteCommandLineReplacesFailedSavedChoices) {
     const Outcome outcome = Start(c.table, c.commandText, c.console);
     EXPECT_EQ(outcome.failed, c.failed);
     if (c.failed) {
-      EXPECT_TRUE(outcome.message.starts_with("Invalid Backup Drive Letter: E - INI File Parameter")) << outcome.message;
+      EXPECT_TRUE(outcome.message.starts_with("Invalid Backup Drive Letter: E - INI File Parameter"))
+          << outcome.message;
       EXPECT_EQ(outcome.request, Vellory2Session::StartRequest::kRefuse);
     } else {
       EXPECT_EQ(outcome.message, "");

@@ -53,9 +53,10 @@ TEST_F(PreReadTest, MissingFileAndBadEntryNumber) {
 // The engine on its own takes the sort order the window saved.
 TEST_F(PreReadTest, OneSectionOfAnotherOwner) {
   test::TempDir dir;
-  const std::string file = dir.WriteFile(
-      "Vellory2.ini", "[VELLORY2]\r\nSORTORDER=N\r\n[OPTIONS]\r\nSD\r\nSORTORDER=-S\r\nbogus words\r\n"
-                      "[DATETIME]\r\nSORTORDER=E\r\n");
+  const std::string file =
+      dir.WriteFile("Vellory2.ini",
+                    "[VELLORY2]\r\nSORTORDER=N\r\n[OPTIONS]\r\nSD\r\nSORTORDER=-S\r\nbogus words\r\n"
+                    "[DATETIME]\r\nSORTORDER=E\r\n");
   Win32Options options;
   PreReadSection(options, file);
   EXPECT_EQ(options.SortOrder(), "-S");
