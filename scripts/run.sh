@@ -6,7 +6,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELLORY2_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" >/dev/null
+# The build's progress goes to stderr: a first build takes minutes, and a
+# silent one looks hung.
+[ -x "$build/vellory2" ] || echo "Building Vellory2 in $build (the first build takes a few minutes)..." >&2
+bash "$root/scripts/build.sh" >&2
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/vellory2" "$@"
 fi

@@ -121,24 +121,80 @@ bool IsAsciiLetter(char c) {
 }  // namespace
 
 void BackupCommands::WriteSection(std::string& out) const {
+  const auto kept = [&](Choice choice) {
+    if (!Unchanged(kept_[choice], choice)) return false;
+    out += kept_[choice].line + "\n";
+    return true;
+  };
   out += "[VELLORY2]\n";
   const char source = ToUpperAscii(settings_.source);
-  if (source >= 'A' && source <= 'Z') out += Format("SOURCE=%c\n", source);
+  if (!kept(kSourceChoice) && source >= 'A' && source <= 'Z') out += Format("SOURCE=%c\n", source);
   const char backup = ToUpperAscii(settings_.backup);
-  if ((backup >= 'A' && backup <= 'Z') || backup == '*') out += Format("BACKUP=%c\n", backup);
+  if (!kept(kBackupChoice) && ((backup >= 'A' && backup <= 'Z') || backup == '*')) out += Format("BACKUP=%c\n", backup);
   // ALL=N first, so reading back restores exactly the states saved.
   out += "ALL=N\n";
   for (int a = 0; a < kActionCount; ++a) {
     const int state = settings_.states[a];
     if (state > 0) out += Format("%s=Y%s\n", kStateWords[a], state == kYesNoConfirm ? "N" : "");
   }
-  if (control_.Valid()) out += Format("FILE=\"%s\"\n", control_.Path().c_str());
+  if (!kept(kFileChoice) && control_.Valid()) out += Format("FILE=\"%s\"\n", control_.Path().c_str());
   out += "\n";
 }
 
 int BackupCommands::HandleSection(std::string_view line, std::size_t& pos) {
+  readingSaved_ = true;
   const int result = SectionOwner::HandleSection(line, pos);
+  readingSaved_ = false;
   return result < 0 ? -1 : result;
+}
+
+void BackupCommands::Keep(Choice choice, std::string line) {
+  KeptLine& kept = kept_[choice];
+  kept.active = true;
+  kept.line = std::move(line);
+  kept.letter = choice == kSourceChoice ? settings_.source : settings_.backup;
+  kept.path = control_.Path();
+  kept.valid = control_.Valid();
+}
+
+bool BackupCommands::Unchanged(const KeptLine& kept, Choice choice) const {
+  if (!kept.active) return false;
+  switch (choice) {
+    case kSourceChoice: return settings_.source == kept.letter;
+    case kBackupChoice: return settings_.backup == kept.letter;
+    default: return control_.Valid() == kept.valid && control_.Path() == kept.path;
+  }
+}
+
+void BackupCommands::Replaced(Choice choice) {
+  kept_[choice].active = false;
+  for (SavedFailure& failure : savedFailures_)
+    if (failure.choice == choice) failure.replaced = true;
+}
+
+void BackupCommands::NoteSavedFailure(Word word, std::string_view line, std::size_t valueEnd) {
+  if (!readingSaved_) return;
+  // A word after the failing one on its line never took effect: setting
+  // the failed choice again would not make up for it.
+  const std::size_t rest = SkipWhite(line, valueEnd);
+  if (rest < line.size() && line.substr(rest, 2) != "//") return;
+  Choice choice;
+  switch (word) {
+    case Word::Source: choice = kSourceChoice; break;
+    case Word::Backup: choice = kBackupChoice; break;
+    case Word::File: choice = kFileChoice; break;
+    default: return;
+  }
+  for (const SavedFailure& failure : savedFailures_)
+    if (failure.line == line) return;  // the reader tries a failed line again
+  savedFailures_.push_back({std::string(line), choice});
+}
+
+bool BackupCommands::SavedChoicesReplaced() const {
+  if (executedBeforeReplaced_) return false;
+  for (const SavedFailure& failure : savedFailures_)
+    if (!failure.replaced) return false;
+  return true;
 }
 
 int BackupCommands::ParseBackupCommands(std::string_view text, std::size_t& pos) {
@@ -166,6 +222,7 @@ int BackupCommands::ParseBackupCommands(std::string_view text, std::size_t& pos)
     std::size_t next = at + match->text.size();
     const int result = Apply(match->word, text, next);
     if (result < 0) {
+      NoteSavedFailure(match->word, text, next);
       pos = at;
       return recognised ? -1 : -2;
     }
@@ -241,13 +298,20 @@ int BackupCommands::Apply(Word word, std::string_view text, std::size_t& pos) {
       return SetDexePath(token);
     }
     case Word::Execute:
+      if (!SavedChoicesReplaced()) executedBeforeReplaced_ = true;
       processor_.SetExecuteAtStart(true);
       if (buildRunList_ && buildRunList_() < 0) return -2;
       return 1;
     case Word::File: {
       std::string token;
       if (pathValue(token) < 0) return -2;
-      return SetControlFile(token);
+      const int result = SetControlFile(token);
+      if (result > 0) {
+        Replaced(kFileChoice);
+      } else if (readingSaved_ && !FindControlFile(token)) {
+        Keep(kFileChoice, Format("FILE=\"%s\"", token.c_str()));
+      }
+      return result;
     }
     case Word::Make: return single(kMake);
     case Word::MultiBackups: {
@@ -286,6 +350,7 @@ int BackupCommands::SetDrive(bool backup, std::string_view text, std::size_t& po
   if (c == '?') return 1;  // keep the drive
   if (backup && c == '*') {
     settings_.backup = '*';
+    Replaced(kBackupChoice);
     return 1;
   }
   if (c < 'A' || c > 'Z') {
@@ -293,8 +358,13 @@ int BackupCommands::SetDrive(bool backup, std::string_view text, std::size_t& po
     Win32Error::Message(invalid, given.c_str());
     return -2;
   }
-  if (!drives_.CheckDriveLetter(c, backup ? kBackupDrive : kSourceDrive)) return -2;
+  const Choice choice = backup ? kBackupChoice : kSourceChoice;
+  if (!drives_.CheckDriveLetter(c, backup ? kBackupDrive : kSourceDrive)) {
+    if (readingSaved_) Keep(choice, Format("%s=%c", backup ? "BACKUP" : "SOURCE", c));
+    return -2;
+  }
   (backup ? settings_.backup : settings_.source) = c;
+  Replaced(choice);
   // The multiple backup drives leave out the source.
   if (!backup) drives_.ListDrives();
   return 1;
@@ -312,14 +382,23 @@ std::optional<std::string> BackupCommands::ResolveProgramFile(std::string_view n
   return full;
 }
 
-int BackupCommands::SetControlFile(std::string_view name) {
+std::optional<std::string> BackupCommands::FindControlFile(std::string_view name, std::string* tried) const {
   const auto resolved = ResolveProgramFile(name);
-  const std::string path = resolved ? control_.ApplyProgramDrive(*resolved) : std::string(name);
-  requestedControlFile_ = path;
-  if (!resolved || files_.FileExists(path) != 1) {
-    Win32Error::Message("Unable to open INI File: \"%s\"", path.c_str());
+  std::string path = resolved ? control_.ApplyProgramDrive(*resolved) : std::string(name);
+  if (resolved && files_.FileExists(path) == 1) return path;
+  if (tried != nullptr) *tried = std::move(path);
+  return std::nullopt;
+}
+
+int BackupCommands::SetControlFile(std::string_view name) {
+  std::string tried;
+  const auto found = FindControlFile(name, &tried);
+  requestedControlFile_ = found ? *found : tried;
+  if (!found) {
+    Win32Error::Message("Unable to open INI File: \"%s\"", tried.c_str());
     return -2;
   }
+  const std::string& path = *found;
   control_.SetPath(path);
   if (control_.ReadControlFile(path) == 0 || control_.LoadControlLines(path) == 0) return -2;
   UnsavedChanges& changes = control_.Changes();

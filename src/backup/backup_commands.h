@@ -2,10 +2,12 @@
 // The backup command words (SOURCE=C BACKUP=E COPY=YN FILE=... EXECUTE) and
 // the [VELLORY2] section of the settings file that keeps them between runs.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backup/backup_drives.h"
 #include "backup/backup_settings.h"
@@ -36,11 +38,21 @@ class BackupCommands final : public SectionOwner {
 
   std::string_view HeaderName() const override { return "[VELLORY2]"; }
   // The saved section: drives, ALL=N and the states above No, the valid
-  // control file. ANCD is never saved.
+  // control file. ANCD is never saved. A saved SOURCE=, BACKUP= or FILE=
+  // that could not be applied because its drive was absent is written back
+  // as it stood while that choice stays as the failure left it: an
+  // unplugged disk costs no setting.
   void WriteSection(std::string& out) const override;
   int ParseCommands(std::string_view line, std::size_t& pos) override { return ParseBackupCommands(line, pos); }
   // A failing word makes the line's result -1; the reader goes on.
   int HandleSection(std::string_view line, std::size_t& pos) override;
+
+  // Settings-file lines that failed on a SOURCE=, BACKUP= or FILE= with
+  // nothing after its value, and whether every one of those choices has
+  // been set successfully since (before any EXECUTE built a run on the
+  // choices the file left).
+  std::size_t SavedChoiceFailures() const { return savedFailures_.size(); }
+  bool SavedChoicesReplaced() const;
 
   // Recognises the command words at pos, one after another. 3 when any was
   // recognised, 0 when none; -2 after a reported error (-1 when words before
@@ -63,9 +75,32 @@ class BackupCommands final : public SectionOwner {
   // 1 applied, 0 value missing, negative after a reported error.
   int Apply(Word word, std::string_view text, std::size_t& pos);
   int SetDrive(bool backup, std::string_view text, std::size_t& pos);
+
+  enum Choice { kSourceChoice, kBackupChoice, kFileChoice, kChoiceCount };
+  // A saved line whose drive was absent, and the choice as it then stood.
+  struct KeptLine {
+    bool active = false;
+    std::string line;
+    char letter = 0;   // SOURCE=, BACKUP=
+    std::string path;  // FILE=
+    bool valid = false;
+  };
+  struct SavedFailure {
+    std::string line;
+    Choice choice;
+    bool replaced = false;
+  };
+  void Keep(Choice choice, std::string line);
+  bool Unchanged(const KeptLine& kept, Choice choice) const;
+  // A choice set successfully: its kept line and failures are done with.
+  void Replaced(Choice choice);
+  void NoteSavedFailure(Word word, std::string_view line, std::size_t valueEnd);
   // The name as given when it exists, else in the program directory; its
   // full path in any case. Nothing when no full path can be made.
   std::optional<std::string> ResolveProgramFile(std::string_view name) const;
+  // The control file a FILE= names, when it exists; else `tried` is the
+  // path looked for.
+  std::optional<std::string> FindControlFile(std::string_view name, std::string* tried = nullptr) const;
 
   BackupSettings& settings_;
   ControlFile& control_;
@@ -76,6 +111,10 @@ class BackupCommands final : public SectionOwner {
   std::function<int()> buildRunList_;
   bool quietDeleteFallback_ = false;
   std::string requestedControlFile_;
+  bool readingSaved_ = false;  // the settings file's section is being read
+  std::array<KeptLine, kChoiceCount> kept_;
+  std::vector<SavedFailure> savedFailures_;
+  bool executedBeforeReplaced_ = false;
 };
 
 }  // namespace v2

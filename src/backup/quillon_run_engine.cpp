@@ -54,6 +54,8 @@ RunEngineCounts QuillonRunEngine::Counts() const {
   counts.directoriesRemoved = c.directoriesRemoved;
   counts.filesDeleted = c.filesDeleted;
   counts.bytesDeleted = c.bytesDeleted;
+  counts.newerInBackup = engine_.Notes().newerCopies.size();
+  counts.excludedInBackup = engine_.Notes().excludedCopies.size();
   return counts;
 }
 

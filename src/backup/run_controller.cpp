@@ -128,6 +128,11 @@ void RunController::RunStep() {
       if (!engine_.Parse(commandLine_)) return Fail();
       if (engine_.List() == RunEngine::kCancelled) return CancelRun();
       if (node.code == kRunTotal) totals_.totalBytes += static_cast<double>(engine_.Counts().bytesListed);
+      if (node.code == kRunCopy) {
+        const RunEngineCounts counts = engine_.Counts();
+        Add(totals_.newerInBackup, counts.newerInBackup);
+        Add(totals_.excludedInBackup, counts.excludedInBackup);
+      }
       events_->Listed(engine_);
       if (node.code == kRunDelete && !DeleteStaysOnBackup(engine_, backup_, commandLine_)) return Fail();
       if (engine_.ConfirmOn() && engine_.HasWork()) {
@@ -163,7 +168,9 @@ void RunController::RunStep() {
       step_ = Step::Next;
       return;
     }
-    case Step::Next: return Advance();
+    case Step::Next:
+      if (current_ < list_.size()) events_->StepDone(list_[current_], engine_);
+      return Advance();
     case Step::Idle:
     case Step::WaitingForConfirmation: return;
   }

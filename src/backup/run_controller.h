@@ -28,6 +28,8 @@ class RunEvents {
   // The run waits for Continue, Add/Remove Confirm or Cancel.
   virtual void WaitingForConfirmation(const RunNode& /*node*/, const RunEngine& /*engine*/) {}
   virtual void Acted(const RunEngine& /*engine*/) {}
+  // An engine node is done with (acted on, or with nothing to act on).
+  virtual void StepDone(const RunNode& /*node*/, const RunEngine& /*engine*/) {}
   virtual void Finished(bool /*success*/, const std::string& /*resultLine*/) {}
 };
 

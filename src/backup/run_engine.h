@@ -21,6 +21,10 @@ struct RunEngineCounts {
   std::uint64_t directoriesRemoved = 0;
   std::uint64_t filesDeleted = 0;
   std::uint64_t bytesDeleted = 0;
+  // A copy's listing: backup copies it leaves alone, newer than their
+  // source file or kept out by an exclude.
+  std::uint64_t newerInBackup = 0;
+  std::uint64_t excludedInBackup = 0;
 };
 
 class RunEngine {

@@ -43,6 +43,10 @@ struct RunTotals {
   std::uint32_t filesCopied = 0;
   std::uint32_t directoriesDeleted = 0;
   std::uint32_t filesDeleted = 0;
+  // Left alone by the Copy steps: backup copies newer than their source
+  // file, and backup entries an exclude keeps out of the run.
+  std::uint32_t newerInBackup = 0;
+  std::uint32_t excludedInBackup = 0;
 
   // The five result counters summed: the program's exit code.
   std::uint64_t ResultSum() const {

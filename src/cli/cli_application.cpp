@@ -97,12 +97,13 @@ int CliApplication::Run(int argc, const char* const* argv) {
   }
   const std::string& commandText = parsed->common.commandText;
   if (parsed->listDrives && !commandText.empty()) return Misuse("--list-drives takes no command text");
-  if (parsed->listPaths && !parsed->dryRun) return Misuse("--list goes with --dry-run");
 
   Vellory2Session::Setup setup;
   setup.executableName = "vellory2-cli";
   setup.waitForBusyBackup = !parsed->noWait;
   setup.readOnly = parsed->dryRun || parsed->check;
+  setup.commandTextReplacesSavedChoices = true;
+  run_.SetListNames(parsed->listPaths);
   std::string why;
   if (!parsed->common.PlaceSession(setup, &why)) return Misuse(why);
   if (!session_.Open(setup, &why)) {

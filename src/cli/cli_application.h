@@ -45,7 +45,7 @@ class CliApplication {
     bool exitCount = false;  // exit status: the sum of the result counters
     bool noWait = false;     // fail at once while another run works on a backup drive
     bool dryRun = false;     // list what the run would do, change nothing
-    bool listPaths = false;  // the dry run lists every path a step would act on
+    bool listPaths = false;  // name the paths: those a dry run would act on, the copies a Copy step left alone
     bool check = false;      // say what each line of the control file will do
     FrontEndArguments common;
   };

@@ -1,5 +1,7 @@
 #include "cli/cli_backup.h"
 
+#include <algorithm>
+
 #include "cli/console_user_interface.h"
 #include "engine/action_selection.h"
 #include "engine/listing_format.h"
@@ -46,6 +48,29 @@ void CliBackup::Listed(const RunEngine& engine) {
 }
 
 void CliBackup::Acted(const RunEngine& engine) { Listed(engine); }
+
+void CliBackup::StepDone(const RunNode& node, const RunEngine& engine) {
+  const Win32Quillon* quillon = engine.Quillon();
+  if (node.code != kRunCopy || quillon == nullptr) return;
+  const CopyToNotes& notes = quillon->Notes();
+  PrintLeftAlone("Not copied, backup copy newer: ", notes.newerCopies,
+                 " (CARG= with /mo/md added copies them too; --list names them)");
+  PrintLeftAlone("Kept out by an exclude, still in backup: ", notes.excludedCopies, " (--list names them)");
+  out_.flush();
+}
+
+void CliBackup::PrintLeftAlone(const char* what, const std::vector<std::string>& paths, const char* hint) {
+  if (paths.empty()) return;
+  const auto directories =
+      std::uint64_t(std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return p.ends_with('\\'); }));
+  const std::uint64_t files = paths.size() - directories;
+  std::string counts;
+  if (directories != 0) counts = GroupedNumber(directories) + " <DIR>";
+  if (files != 0) counts += (counts.empty() ? "" : " + ") + GroupedNumber(files) + (files == 1 ? " File" : " Files");
+  out_ << what << counts << hint << '\n';
+  if (listNames_)
+    for (const std::string& path : paths) out_ << "  " << path << '\n';
+}
 
 void CliBackup::Finished(bool, const std::string& resultLine) {
   out_ << resultLine << '\n';

@@ -2,13 +2,16 @@
 // vellory2-cli's backup run over the application core: what the run shows.
 // stdout gets each engine step's progress line and counts lines and, at the
 // end, the result line and the five result lines; confirmations are asked on
-// the terminal (without one the step is cancelled).
+// the terminal (without one the step is cancelled). After a Copy step one line
+// each counts the backup copies it left alone: newer than their source file,
+// or kept out of the run by an exclude; --list names them.
 
 #include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "backup/run_controller.h"
 #include "engine/action_selection.h"
@@ -28,10 +31,13 @@ class CliBackup final : public RunEvents {
   bool Run();
   // The run asked for cannot start: prints the failure result lines.
   void Refuse() { session_.Controller().Refuse(); }
+  // Names the backup copies a Copy step left alone, below their count.
+  void SetListNames(bool on) { listNames_ = on; }
 
   void NodeStarted(const RunNode& node, const std::string& progressLine) override;
   void Listed(const RunEngine& engine) override;
   void Acted(const RunEngine& engine) override;
+  void StepDone(const RunNode& node, const RunEngine& engine) override;
   void Finished(bool success, const std::string& resultLine) override;
 
  private:
@@ -40,12 +46,15 @@ class CliBackup final : public RunEvents {
   // One answer line after the prompt; nothing at the end of input.
   std::optional<std::string> ReadAnswer(const char* prompt);
   void PrintSelection(FileAction action) const;
+  // The count line and, with --list, the paths below it.
+  void PrintLeftAlone(const char* what, const std::vector<std::string>& paths, const char* hint);
 
   Vellory2Session& session_;
   std::ostream& out_;
   std::ostream& err_;
   std::istream& in_;
   bool interactive_;
+  bool listNames_ = false;
   std::function<bool()> takeMessages_;
 };
 

@@ -20,7 +20,9 @@
 #include "services/program_info.h"
 #include "services/user_interface.h"
 #include "services/win32_error.h"
+#include "settings/position_preread.h"
 #include "settings/win32_date_time.h"
+#include "settings/win32_options.h"
 #include "tagged/tracking_file.h"
 #include "tagged/win32_tagged_file.h"
 
@@ -105,6 +107,10 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   }
   for (; i < argv.size(); ++i) tokens.push_back(argv[i]);
 
+  // The drive map file and the settings file live there.
+  std::string programDir = home;
+  if (!haveHome)
+    if (auto dir = ProgramDirectory::FromProcess({})) programDir = dir->HostPath();
   DriveTable drives;
   if (haveDrives) {
     std::string error;
@@ -115,12 +121,6 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
     }
     drives = std::move(*parsed);
   } else {
-    std::string programDir;
-    if (haveHome) {
-      programDir = home;
-    } else if (!EnvironmentValue("VELLORY2_DRIVES")) {
-      if (auto dir = ProgramDirectory::FromProcess({})) programDir = dir->HostPath();
-    }
     drives = DriveTable::FromEnvironment(programDir);
   }
 
@@ -136,6 +136,10 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   Win32Quillon engine(files, ui, clock);
   engine.SetProgramName(kProductName, BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
   engine.SetPreset(EnvironmentValue(PresetVariableName(kProductName)));
+  // Sorted as the window sorts, by the sort order its settings file keeps.
+  Win32Options settings;
+  if (!programDir.empty()) PreReadSection(settings, programDir + "/" + kSettingsFileName);
+  if (!settings.SortOrder().empty()) engine.SetSortOrder(settings.SortOrder());
   engine.SetExcludeListReader(&listReader);
   engine.SetMessageSink([this](const std::string& message) { std::fprintf(err_, "%s\n", message.c_str()); });
 
@@ -150,7 +154,8 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   }
   if (engine.Options().helpRequested) {
     std::fputs(HelpText().c_str(), out_);
-    return 0;
+    // Help lists nothing, which is no failure; a failing option still is.
+    return code == 1 ? 0 : code & 0xFF;
   }
   if (engine.Options().versionOnly) std::fputs(VersionText("quillon2").c_str(), out_);
   WriteListing(engine);

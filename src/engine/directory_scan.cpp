@@ -203,7 +203,13 @@ void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory f
   referenceMissing_ = found.result.status == FindStatus::kPathNotFound;
   std::vector<TimedEntry> entries;
   entries.reserve(found.entries.size());
-  for (const FindEntry& f : found.entries) entries.push_back(MakeEntry(f));
+  for (const FindEntry& f : found.entries) {
+    entries.push_back(MakeEntry(f));
+    // Read once a run: what a copy will never touch there is named here.
+    const bool isDir = (f.attributes & kAttrDirectory) != 0;
+    if (options_.copy && f.name != "." && f.name != ".." && IsExcluded(f.name, isDir))
+      out_.notes.excludedCopies.push_back(directory + f.name + (isDir ? "\\" : ""));
+  }
   if (options_.displayReference && !entries.empty()) {
     std::vector<EngineEntry> listed;
     listed.reserve(entries.size());
@@ -326,17 +332,24 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     // Copy To entry the new name.
     const bool caseRenamed = options_.copy && counterparts.sameKind != nullptr && !dot &&
                              counterparts.sameKind->name != e.name && !sourceHolds(counterparts.sameKind->name);
-    if (!selected && !caseRenamed) continue;
+    if (!selected && !caseRenamed) {
+      if (options_.copy && counterparts.sameKindNewer && PassesFilters(e, options_) && !IsExcluded(f.name, isDir))
+        out_.notes.newerCopies.push_back(node.directory + f.name);
+      continue;
+    }
     if (!PassesFilters(e, options_) || Excluded(e, f.name, counters)) continue;
     if (isDir) {
       ++counters.directoriesListed;
       if (options_.subdirTotals && !dot) {
         // What lies below a listed directory belongs to the totals, or a
-        // Total run would count only the top directory's own files.
+        // Total run would count only the top directory's own files; a walk
+        // into it counts those files itself, each once.
         const Total total = SubtreeTotal(JoinHost(node.host, f.name), node.directory + f.name + "\\");
         e.size = total.bytes;
-        counters.bytesListed += total.bytes;
-        counters.allocatedBytes += total.allocated;
+        if (!walkInto) {
+          counters.bytesListed += total.bytes;
+          counters.allocatedBytes += total.allocated;
+        }
       }
     } else {
       if (options_.allocationUnits) e.size = RoundedToUnit(e.size, unit);

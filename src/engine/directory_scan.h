@@ -13,6 +13,7 @@
 
 #include "engine/background_reader.h"
 #include "engine/cancel_poll.h"
+#include "engine/copy_to_notes.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/entry_filter.h"
@@ -30,6 +31,7 @@ struct ScanOutput {
   EngineItemList& items;
   EngineItemList& referenceItems;  // reference directories read, under /DR
   EngineCounters& counters;
+  CopyToNotes& notes;  // filled by a copy
 };
 
 class DirectoryScan {

@@ -36,6 +36,13 @@ std::string ParentOf(const std::string& path) {
   return slash <= 2 ? path.substr(0, 3) : path.substr(0, slash);
 }
 
+// The directory a host path lies in; nothing at the root.
+std::optional<std::string> HostParent(const std::string& host) {
+  const std::size_t slash = host.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return std::nullopt;
+  return host.substr(0, slash);
+}
+
 std::string_view LastName(std::string_view path) {
   const std::size_t slash = path.rfind('\\');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -51,6 +58,7 @@ FileActionStep::FileActionStep(const EngineOptions& options, EngineItemList& ite
 
 int FileActionStep::Run(FileAction action) {
   startMs_ = clock_.TickMs();
+  startNs_ = clock_.TickNs();
   switch (action) {
     case FileAction::kCopy: CopyAll(false); break;
     case FileAction::kMove: CopyAll(true); break;
@@ -61,7 +69,8 @@ int FileActionStep::Run(FileAction action) {
   return bits_;
 }
 
-double FileActionStep::Seconds() const { return double(clock_.TickMs() - startMs_) / 1000.0; }
+// In nanoseconds: a copy over within a millisecond still has a speed.
+double FileActionStep::Seconds() const { return double(clock_.TickNs() - startNs_) / 1e9; }
 
 bool FileActionStep::TakesPart(const EngineItem& item, std::uint32_t flag) const { return MarkedFor(item, flag); }
 
@@ -170,6 +179,7 @@ void FileActionStep::CopyAll(bool move) {
     if (TakesPart(items_[i], kItemCopy)) CopyItem(i, move);
   }
   if (fileNumber_ > 0) ShowCopyLines(fileDone_, fileTotal_, overallDone_);
+  if (!move) KeepDirectoryTimes();
   if (counts_.failedCopyDirectories + counts_.failedCopyFiles > 0)
     messages_.push_back(Format("DIR/File Copy Error: %d DIRs and %d Files", int(counts_.failedCopyDirectories),
                                int(counts_.failedCopyFiles)));
@@ -272,6 +282,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
     return false;
   }
   item.flags &= ~kSelectedBits;
+  NoteChangedDirectory(targetDirectoryHost_, sourceDirectoryHost_);
   ++counts_.filesCopied;
   counts_.bytesCopied += fileTotal_;
   counts_.bytesCopiedAllocated += RoundedToUnit(fileTotal_, space.unit);
@@ -371,6 +382,10 @@ bool FileActionStep::CreateOneDirectory(const std::string& target, const std::st
   created_.insert(target);
   ++counts_.directoriesCreated;
   const auto sourceHost = source.empty() ? std::nullopt : files_.ToHost(source);
+  if (sourceHost) {
+    NoteChangedDirectory(host, sourceHost);
+    NoteChangedDirectory(HostParent(*host), HostParent(*sourceHost));
+  }
   std::uint32_t attributes = 0;
   if (sourceHost && HostPathKind(*sourceHost) == -1 && operations_.GetAttributes(source, attributes) == 0) {
     if (options_.resetArchive && (attributes & kAttrArchive)) {
@@ -382,6 +397,20 @@ bool FileActionStep::CreateOneDirectory(const std::string& target, const std::st
     CopyHostDirectoryMode(*sourceHost, *host);
   }
   return true;
+}
+
+void FileActionStep::NoteChangedDirectory(const std::optional<std::string>& target,
+                                          const std::optional<std::string>& source) {
+  if (!target || !source) return;
+  const auto [at, added] = changedDirectories_.emplace(*target, *source);
+  if (!added && at->second != *source) at->second.clear();
+}
+
+void FileActionStep::KeepDirectoryTimes() {
+  // Setting a directory's time leaves its parent's alone: any order will do.
+  for (const auto& [target, source] : changedDirectories_)
+    if (!source.empty()) CopyHostDirectoryTime(source, target);  // best effort, as for attributes
+  changedDirectories_.clear();
 }
 
 // ---- Delete ----

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -98,6 +99,11 @@ class FileActionStep {
   // Creates the missing directories down to `target`; false when one failed.
   bool EnsureDirectory(const std::string& target, const std::string& source);
   bool CreateOneDirectory(const std::string& target, const std::string& source);
+  // A target directory (host path) that the copy added to, and its source.
+  void NoteChangedDirectory(const std::optional<std::string>& target, const std::optional<std::string>& source);
+  // Gives every changed directory its source's modification time once all
+  // its entries are in place, as `rsync -a` does.
+  void KeepDirectoryTimes();
   // Tries an attribute write up to three times.
   int SetAttributesTried(std::string_view path, std::uint32_t attributes) const;
 
@@ -146,6 +152,9 @@ class FileActionStep {
   std::optional<std::string> sourceDirectoryHost_;
   bool targetDirectoryNew_ = false;
   std::unordered_set<std::string> created_;  // target directories this step made
+  // Host paths: a changed target directory and its source; empty when two
+  // sources went into it, so no one time is its own.
+  std::unordered_map<std::string, std::string> changedDirectories_;
 
   // Progress state.
   bool move_ = false;
@@ -158,6 +167,7 @@ class FileActionStep {
   std::uint64_t fileTotal_ = 0;
   const char* perFile_ = "";
   std::int64_t startMs_ = 0;
+  std::int64_t startNs_ = 0;
   std::int64_t fileStartMs_ = 0;
   std::int64_t lastShownMs_ = 0;
   bool shownOnce_ = false;

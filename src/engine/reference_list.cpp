@@ -73,7 +73,10 @@ bool ReferenceList::Selects(const TimedEntry& e, const EngineOptions& o, Counter
       if (found != nullptr && found->otherKind == nullptr) found->otherKind = &r;
       continue;
     }
-    if (found != nullptr && found->sameKind == nullptr) found->sameKind = &r;
+    if (found != nullptr && found->sameKind == nullptr) {
+      found->sameKind = &r;
+      found->sameKindNewer = kind != EntryKind::kDirectory && LaterByMoreThanTwoSeconds(entries_[i].time, e.time);
+    }
     candidates_[same++] = i;
   }
   if (allMatch && o.nonMatching) return true;

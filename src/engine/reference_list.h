@@ -20,6 +20,7 @@ namespace v2 {
 struct Counterparts {
   const EngineEntry* sameKind = nullptr;   // the first of the entry's own kind
   const EngineEntry* otherKind = nullptr;  // the first of another kind (file, directory, link)
+  bool sameKindNewer = false;              // that first is no directory and newer than the entry
 };
 
 // Whether the source directory holds this name exactly. Asked only for a

@@ -1,5 +1,7 @@
 #include "engine/win32_quillon.h"
 
+#include <algorithm>
+
 #include "engine/directory_scan.h"
 #include "engine/file_action_step.h"
 #include "engine/run_options.h"
@@ -21,6 +23,7 @@ void Win32Quillon::Reset() {
   items_.Clear();
   referenceItems_.Clear();
   counters_ = {};
+  notes_.Clear();
   settings_.clear();
   countsLine_.clear();
   driveTimeLine_.clear();
@@ -139,7 +142,7 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
 }
 
 void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceToken) {
-  DirectoryScan scan(options_, files_, ui_, {items_, referenceItems_, counters_});
+  DirectoryScan scan(options_, files_, ui_, {items_, referenceItems_, counters_, notes_});
   if (referenceRoot_) scan.SetReferenceRoot(*referenceRoot_);
   scan.SetReportHook([this] { FlushMessages(); });
   const auto scanOne = [&](std::string_view token) {
@@ -162,6 +165,9 @@ void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceTok
   if (!anyPath && !scan.Cancelled()) scanOne({});
   cancelled_ = scan.Cancelled();
   returnCode_ |= scan.ReturnBits();
+  // In path order, not in the order the directories happen to be read in.
+  std::sort(notes_.newerCopies.begin(), notes_.newerCopies.end());
+  std::sort(notes_.excludedCopies.begin(), notes_.excludedCopies.end());
 }
 
 DriveSpace Win32Quillon::SpaceOf(char drive) const {

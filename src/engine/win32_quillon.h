@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/argument_table.h"
+#include "engine/copy_to_notes.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/exclude_list.h"
@@ -69,6 +70,8 @@ class Win32Quillon {
   const EngineItemList& ReferenceItems() const { return referenceItems_; }
   EngineCounters& Counters() { return counters_; }
   const EngineCounters& Counters() const { return counters_; }
+  // What the last copy left in its Copy To tree untouched.
+  const CopyToNotes& Notes() const { return notes_; }
   const std::vector<std::string>& SettingsList() const { return settings_; }
   const std::string& CountsLine() const { return countsLine_; }
   const std::string& DriveTimeLine() const { return driveTimeLine_; }
@@ -125,6 +128,7 @@ class Win32Quillon {
   EngineItemList items_;
   EngineItemList referenceItems_;
   EngineCounters counters_;
+  CopyToNotes notes_;
   std::vector<std::string> settings_;
   std::string countsLine_;
   std::string driveTimeLine_;

@@ -28,6 +28,11 @@ std::int64_t SystemClock::TickMs() const {
       .count();
 }
 
+std::int64_t SystemClock::TickNs() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 int DayOfWeek(int year, int month, int day) {
   // Sakamoto's method: 0 Sunday ... 6 Saturday.
   static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};

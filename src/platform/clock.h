@@ -24,12 +24,15 @@ class Clock {
   virtual LocalTime Now() const = 0;
   // Milliseconds from an arbitrary start; only differences mean anything.
   virtual std::int64_t TickMs() const = 0;
+  // The same in nanoseconds, for what is over within a millisecond.
+  virtual std::int64_t TickNs() const { return TickMs() * 1'000'000; }
 };
 
 class SystemClock final : public Clock {
  public:
   LocalTime Now() const override;
   std::int64_t TickMs() const override;
+  std::int64_t TickNs() const override;
 };
 
 // A clock that stands still until a test moves it.
@@ -37,13 +40,15 @@ class FixedClock final : public Clock {
  public:
   explicit FixedClock(LocalTime now = {}) : now_(now) {}
   LocalTime Now() const override { return now_; }
-  std::int64_t TickMs() const override { return tick_; }
+  std::int64_t TickMs() const override { return tickNs_ / 1'000'000; }
+  std::int64_t TickNs() const override { return tickNs_; }
   void Set(const LocalTime& now) { now_ = now; }
-  void Advance(std::int64_t ms) { tick_ += ms; }
+  void Advance(std::int64_t ms) { tickNs_ += ms * 1'000'000; }
+  void AdvanceNs(std::int64_t ns) { tickNs_ += ns; }
 
  private:
   LocalTime now_;
-  std::int64_t tick_ = 0;
+  std::int64_t tickNs_ = 0;
 };
 
 // Day of week (1 Monday ... 7 Sunday) of a Gregorian date.

@@ -93,4 +93,12 @@ int CopyHostDirectoryMode(const std::string& from, const std::string& to) {
   return ::chmod(to.c_str(), (st.st_mode & 07777) | S_IRWXU) == 0 ? 0 : errno;
 }
 
+int CopyHostDirectoryTime(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (::stat(from.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  return ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
 }  // namespace v2

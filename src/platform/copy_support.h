@@ -35,4 +35,8 @@ int RenameToCase(const std::string& hostDir, const std::string& name, std::strin
 // errno.
 int CopyHostDirectoryMode(const std::string& from, const std::string& to);
 
+// Gives a directory the modification time of another, as its copy is
+// complete (adding an entry moves a directory's time). 0 or errno.
+int CopyHostDirectoryTime(const std::string& from, const std::string& to);
+
 }  // namespace v2

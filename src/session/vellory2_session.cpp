@@ -42,6 +42,7 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
   if (readOnly_) backup_.commands.SetRunBuilder([this] { return dryRun_.Build(); });
   run_.guard.SetLockDirectory(homePath_);
   run_.guard.SetWait(setup.waitForBusyBackup);
+  commandTextReplacesSavedChoices_ = setup.commandTextReplacesSavedChoices;
   return true;
 }
 
@@ -63,6 +64,12 @@ void Vellory2Session::StartUp(const std::string& commandText) {
     startUpFailed_ = true;
     Win32Error::SetContinue();
     Win32Error::Report(0, " - Command Line Parameter");
+  } else if (read < 0 && commandTextReplacesSavedChoices_ && settings.FailedLines() > 0 &&
+             std::size_t(settings.FailedLines()) == backup_.commands.SavedChoiceFailures() &&
+             backup_.commands.SavedChoicesReplaced()) {
+    // The pending message is the file's alone, about choices set again since.
+    startUpFailed_ = false;
+    Win32Error::Discard();
   }
   if (log_.LogMode() > 0 && !readOnly_) monitor_.MonitorTick(ConnectionMonitor::kTick);
 }

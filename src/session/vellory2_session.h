@@ -51,6 +51,10 @@ class Vellory2Session {
     // A preview: the session writes no file of its own (settings file, log
     // rows, leftovers), and EXECUTE builds a dry run instead of the run.
     bool readOnly = false;
+    // Settings-file errors about SOURCE=, BACKUP= or FILE= that the command
+    // text sets again successfully are dropped and fail no start-up: a
+    // complete command line from cron runs whatever the file saved.
+    bool commandTextReplacesSavedChoices = false;
   };
 
   // What start-up asks the front end to do once it has shown its messages.
@@ -160,6 +164,7 @@ class Vellory2Session {
   std::string homePath_;
   std::string settingsPath_;
   bool drivesGiven_ = false;  // the caller's table stays as it is
+  bool commandTextReplacesSavedChoices_ = false;
   bool startUpFailed_ = false;
   bool readOnly_ = false;
   bool pendingLogged_ = false;  // the pending message has its error row

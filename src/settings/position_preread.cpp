@@ -16,11 +16,13 @@ std::string PositionFileFor(const std::string& programDirectory, const std::stri
   return CaseLookup().Resolve(programDirectory + "/" + base + ".ini", programDirectory.size());
 }
 
-void PreReadPositions(Win32DisplaySize& positions, const std::string& hostPath) {
+void PreReadPositions(Win32DisplaySize& positions, const std::string& hostPath) { PreReadSection(positions, hostPath); }
+
+void PreReadSection(SectionOwner& owner, const std::string& hostPath) {
   std::string text;
   if (hostPath.empty() || ReadWholeFile(hostPath, text) != 0) return;
   std::size_t pos = 0;
-  positions.HandleSection("[]", pos);
+  owner.HandleSection("[]", pos);
   TextLines lines(text, kCommandCapacity - 1);
   std::string_view line;
   while (lines.Next(line)) {
@@ -29,7 +31,7 @@ void PreReadPositions(Win32DisplaySize& positions, const std::string& hostPath) 
     pos = 0;
     for (;;) {
       const std::size_t before = pos;
-      positions.HandleSection(line, pos);
+      owner.HandleSection(line, pos);
       pos = SkipBlanks(line, pos);
       if (pos >= line.size() || pos == before) break;
     }

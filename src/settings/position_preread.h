@@ -1,9 +1,11 @@
 #pragma once
 // Before the main window exists, its remembered place is read from the
-// settings file named after the executable, [DISPLAY_POSITIONS] only.
+// settings file named after the executable, [DISPLAY_POSITIONS] only. The
+// engine on its own reads its sort order from [OPTIONS] the same way.
 
 #include <string>
 
+#include "settings/section_owner.h"
 #include "settings/win32_display_size.h"
 
 namespace v2 {
@@ -17,5 +19,8 @@ std::string PositionFileFor(const std::string& programDirectory, const std::stri
 // file that cannot be opened is passed over in silence, and so is any text
 // the section does not know. A bad POS command is reported as usual.
 void PreReadPositions(Win32DisplaySize& positions, const std::string& hostPath);
+
+// Reads one owner's section of `hostPath` alone, as PreReadPositions does.
+void PreReadSection(SectionOwner& owner, const std::string& hostPath);
 
 }  // namespace v2

@@ -65,6 +65,7 @@ int SettingsFile::WriteSettings() {
 
 int SettingsFile::ReadSettings() {
   header_.clear();
+  failedLines_ = 0;
   std::string text;
   if (const int error = ReadWholeFile(path_, text); error != 0) {
     if (!ReportRefusedFile(0, error, path_)) Win32Error::Report(0, "Failed to Open Control File: %s", path_.c_str());
@@ -81,7 +82,9 @@ int SettingsFile::ReadSettings() {
   std::string_view line;
   while (lines.Next(line)) {
     bool exit = false;
-    result |= ReadLine(line, exit);
+    const int lineResult = ReadLine(line, exit);
+    if (lineResult < 0) ++failedLines_;
+    result |= lineResult;
     if (exit) return 1;
   }
   return result;

@@ -36,6 +36,8 @@ class SettingsFile {
 
   // The last bracketed header the reader saw.
   const std::string& CurrentHeader() const { return header_; }
+  // How many lines of the last read were in error.
+  int FailedLines() const { return failedLines_; }
 
  private:
   int ReadLine(std::string_view line, bool& exit);
@@ -44,6 +46,7 @@ class SettingsFile {
   const SectionRegistry& registry_;
   std::string path_;
   std::string header_;
+  int failedLines_ = 0;
 };
 
 }  // namespace v2

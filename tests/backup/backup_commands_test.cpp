@@ -257,6 +257,99 @@ TEST_F(BackupCommandsTest, QuietDeleteFallbackForTheConsoleProgram) {
   EXPECT_EQ(Pending(), "Delete: No Confirm not allowed at this time");
 }
 
+// A settings file read where a saved drive is absent: the failures are
+// reported as before, and the saved lines come back byte for byte until the
+// choice itself changes.
+TEST_F(BackupCommandsTest, SavedChoicesWhoseDriveIsAbsentAreWrittenBack) {
+  const auto read = [&](std::initializer_list<std::string_view> lines) {
+    int worst = 0;
+    for (std::string_view line : lines) {
+      std::size_t pos = 0;
+      worst = std::min(worst, Commands().HandleSection(line, pos));
+    }
+    return worst;
+  };
+  const auto section = [&] {
+    std::string out;
+    Commands().WriteSection(out);
+    return out;
+  };
+  Settings().SetAll(0);
+  EXPECT_EQ(read({"[VELLORY2]", "SOURCE=H"}), -1);
+  EXPECT_EQ(Pending(), "Invalid Source Drive Letter: H");
+  Win32Error::Discard();
+  EXPECT_EQ(read({"BACKUP=K"}), -1);
+  EXPECT_EQ(Pending(), "Invalid Backup Drive Letter: K");
+  Win32Error::Discard();
+  EXPECT_EQ(read({"FILE=\"C:\\gone\\my ctl.ini\""}), -1);
+  EXPECT_EQ(Pending(), "Unable to open INI File: \"C:\\gone\\my ctl.ini\"");
+  Win32Error::Discard();
+  EXPECT_EQ(Settings().source, 'C');
+  EXPECT_EQ(Settings().backup, ' ');
+  EXPECT_FALSE(Control().Valid());
+  EXPECT_EQ(section(), "[VELLORY2]\nSOURCE=H\nBACKUP=K\nALL=N\nFILE=\"C:\\gone\\my ctl.ini\"\n\n");
+  EXPECT_EQ(Commands().SavedChoiceFailures(), 3u);
+  EXPECT_FALSE(Commands().SavedChoicesReplaced());
+
+  // A failed choice given again that fails again changes nothing.
+  EXPECT_EQ(Parse("BACKUP=K"), -2);
+  Win32Error::Discard();
+  EXPECT_EQ(section(), "[VELLORY2]\nSOURCE=H\nBACKUP=K\nALL=N\nFILE=\"C:\\gone\\my ctl.ini\"\n\n");
+
+  // Each choice made since is written instead, even one equal to the value
+  // the failure left.
+  Write("C:\\ctl\\b.ini", "[Copy]\n?:\\x\n");
+  EXPECT_EQ(Parse("SOURCE=C BACKUP=*"), 3);
+  EXPECT_FALSE(Commands().SavedChoicesReplaced());
+  EXPECT_EQ(Parse("FILE=C:\\ctl\\b.ini"), 3);
+  EXPECT_TRUE(Commands().SavedChoicesReplaced());
+  EXPECT_EQ(section(), "[VELLORY2]\nSOURCE=C\nBACKUP=*\nALL=N\nFILE=\"C:\\ctl\\b.ini\"\n\n");
+}
+
+// Only a failure that a later choice fully makes up for counts as replaced:
+// not one with more words after it, one that is not a drive or file, a
+// file that exists but is no control file, or a run built before.
+TEST_F(BackupCommandsTest, SavedChoiceFailuresThatCountAsReplaced) {
+  Write("C:\\ctl\\plain.ini", "hello\n");
+  struct Case {
+    const char* line;
+    std::size_t failures;
+    bool kept;  // written back
+  };
+  const Case cases[] = {
+      {"BACKUP=K", 1, true},  {"BACKUP=K // unplugged", 1, true},    {"BACKUP=K COPY=Y", 0, true},
+      {"BACKUP=1", 1, false}, {"FILE=C:\\ctl\\plain.ini", 1, false}, {"DELETE=YN", 0, false},
+  };
+  for (const Case& c : cases) {
+    BackupControl fresh(files_, processor_);
+    fresh.control.SetProgramDirectory("C:\\Prog\\");
+    for (std::string_view line : {std::string_view("[VELLORY2]"), std::string_view(c.line)}) {
+      std::size_t pos = 0;
+      fresh.commands.HandleSection(line, pos);
+    }
+    Win32Error::Discard();
+    EXPECT_EQ(fresh.commands.SavedChoiceFailures(), c.failures) << c.line;
+    std::string out;
+    fresh.commands.WriteSection(out);
+    EXPECT_EQ(out.find("BACKUP=K") != std::string::npos || out.find("plain.ini") != std::string::npos, c.kept)
+        << c.line << "\n"
+        << out;
+  }
+
+  // EXECUTE before the failed choice was set again built a run on what the
+  // file left.
+  BackupControl fresh(files_, processor_);
+  for (std::string_view line : {"[VELLORY2]", "BACKUP=K"}) {
+    std::size_t pos = 0;
+    fresh.commands.HandleSection(line, pos);
+  }
+  Win32Error::Discard();
+  std::size_t pos = 0;
+  fresh.commands.ParseBackupCommands("EXECUTE BACKUP=E", pos);
+  EXPECT_EQ(fresh.settings.backup, 'E');
+  EXPECT_FALSE(fresh.commands.SavedChoicesReplaced());
+}
+
 TEST_F(BackupCommandsTest, SectionLeavesOutWhatIsNotSet) {
   Settings().source = ' ';
   Settings().backup = '*';

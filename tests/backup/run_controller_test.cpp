@@ -29,6 +29,9 @@ class ScriptedEngine : public RunEngine {
     const std::string& line = lines.back();
     total_ = line.find("/ts") != std::string::npos;
     if (total_) counts_.bytesListed = 1000;
+    // Only a Copy step's are added up.
+    counts_.newerInBackup = 4;
+    counts_.excludedInBackup = 1;
     return listResult;
   }
   bool ConfirmOn() const override { return confirm_; }
@@ -81,6 +84,11 @@ class RunControllerTest : public test::RunFixture {
 };
 
 TEST_F(RunControllerTest, RunsEveryNodeAndAddsItsCounts) {
+  struct StepLog : RunEvents {
+    void StepDone(const RunNode& node, const RunEngine&) override { codes.push_back(node.code); }
+    std::vector<int> codes;
+  } log;
+  controller_.SetEvents(&log);
   Choose('E', {0, 2, 2, 2, 2});
   Settings().allowNoConfirmDelete = true;
   ASSERT_TRUE(controller_.Execute(false));
@@ -102,6 +110,10 @@ TEST_F(RunControllerTest, RunsEveryNodeAndAddsItsCounts) {
   EXPECT_EQ(totals_.directoriesDeleted, 1u);
   EXPECT_EQ(totals_.filesDeleted, 2u);
   EXPECT_EQ(totals_.ResultSum(), 9u);
+  EXPECT_EQ(totals_.newerInBackup, 4u);
+  EXPECT_EQ(totals_.excludedInBackup, 1u);
+  // Every engine step ends once, also one with nothing to act on.
+  EXPECT_EQ(log.codes, (std::vector<int>{kRunClean, kRunTotal, kRunCopy, kRunDelete}));
   EXPECT_EQ(controller_.ResultLine(),
             "Execute: Verify, Clean, Total, Copy, Delete for Source C -> Backup E was Sucessful!");
   EXPECT_EQ(controller_.ControlFilePath(), kControlPath);

@@ -594,6 +594,79 @@ TEST_F(ActionStepTest, ProgressTimesCountFromTheStartOfTheStep) {
   }
 }
 
+// A copied directory keeps its source's modification time, set once its
+// entries are in place, also one that was there before and changed; the
+// source's times never move.
+TEST_F(ActionStepTest, CopiedDirectoriesKeepTheirModificationTimes) {
+  const auto setTime = [&](const std::string& relative, std::time_t when) {
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Host(relative).c_str(), times, 0), 0) << relative;
+  };
+  const auto mtime = [&](const std::string& relative) {
+    struct stat st {};
+    EXPECT_EQ(::stat(Host(relative).c_str(), &st), 0) << relative;
+    return st.st_mtim.tv_sec;
+  };
+  const std::vector<std::string> sources = {"c/src", "c/src/sub", "c/src/sub/deep", "c/src/empty"};
+  File("c/src/a.txt");
+  File("c/src/sub/deep/b.txt");
+  Dir("c/src/empty");
+  Dir("e/bak");
+  for (std::size_t i = 0; i < sources.size(); ++i) setTime(sources[i], kNoon2024 - 86400 * std::time_t(i + 1));
+  setTime("e/bak", kNoon2024 - 86400 * 100);
+  const auto sourceTimes = [&] {
+    std::vector<std::time_t> times;
+    for (const std::string& d : sources) times.push_back(mtime(d));
+    for (const char* f : {"c/src/a.txt", "c/src/sub/deep/b.txt"}) times.push_back(mtime(f));
+    return times;
+  };
+  const std::vector<std::time_t> before = sourceTimes();
+
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/s/rs/nf/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  for (const std::string& d : sources) EXPECT_EQ(mtime("e/bak" + d.substr(5)), mtime(d)) << d;
+  EXPECT_EQ(sourceTimes(), before);
+
+  // A new file in a directory the backup holds already.
+  File("c/src/sub/new.txt");
+  setTime("c/src/sub", kNoon2024 - 3600);
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/s/rs/nf/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_EQ(mtime("e/bak/sub"), kNoon2024 - 3600);
+  EXPECT_EQ(mtime("e/bak"), mtime("c/src"));
+
+  // Files of two source directories in one Copy To directory: neither's time is its own.
+  setTime("e/bak", kNoon2024 - 86400 * 100);
+  File("c/src/sub/deep/c.txt");
+  File("c/src/d.txt");
+  setTime("c/src", kNoon2024 - 7200);
+  setTime("c/src/sub/deep", kNoon2024 - 10800);
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/s/nf/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_NE(mtime("e/bak"), mtime("c/src"));
+  EXPECT_NE(mtime("e/bak"), mtime("c/src/sub/deep"));
+}
+
+TEST_F(ActionStepTest, ACopyWithinAMillisecondStillHasASpeed) {
+  // The millisecond clock stands still; each reading of the fine one is
+  // 100 microseconds on.
+  class FineClock final : public Clock {
+   public:
+    LocalTime Now() const override { return {}; }
+    std::int64_t TickMs() const override { return 0; }
+    std::int64_t TickNs() const override { return ns_ += 100'000; }
+
+   private:
+    mutable std::int64_t ns_ = 0;
+  } fine;
+  File("c/src/a.txt", "1234567");
+  Dir("e/bak");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
+  FileActionStep step(engine_->Options(), engine_->Items(), *files_, ui_, fine);
+  EXPECT_EQ(step.Run(FileAction::kCopy), 0);
+  EXPECT_EQ(step.SummaryLine(FileAction::kCopy, engine_->Options(), 1).substr(0, 26), "1 File Copied @ 7.00E4 B/S");
+}
+
 TEST_F(ActionStepTest, TargetDirectoryCreatedWithTheSourceDirectoryAttributesOrFailing) {
   File("c/src/kept/f.txt", "f");
   File("c/src/blocked/g.txt", "g");

@@ -236,6 +236,43 @@ TEST_F(EngineRunTest, OperationsMarkTheirItemsAndDeleteListsADirectoryAfterItsCo
   EXPECT_EQ(items[2].flags, kItemSelected | kItemSelected2 | kItemDelete);
 }
 
+// A copy of new and newer files names, once each, the backup copies it
+// leaves alone: newer than their source file beyond the two seconds, or
+// kept out of the run by an exclude.
+TEST_F(EngineRunTest, CopyNamesWhatItLeavesInTheCopyTo) {
+  File("c/src/restored.txt", "old", kNoon2024);
+  File("e/bak/restored.txt", "newer", kNoon2024 + 3600);
+  File("c/src/within.txt", "x", kNoon2024);
+  File("e/bak/within.txt", "y", kNoon2024 + 2);  // FAT's two seconds: the same time
+  File("c/src/sub/deep.txt", "old", kNoon2024);
+  File("e/bak/sub/deep.txt", "newer", kNoon2024 + 60);
+  File("c/src/same.txt");
+  File("e/bak/same.txt");
+  File("c/src/skip.tmp", "old", kNoon2024);
+  File("e/bak/skip.tmp", "newer", kNoon2024 + 60);
+  File("e/bak/sub/cache.tmp");
+  File("e/bak/cache/x.txt");
+  File("c/src/cache/x.txt");
+  File("e/bak/gone.txt");  // no source: the Delete step's, not a copy's
+  const std::vector<std::string> newer = {"C:\\src\\restored.txt", "C:\\src\\sub\\deep.txt"};
+  const std::vector<std::string> excluded = {"E:\\bak\\cache\\", "E:\\bak\\skip.tmp", "E:\\bak\\sub\\cache.tmp"};
+
+  EXPECT_EQ(Run("C:\\src E:\\bak /FM/CP/S/RS/NF /E*.tmp /Ecache"), 1);
+  // Named in path order.
+  EXPECT_EQ(engine_->Notes().newerCopies, newer);
+  EXPECT_EQ(engine_->Notes().excludedCopies, excluded);
+  // Copying older files too leaves none behind; a listing or a delete names nothing.
+  EXPECT_EQ(Run("C:\\src E:\\bak /FM/CP/S/RS/NF/MO /E*.tmp"), 0);
+  EXPECT_TRUE(engine_->Notes().newerCopies.empty());
+  EXPECT_EQ(engine_->Notes().excludedCopies,
+            (std::vector<std::string>{"E:\\bak\\skip.tmp", "E:\\bak\\sub\\cache.tmp"}));
+  for (const char* line : {"C:\\src E:\\bak /S/RS/NF /E*.tmp", "E:\\bak C:\\src /FM/DEL/S/RS/NM /E*.tmp"}) {
+    Run(line);
+    EXPECT_TRUE(engine_->Notes().newerCopies.empty()) << line;
+    EXPECT_TRUE(engine_->Notes().excludedCopies.empty()) << line;
+  }
+}
+
 TEST_F(EngineRunTest, ConfirmOnlyWhenFoundAndCancel) {
   File("c/src/a.txt");
   Run("C:\\src\\*.none /KF");
@@ -266,6 +303,18 @@ TEST_F(EngineRunTest, SubdirectoryTotalsAndAllocationUnits) {
   EXPECT_EQ(Lines()[1].substr(0, 10), "a    TS=8 ");
   // The totals of a Total run hold what lies below the listed directories.
   EXPECT_EQ(engine_->Counters().bytesListed, 9u);
+  // Each file once in the totals, also where /S lists it beside the
+  // directory totals above it.
+  File("c/d4/ten", std::string(10, 'x'));
+  File("c/d4/a/hundred", std::string(100, 'x'));
+  File("c/d4/a/b/thousand", std::string(1000, 'x'));
+  File("c/d4/a/b/c/five", std::string(5, 'x'));
+  for (const char* line : {"C:\\d4 /S", "C:\\d4 /TS", "C:\\d4 /S/TS"}) {
+    EXPECT_EQ(Run(line), 0) << line;
+    EXPECT_EQ(engine_->Counters().bytesListed, 1115u) << line;
+    EXPECT_NE(engine_->CountsLine().find(" totaling 1,115 "), std::string::npos) << engine_->CountsLine();
+  }
+  EXPECT_EQ(Lines()[1].substr(0, 13), "a    TS=1,105") << "the directory still shows its total";
   const std::uint64_t unit = files_->Drives().Space('C')->allocationUnit;
   EXPECT_EQ(Run("C:\\t\\top.txt /AU"), 0);
   if (unit <= 32768) {

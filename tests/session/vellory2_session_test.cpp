@@ -290,5 +290,116 @@ TEST(SessionDrives, RefreshFollowsADiscoveredTableOnly) {
     ::unsetenv("VELLORY2_DRIVES");
 }
 
+// Start-ups on changing drive tables with one program directory, as when
+// the backup disk is unplugged for a while.
+class SavedChoicesTest : public PendingMessageTest {
+ protected:
+  void SetUp() override {
+    PendingMessageTest::SetUp();
+    dir_.WriteFile("c/mine.ini", "[Copy]\r\n?:\\Data\r\n");
+    dir_.MakeDir("c/Data");
+    dir_.MakeDir("e/Data");
+    dir_.MakeDir("f/Data");
+    dir_.MakeDir("elsewhere");
+  }
+
+  struct Outcome {
+    bool failed = false;
+    std::string message;
+    Vellory2Session::StartRequest request = Vellory2Session::StartRequest::kNone;
+  };
+
+  // One start-up and shut-down; `table` as "C=c;E=e" below the temporary directory.
+  Outcome Start(const std::string& table, const std::string& commandText, bool console) {
+    std::string map;
+    for (std::size_t at = 0; at < table.size();) {
+      const std::size_t end = std::min(table.find(';', at), table.size());
+      map += (map.empty() ? "" : ";") + table.substr(at, 2) + dir_.Path() + "/" + table.substr(at + 2, end - at - 2);
+      at = end + 1;
+    }
+    ScriptedUserInterface port;
+    Vellory2Session session(port, clock_);
+    Vellory2Session::Setup setup;
+    setup.home = dir_.MakeDir("home");
+    setup.drives = DriveTable::Parse(map);
+    setup.commandTextReplacesSavedChoices = console;
+    std::string why;
+    EXPECT_TRUE(session.Open(setup, &why)) << why;
+    Outcome outcome;
+    session.StartUp(commandText);
+    outcome.failed = session.StartUpFailed();
+    session.TakePendingMessage([&](const std::string& text) { outcome.message = text; });
+    outcome.request = session.TakeStartRequest();
+    session.ShutDown([&](const std::string& text) { ADD_FAILURE() << text; });
+    return outcome;
+  }
+  std::string Settings() const { return TempDir::ReadFile(dir_.Path() + "/home/Vellory2.ini"); }
+
+  TempDir dir_;
+  SystemClock clock_;
+};
+
+TEST_F(SavedChoicesTest, AnAbsentDriveCostsNoSavedChoice) {
+  Outcome first = Start("C=c;E=e", "FILE=C:\\mine.ini SOURCE=C BACKUP=E ALL=N COPY=YN", false);
+  ASSERT_FALSE(first.failed) << first.message;
+  const std::string saved = Settings();
+  ASSERT_NE(saved.find("\r\nBACKUP=E\r\n"), std::string::npos) << saved;
+  ASSERT_NE(saved.find("\r\nFILE=\"C:\\mine.ini\"\r\n"), std::string::npos) << saved;
+
+  // The backup disk unplugged; then also C mapped elsewhere, so the control
+  // file is not found: reported as ever, and the file stays as it was.
+  const Outcome unplugged = Start("C=c", "", false);
+  EXPECT_TRUE(unplugged.failed);
+  EXPECT_EQ(unplugged.message, "Invalid Backup Drive Letter: E - INI File Parameter");
+  EXPECT_EQ(Settings(), saved);
+  const Outcome moved = Start("C=elsewhere", "", false);
+  EXPECT_TRUE(moved.failed);
+  EXPECT_EQ(moved.message, "Invalid Backup Drive Letter: E - INI File Parameter");
+  EXPECT_EQ(Settings(), saved);
+
+  // Back again: the saved choices run.
+  const Outcome back = Start("C=c;E=e", "EXECUTE", false);
+  EXPECT_FALSE(back.failed) << back.message;
+  EXPECT_EQ(back.request, Vellory2Session::StartRequest::kExecute);
+  EXPECT_EQ(Settings(), saved);
+}
+
+// A cron line that sets every choice itself runs in the console program
+// whatever the settings file saved; the window still shows the error and
+// runs nothing, and neither runs when a failed choice is not set again.
+TEST_F(SavedChoicesTest, ACompleteCommandLineReplacesFailedSavedChoices) {
+  ASSERT_FALSE(Start("C=c;E=e", "FILE=C:\\mine.ini SOURCE=C BACKUP=E ALL=N COPY=YN", false).failed);
+  const std::string complete = "FILE=C:\\mine.ini SOURCE=C BACKUP=F COPY=YN EXECUTE";
+  struct Case {
+    const char* table;
+    std::string commandText;
+    bool console;
+    bool failed;
+  };
+  const Case cases[] = {
+      {"C=c;F=f", complete, true, false},
+      {"C=c;F=f", complete, false, true},
+      {"C=c;F=f", "SOURCE=C COPY=YN EXECUTE", true, true},
+      {"C=elsewhere;F=f", "BACKUP=F EXECUTE", true, true},
+  };
+  const std::string saved = Settings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table + (" " + c.commandText));
+    const Outcome outcome = Start(c.table, c.commandText, c.console);
+    EXPECT_EQ(outcome.failed, c.failed);
+    if (c.failed) {
+      EXPECT_TRUE(outcome.message.starts_with("Invalid Backup Drive Letter: E - INI File Parameter"))
+          << outcome.message;
+      EXPECT_EQ(outcome.request, Vellory2Session::StartRequest::kRefuse);
+    } else {
+      EXPECT_EQ(outcome.message, "");
+      EXPECT_EQ(outcome.request, Vellory2Session::StartRequest::kExecute);
+    }
+    // Put the saved file back for the next case.
+    ASSERT_FALSE(Start("C=c;E=e;F=f", "FILE=C:\\mine.ini SOURCE=C BACKUP=E ALL=N COPY=YN", false).failed);
+    EXPECT_EQ(Settings(), saved);
+  }
+}
+
 }  // namespace
 }  // namespace v2::test

@@ -1,5 +1,6 @@
 #include "settings/position_preread.h"
 
+#include "settings/win32_options.h"
 #include "support/pending_message.h"
 #include "support/temp_dir.h"
 
@@ -47,6 +48,19 @@ TEST_F(PreReadTest, MissingFileAndBadEntryNumber) {
   EXPECT_FALSE(Win32Error::Pending());
   PreReadPositions(positions, dir.WriteFile("p.ini", "[DISPLAY_POSITIONS]\nPos16=1,2,3,4\n"));
   EXPECT_EQ(Win32Error::Text(), "Invalid Display Position Array # (0-15): 16");
+}
+
+// The engine on its own takes the sort order the window saved.
+TEST_F(PreReadTest, OneSectionOfAnotherOwner) {
+  test::TempDir dir;
+  const std::string file =
+      dir.WriteFile("Vellory2.ini",
+                    "[VELLORY2]\r\nSORTORDER=N\r\n[OPTIONS]\r\nSD\r\nSORTORDER=-S\r\nbogus words\r\n"
+                    "[DATETIME]\r\nSORTORDER=E\r\n");
+  Win32Options options;
+  PreReadSection(options, file);
+  EXPECT_EQ(options.SortOrder(), "-S");
+  EXPECT_FALSE(Win32Error::Pending());
 }
 
 }  // namespace
