@@ -1,6 +1,7 @@
 #include "engine/win32_quillon.h"
 
 #include "engine/directory_scan.h"
+#include "engine/entry_order.h"
 #include "engine/file_action_step.h"
 #include "engine/run_options.h"
 #include "platform/text.h"
@@ -217,6 +218,12 @@ int Win32Quillon::ActionStep() {
   ui_.SetBusyText("");
   busy_ = kEngineIdle;
   return returnCode_;
+}
+
+void Win32Quillon::Resort(std::string_view sortOrder) {
+  options_.sortKeys = SortKeyList::FromText(sortOrder);
+  SortListedEntries(items_, options_.sortKeys);
+  SortListedEntries(referenceItems_, options_.sortKeys);
 }
 
 std::string Win32Quillon::ListingLine(const EngineItem& item) const {
