@@ -8,6 +8,7 @@
 #include <QTimerEvent>
 
 #include "backup/backup_settings.h"
+#include "dialogs/sort_order_dialog.h"
 #include "monitor/connection_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -448,6 +449,7 @@ void Win32Vellory::Command(int id) {
       break;
     }
     case cmd::kExecute: ExecutePlaceholder(); break;
+    case cmd::kSortOrder: SortOrderDialog::Run(session_, this); break;
     // The run's own steps and the main display's swap button: nothing to do
     // while neither the run nor the display is shown.
     case cmd::kSwap:
