@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     f.dir.WriteFile(std::string("c/Data/") + name, name);
   f.dir.WriteFile("e/Data/notes.txt", "notes.txt");
   f.dir.WriteFile("e/Data/archive.7z", "old");
+  f.dir.WriteFile("e/Data/Photos/beach.jpg", "beach.jpg");
+  f.dir.WriteFile("e/Data/Photos/summer.png", "old");
   f.session->Options().SetAutoDisplayReference(true);
   f.session->Options().SetDisplayModeBits(Win32Options::kHilighted | Win32Options::kColor | Win32Options::kBitmaps);
   Win32Vellory& window = f.Start("");
@@ -81,6 +83,11 @@ int main(int argc, char** argv) {
     shot = true;
     Save(window, out + "/file_view_copy.png");
   });
+  // The fixture's clock stands still: time passes with every pumped event,
+  // so the copy shows its speed and its bars move.
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&f] { f.clock.Advance(20); });
+  tick.start(0);
   view.SetWaiting(false);
   f.session->Engine().ActionStep();
   window.takeCentralWidget();
