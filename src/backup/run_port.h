@@ -24,6 +24,9 @@ class RunPort final : public UserInterface {
   void SetStatusText(std::string_view text) override { inner_.SetStatusText(text); }
   void StepDots() override { inner_.StepDots(); }
   void SetProgressLine(int line, std::string_view text) override { inner_.SetProgressLine(line, text); }
+  void SetProgressBar(int line, std::string_view text, int thousandths, bool centred) override {
+    inner_.SetProgressBar(line, text, thousandths, centred);
+  }
   int PumpMessages(int count) override { return inner_.PumpMessages(count); }
   bool PollCancel() override { return (request_ != nullptr && *request_) || inner_.PollCancel(); }
   std::optional<ScreenSize> VirtualScreen() const override { return inner_.VirtualScreen(); }

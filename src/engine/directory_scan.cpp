@@ -184,8 +184,10 @@ std::future<DirectoryScan::FoundDirectory> DirectoryScan::StartReference(const s
   find.shortNames = options_.alternateNames;
   find.dotEntries = options_.includeDotDirs;
   // The reference test needs names, types, dates and sizes; the stored
-  // attribute bits only show in the reference listing.
-  find.storedAttributes = options_.displayReference;
+  // attribute bits only show in the reference listing. A walk with a
+  // reference directory per source directory keeps only the last listing,
+  // so only /DR pays for them there.
+  find.storedAttributes = options_.displayReference || !perDirectory_;
   // Below the root the backup is never read through a link: what it points
   // to is no copy of the source.
   find.followLink = referenceRoot_ && directory == referenceRoot_->directory;
@@ -210,7 +212,10 @@ void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory f
     if (options_.copy && f.name != "." && f.name != ".." && IsExcluded(f.name, isDir))
       out_.notes.excludedCopies.push_back(directory + f.name + (isDir ? "\\" : ""));
   }
-  if (options_.displayReference && !entries.empty()) {
+  // The reference listing: every directory read under /DR, else the
+  // current one alone, replaced each time it changes.
+  if (!options_.displayReference) out_.referenceItems.Clear();
+  if (!entries.empty()) {
     std::vector<EngineEntry> listed;
     listed.reserve(entries.size());
     for (const TimedEntry& t : entries) listed.push_back(t.entry);

@@ -55,6 +55,7 @@ class EngineItemList {
   EngineItem& operator[](std::size_t i) { return items_[i]; }
   const EngineItem& operator[](std::size_t i) const { return items_[i]; }
   const std::vector<EngineItem>& Items() const { return items_; }
+  std::vector<EngineItem>& Items() { return items_; }
   const ListedDirectory& DirectoryOf(const EngineItem& item) const { return directories_[item.directory]; }
   const std::vector<ListedDirectory>& Directories() const { return directories_; }
 

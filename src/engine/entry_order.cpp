@@ -97,4 +97,20 @@ void SortWalkOrder(std::vector<std::string>& names, const SortKeyList& keys) {
                    [&](const std::string& a, const std::string& b) { return WalksBefore(a, b, keys); });
 }
 
+void SortListedEntries(EngineItemList& items, const SortKeyList& keys) {
+  if (keys.Empty()) return;
+  std::vector<EngineItem>& all = items.Items();
+  const auto before = [&](const EngineItem& a, const EngineItem& b) { return SortsBefore(a.entry, b.entry, keys); };
+  auto from = all.begin();
+  while (from != all.end()) {
+    if (from->IsHeader()) {
+      ++from;
+      continue;
+    }
+    auto to = std::find_if(from, all.end(), [](const EngineItem& item) { return item.IsHeader(); });
+    std::stable_sort(from, to, before);
+    from = to;
+  }
+}
+
 }  // namespace v2

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine_entry.h"
+#include "engine/engine_item_list.h"
 #include "engine/sort_key_list.h"
 
 namespace v2 {
@@ -27,5 +28,7 @@ bool WalksBefore(std::string_view a, std::string_view b, const SortKeyList& keys
 // leaves the order as it is.
 void SortEntries(std::vector<EngineEntry>& entries, const SortKeyList& keys);
 void SortWalkOrder(std::vector<std::string>& names, const SortKeyList& keys);
+// Sorts the entries between each header and the next; headers stay put.
+void SortListedEntries(EngineItemList& items, const SortKeyList& keys);
 
 }  // namespace v2

@@ -14,6 +14,12 @@ namespace v2 {
 
 namespace {
 
+// The part done of a progress bar; a bar with nothing to do is full.
+int Thousandths(std::uint64_t done, std::uint64_t total) {
+  if (total == 0) return 1000;
+  return static_cast<int>(static_cast<double>(std::min(done, total)) * 1000.0 / static_cast<double>(total));
+}
+
 constexpr std::int64_t kProgressIntervalMs = 100;
 constexpr std::uint32_t kSelectedBits = kItemSelected | kItemSelected2;
 
@@ -94,16 +100,21 @@ bool FileActionStep::DueForDisplay(bool force) {
 
 void FileActionStep::ShowCopyLines(std::uint64_t fileDone, std::uint64_t fileTotal, std::uint64_t overallDone) {
   const std::int64_t now = clock_.TickMs();
-  ui_.SetProgressLine(0,
-                      FileProgressText(fileNumber_, fileDone, fileTotal, double(now - fileStartMs_) / 1000.0, move_));
-  ui_.SetProgressLine(1, OverallProgressText(overallDone, overallTotal_, double(now - startMs_) / 1000.0, move_));
+  ui_.SetProgressBar(0, FileProgressText(fileNumber_, fileDone, fileTotal, double(now - fileStartMs_) / 1000.0, move_),
+                     Thousandths(fileDone, fileTotal), true);
+  ui_.SetProgressBar(1, OverallProgressText(overallDone, overallTotal_, double(now - startMs_) / 1000.0, move_),
+                     Thousandths(overallDone, overallTotal_), true);
 }
 
 void FileActionStep::ShowCountProgress(const char* perFile, const char* overall, bool force) {
   if (perFile != nullptr) perFile_ = perFile;
   if (!DueForDisplay(force)) return;
-  if (fileNumber_ > 0) ui_.SetProgressLine(0, Format("File %u: %s", fileNumber_, perFile_));
-  ui_.SetProgressLine(1, Format("File %u of %u %s", itemsDone_, itemsTotal_, overall));
+  // A file's own bar is full once it is done: its text says "Deleted" or "Changed".
+  const bool fileDone = std::string_view(perFile_).find("ing") == std::string_view::npos;
+  if (fileNumber_ > 0)
+    ui_.SetProgressBar(0, Format("File %u: %s", fileNumber_, perFile_), fileDone ? 1000 : 0, false);
+  ui_.SetProgressBar(1, Format("File %u of %u %s", itemsDone_, itemsTotal_, overall), Thousandths(itemsDone_, itemsTotal_),
+                     false);
 }
 
 std::uint64_t FileActionStep::SourceUnit(char drive) {

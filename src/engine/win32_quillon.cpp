@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/directory_scan.h"
+#include "engine/entry_order.h"
 #include "engine/file_action_step.h"
 #include "engine/run_options.h"
 #include "platform/text.h"
@@ -227,6 +228,12 @@ int Win32Quillon::ActionStep() {
   ui_.SetBusyText("");
   busy_ = kEngineIdle;
   return returnCode_;
+}
+
+void Win32Quillon::Resort(std::string_view sortOrder) {
+  options_.sortKeys = SortKeyList::FromText(sortOrder);
+  SortListedEntries(items_, options_.sortKeys);
+  SortListedEntries(referenceItems_, options_.sortKeys);
 }
 
 std::string Win32Quillon::ListingLine(const EngineItem& item) const {

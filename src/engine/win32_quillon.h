@@ -67,7 +67,11 @@ class Win32Quillon {
   const EngineOptions& Options() const { return options_; }
   EngineItemList& Items() { return items_; }
   const EngineItemList& Items() const { return items_; }
+  EngineItemList& ReferenceItems() { return referenceItems_; }
   const EngineItemList& ReferenceItems() const { return referenceItems_; }
+  // Sorts the entries of every listed directory of both lists again by the
+  // sort order text; the directories keep their places.
+  void Resort(std::string_view sortOrder);
   EngineCounters& Counters() { return counters_; }
   const EngineCounters& Counters() const { return counters_; }
   // What the last copy left in its Copy To tree untouched.

@@ -33,6 +33,13 @@ class UserInterface {
 
   // The two progress lines of a running file operation (line 0 or 1).
   virtual void SetProgressLine(int line, std::string_view text) = 0;
+  // The same with the part done, in thousandths, for a front end that paints
+  // the line as a bar; `centred` asks for the text in the bar's middle.
+  virtual void SetProgressBar(int line, std::string_view text, int thousandths, bool centred) {
+    (void)thousandths;
+    (void)centred;
+    SetProgressLine(line, text);
+  }
 
   // Lets the user interface breathe during long work; returns the number of
   // events handled.

@@ -108,7 +108,14 @@ void QtUserInterface::StepDots() {
   if (support_ != nullptr) support_->StepDots();
 }
 
-void QtUserInterface::SetProgressLine(int line, std::string_view text) { progress_[line & 1] = std::string(text); }
+void QtUserInterface::SetProgressLine(int line, std::string_view text) { SetProgressBar(line, text, -1, false); }
+
+void QtUserInterface::SetProgressBar(int line, std::string_view text, int thousandths, bool centred) {
+  progress_[line & 1] = std::string(text);
+  thousandths_[line & 1] = text.empty() ? -1 : thousandths;
+  centred_[line & 1] = centred;
+  emit ProgressChanged(line & 1);
+}
 
 int QtUserInterface::PumpMessages(int count) {
   if (count < 1) return 0;

@@ -58,12 +58,20 @@ class QtUserInterface : public QObject, public UserInterface {
   void SetStatusText(std::string_view text) override;
   void StepDots() override;
   void SetProgressLine(int line, std::string_view text) override;
+  void SetProgressBar(int line, std::string_view text, int thousandths, bool centred) override;
   const std::string& ProgressLine(int line) const { return progress_[line & 1]; }
+  // The part done of a line in thousandths, -1 for a line without a bar.
+  int ProgressThousandths(int line) const { return thousandths_[line & 1]; }
+  bool ProgressCentred(int line) const { return centred_[line & 1]; }
   // Up to `count` pending events, shortcuts first (Alt+? gives About);
   // stops when none is pending.
   int PumpMessages(int count) override;
   bool PollCancel() override;
   std::optional<ScreenSize> VirtualScreen() const override;
+
+ signals:
+  // A progress line changed (line 0 or 1).
+  void ProgressChanged(int line);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +87,8 @@ class QtUserInterface : public QObject, public UserInterface {
   bool cancelPressed_ = false;
   bool cancel_ = false;
   std::string progress_[2];
+  int thousandths_[2] = {-1, -1};
+  bool centred_[2] = {false, false};
 };
 
 }  // namespace v2

@@ -15,6 +15,8 @@
 
 #include "backup/backup_settings.h"
 #include "dialogs/win32_help.h"
+#include "dialogs/sort_order_dialog.h"
+#include "fileview/engine_file_view.h"
 #include "monitor/connection_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -28,7 +30,6 @@
 #include "shell/icons.h"
 #include "shell/main_display.h"
 #include "shell/main_menus.h"
-#include "shell/plain_run_view.h"
 #include "shell/program_texts.h"
 #include "shell/qt_user_interface.h"
 #include "shell/status_bar.h"
@@ -43,9 +44,18 @@ constexpr int kTimerPeriodMs = 1000;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// The one place that makes the view a run shows in place of the form.
-std::unique_ptr<RunView> MakeRunView(Vellory2Session& session, RunView::PostCommand post) {
-  return std::make_unique<PlainRunView>(session.Engine(), session.Backup().settings, std::move(post));
+// The display mode after one of the File Display toggles.
+int ToggledDisplayMode(int id, int bits) {
+  switch (id) {
+    case cmd::kDisplayColour: return bits ^ Win32Options::kColor;
+    case cmd::kDisplayBitmaps: return bits ^ Win32Options::kBitmaps;
+    case cmd::kDisplayCheckboxes:
+      return (bits & Win32Options::kCheckBoxes) ? (bits & ~Win32Options::kCheckBoxes) | Win32Options::kHilighted
+                                                : bits | Win32Options::kCheckBoxes;
+    default:
+      return (bits & Win32Options::kHilighted) ? (bits & ~Win32Options::kHilighted) | Win32Options::kCheckBoxes
+                                               : bits | Win32Options::kHilighted;
+  }
 }
 
 // A "<file" command text holds at most this many characters.
@@ -426,7 +436,9 @@ void Win32Vellory::NotAvailable(int id) {
 void Win32Vellory::ControlFileDialog(int id, int /*mode*/) { NotAvailable(id); }
 void Win32Vellory::DriveDialog(int id) { NotAvailable(id); }
 void Win32Vellory::NetworkDriveDialog(int id, bool /*connect*/) { NotAvailable(id); }
-void Win32Vellory::SortOrderDialog(int id) { NotAvailable(id); }
+void Win32Vellory::SortOrderDialog(int /*id*/) {
+  if (v2::SortOrderDialog::Run(session_, this) && run_->Running()) runView_->ShowLists();
+}
 void Win32Vellory::InternetTestSetup(int id) { NotAvailable(id); }
 
 void Win32Vellory::Post(int id) {
@@ -441,7 +453,12 @@ void Win32Vellory::CreateDisplay() {
   form_ = new QWidget(centralWidget());
   form_->setObjectName("form");
   stack->addWidget(form_);
-  runView_ = MakeRunView(session_, [this](int id) { Post(id); });
+  auto view = std::make_unique<EngineFileView>(session_, [this](int id) { Post(id); });
+  // The progress lines follow the port; a press on the view's Cancel button
+  // reaches the engine while it works.
+  view->ConnectUserInterface(ui_);
+  fileView_ = view.get();
+  runView_ = std::move(view);
   stack->addWidget(runView_->Widget());
   stack->setCurrentWidget(form_);
   display_ = new MainDisplay(*form_, session_, fonts_.status, [this](int id) { Command(id); });
@@ -449,8 +466,6 @@ void Win32Vellory::CreateDisplay() {
                                      WindowRun::Hooks{[this](int id) { Post(id); },
                                                       [this](bool running) { ShowRunView(running); },
                                                       [this] { RunFinished(); }});
-  // A press on the view's Cancel button (9218) reaches the engine while it works.
-  ui_.SetCancelButton(runView_->Widget()->findChild<QWidget*>("control9218"));
 }
 
 void Win32Vellory::keyPressEvent(QKeyEvent* event) {
@@ -599,17 +614,12 @@ void Win32Vellory::Command(int id) {
     case cmd::kTwelveHour: session_.DateTime().ToggleTwelveHour(); break;
     case cmd::kBeep: options.SetBeepOnInput(!options.BeepOnInput()); break;
     case cmd::kAutoDisplay: options.SetAutoDisplayReference(!options.AutoDisplayReference()); break;
-    case cmd::kDisplayColour: options.SetDisplayModeBits(bits ^ Win32Options::kColor); break;
-    case cmd::kDisplayBitmaps: options.SetDisplayModeBits(bits ^ Win32Options::kBitmaps); break;
+    case cmd::kDisplayColour:
+    case cmd::kDisplayBitmaps:
     case cmd::kDisplayCheckboxes:
-      options.SetDisplayModeBits((bits & Win32Options::kCheckBoxes)
-                                     ? (bits & ~Win32Options::kCheckBoxes) | Win32Options::kHilighted
-                                     : bits | Win32Options::kCheckBoxes);
-      break;
     case cmd::kDisplayHilighted:
-      options.SetDisplayModeBits((bits & Win32Options::kHilighted)
-                                     ? (bits & ~Win32Options::kHilighted) | Win32Options::kCheckBoxes
-                                     : bits | Win32Options::kHilighted);
+      options.SetDisplayModeBits(ToggledDisplayMode(id, bits));
+      fileView_->ApplyDisplayMode();
       break;
     case cmd::kErrorLogging:
       session_.Monitor().MonitorTick(session_.Log().LogMode() > 0 ? ConnectionMonitor::kLogOff

@@ -22,6 +22,7 @@
 
 namespace v2 {
 
+class EngineFileView;
 class MainDisplay;
 class MainMenus;
 class QtUserInterface;
@@ -156,6 +157,7 @@ class Win32Vellory : public QMainWindow {
   QWidget* form_ = nullptr;
   MainDisplay* display_ = nullptr;
   std::unique_ptr<RunView> runView_;
+  EngineFileView* fileView_ = nullptr;  // the run view, for what only it does
   std::unique_ptr<WindowRun> run_;
   FileChooser fileChooser_;
   std::string lastOpenFolder_;

@@ -53,6 +53,8 @@ c.txt    2   [...A.......]   12-31-2023 23:59:58
 Subdirectories: 2: 1 <DIR> + 3 Files=4 totaling 17 $(alloc 'C:\data' /s)." "" -- --drives "$drives" 'C:\data' /s
 
 # B.doc is one two-second step newer than its copy: not new, not newer.
+# The reference listing follows its header: with /S/RS the last reference
+# directory read.
 cd "$tmp/c/data"
 expect "relative source, newer files" 1 "GMT Modified File Time
 Sort Order: Group Dirs First: Names A->Z: Ext A->Z
@@ -60,7 +62,8 @@ Match Filename: Newer Date
 Non-Matching Filenames
 Reference Path: E:\\bak\\ File: *.*
 Source Tree Path: C:\\data\\ File: *.*
-E:\\bak\\*.*  (Reference/Copy To)
+E:\\bak\\sub\\*.*  (Reference/Copy To)
+c.txt    2   [...A.......]   12-31-2023 23:59:58
 File Not Found: Subdirectories Included!" "" -- --drives "$drives" . 'E:\bak' /s/rs/nf
 cd "$tmp"
 
@@ -73,7 +76,8 @@ Reference Path: E:\\bak\\ File: *.*
 Source Tree Path: C:\\data\\ File: *.*
 C:\\data\\sub\\*.*  (Files)
 c.txt
-E:\\bak\\*.*  (Reference/Copy To)
+E:\\bak\\sub\\*.*  (Reference/Copy To)
+c.txt
 Subdirectories: 2: 1 File totaling 3 $(alloc 'C:\data' 'E:\bak' /s/rs/nf)." "" -- --drives "$drives" 'C:\data' 'E:\bak' /s/rs/nf/b/-gmt
 
 expect "nothing found" 1 "Local Modified File Time

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "engine_fixture.h"
@@ -665,6 +664,24 @@ TEST_F(ActionStepTest, ACopyWithinAMillisecondStillHasASpeed) {
   FileActionStep step(engine_->Options(), engine_->Items(), *files_, ui_, fine);
   EXPECT_EQ(step.Run(FileAction::kCopy), 0);
   EXPECT_EQ(step.SummaryLine(FileAction::kCopy, engine_->Options(), 1).substr(0, 26), "1 File Copied @ 7.00E4 B/S");
+}
+
+TEST_F(ActionStepTest, ProgressBarsGrowToFullAsTheWorkIsDone) {
+  File("c/src/a.txt", "a");
+  File("c/src/b.txt", "bb");
+  File("e/bak/other.txt", "o");
+  for (const char* line : {"C:\\src\\*.txt E:\\bak /fm/cp/-k", "C:\\src\\*.txt /fm/del/-k"}) {
+    ui_.thousandths[0].clear();
+    ui_.thousandths[1].clear();
+    ASSERT_EQ(Run(line), 0) << line;
+    EXPECT_EQ(engine_->ActionStep(), 0) << line;
+    for (const std::vector<int>& parts : ui_.thousandths) {
+      ASSERT_FALSE(parts.empty()) << line;
+      EXPECT_EQ(parts.back(), 1000) << line;
+      for (int part : parts) EXPECT_TRUE(part >= 0 && part <= 1000) << part;
+    }
+    EXPECT_EQ(ui_.thousandths[1].front(), 0) << line << ": the overall bar starts empty";
+  }
 }
 
 TEST_F(ActionStepTest, TargetDirectoryCreatedWithTheSourceDirectoryAttributesOrFailing) {

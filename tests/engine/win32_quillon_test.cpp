@@ -208,10 +208,37 @@ TEST_F(EngineRunTest, ReferencePathChoiceAndChecks) {
   EXPECT_EQ(Run("C:\\src /M"), 0);
   EXPECT_EQ(Listed(), "[C:\\src\\*.*] a.txt");
   EXPECT_EQ(engine_->ReferenceRoot()->directory, "E:\\bak\\");
-  ASSERT_EQ(engine_->ReferenceItems().Size(), 1u) << "the root stands in the reference list as its header";
+  ASSERT_EQ(engine_->ReferenceItems().Size(), 2u) << "the reference listing: its header and a.txt";
   EXPECT_EQ(engine_->ReferenceHeader(engine_->ReferenceItems()[0]), "E:\\bak\\*.*  (Reference/Copy To)");
   EXPECT_EQ(Run("C:\\src E:\\bak /M/DR"), 0);
   EXPECT_EQ(engine_->ReferenceItems().Size(), 2u);
+}
+
+TEST_F(EngineRunTest, ReferenceListHoldsTheCurrentReferenceDirectory) {
+  File("c/src/a.txt");
+  File("c/src/sub/b.txt");
+  File("e/bak/x.txt");
+  File("e/bak/sub/y.txt");
+  Dir("e/empty");
+  const auto names = [this] {
+    std::string text;
+    const EngineItemList& reference = engine_->ReferenceItems();
+    for (const EngineItem& item : reference.Items())
+      text += (text.empty() ? "" : " ") + (item.IsHeader() ? "[" + reference.DirectoryOf(item).spec + "]" : item.entry.name);
+    return text;
+  };
+  // One reference directory: all of its entries, read without filters.
+  EXPECT_EQ(Run("C:\\src\\*.txt E:\\bak /NF"), 0);
+  EXPECT_EQ(names(), "[E:\\bak\\*.*] sub x.txt");
+  // One per source directory: the last one read.
+  EXPECT_EQ(Run("C:\\src E:\\bak /S/RS/NF"), 0);
+  EXPECT_EQ(names(), "[E:\\bak\\sub\\*.*] y.txt");
+  // /DR keeps every one.
+  EXPECT_EQ(Run("C:\\src E:\\bak /S/RS/NF/DR"), 0);
+  EXPECT_EQ(names(), "[E:\\bak\\*.*] sub x.txt [E:\\bak\\sub\\*.*] y.txt");
+  // An empty reference directory: the root stands in the list as its header.
+  EXPECT_EQ(Run("C:\\src E:\\empty /NF"), 0);
+  EXPECT_EQ(names(), "[E:\\empty\\*.*]");
 }
 
 TEST_F(EngineRunTest, OperationsMarkTheirItemsAndDeleteListsADirectoryAfterItsContents) {

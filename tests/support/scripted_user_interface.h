@@ -31,6 +31,7 @@ class ScriptedUserInterface : public HeadlessUserInterface {
   std::function<bool()> cancelWhen;  // asked at every poll when set
   std::vector<Asked> asked;
   std::vector<std::string> lines[2];  // every text each progress line showed
+  std::vector<int> thousandths[2];    // and the part done of each bar shown
   std::vector<std::string> busyTexts;
   std::vector<std::string> statusTexts;
   int directoriesStarted = 0;  // StepDots calls: one per directory read
@@ -46,6 +47,10 @@ class ScriptedUserInterface : public HeadlessUserInterface {
   void SetBusyText(std::string_view text) override { busyTexts.emplace_back(text); }
   void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
   void SetProgressLine(int line, std::string_view text) override { lines[line & 1].emplace_back(text); }
+  void SetProgressBar(int line, std::string_view text, int part, bool) override {
+    thousandths[line & 1].push_back(part);
+    SetProgressLine(line, text);
+  }
   void StepDots() override { ++directoriesStarted; }
   bool PollCancel() override {
     if (cancelWhen && cancelWhen()) return true;
