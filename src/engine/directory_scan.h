@@ -15,7 +15,7 @@
 #include "engine/engine_options.h"
 #include "engine/entry_filter.h"
 #include "engine/path_token.h"
-#include "engine/read_ahead_pool.h"
+#include "engine/work_ahead_pool.h"
 #include "engine/reference_list.h"
 #include "engine/run_summary.h"
 #include "platform/directory_enumerator.h"
@@ -67,7 +67,7 @@ class DirectoryScan {
     FindResult result;
     std::vector<FindEntry> entries;
   };
-  using Pool = ReadAheadPool<FoundDirectory>;
+  using Pool = WorkAheadPool<FoundDirectory>;
 
   // Reads one source directory into the item list, and the reference
   // directory `target` when `readReference`; returns the subdirectories to

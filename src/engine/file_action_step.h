@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/cancel_poll.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
+#include "engine/work_ahead_pool.h"
 #include "engine/run_summary.h"
 #include "platform/clock.h"
 #include "platform/file_operations.h"
@@ -77,6 +79,23 @@ class FileActionStep {
     std::uint64_t bytes = 0;  // estimate: lowered by every copy
   };
 
+  // A small file's copy handed to a worker, finished on this thread in
+  // the order the copies were queued.
+  struct QueuedCopy {
+    std::size_t index;
+    std::string source;  // the Windows path the failure box names
+    std::string sourceHost;
+    std::string targetHost;
+    std::uint32_t attributes;
+    bool targetNew;
+    FreeSpace* space;
+    std::uint64_t needed;
+  };
+  struct CopyResult {
+    int error = 0;
+    std::uint64_t total = 0;
+  };
+
   bool TakesPart(const EngineItem& item, std::uint32_t flag) const;
   void CopyAll(bool move);
   void DeleteAll();
@@ -91,7 +110,18 @@ class FileActionStep {
   int RenameInCase(const std::string& directoryHost, const std::string& name);
   // The copy itself, after the refusals; 0 or errno.
   int CopyOnce(const std::string& source, const std::string& sourceHost, const std::string& targetHost,
-               std::uint32_t attributes, bool inPlace, bool& movedInPlace);
+               std::uint32_t attributes, bool inPlace, bool targetNew, bool& movedInPlace);
+  // What follows a copy on this thread: the file noted, the source's
+  // archive bit reset when asked; 0 or errno.
+  int AfterCopy(const std::string& source, const std::string& targetHost, bool targetNew);
+  // Counts a copy that ended with `error` (the bytes it copied: `total`).
+  bool CopyEnded(std::size_t index, int error, std::uint64_t total, FreeSpace& space, std::uint64_t needed,
+                 bool move, bool movedInPlace);
+  void QueueCopy(QueuedCopy copy);
+  WorkAheadPool<CopyResult>::Job CopyJob(const QueuedCopy& copy);
+  // Waits for the oldest queued copy and counts it, with its failure box.
+  void FinishOldestCopy();
+  void FinishCopies();
   bool DeleteFileItem(std::size_t index, bool move);
   bool RemoveDirectoryItem(std::size_t index);
   std::optional<std::string> ListedHost(const EngineItem& item) const;
@@ -146,6 +176,10 @@ class FileActionStep {
   std::optional<std::string> sourceDirectoryHost_;
   bool targetDirectoryNew_ = false;
   std::unordered_set<std::string> created_;  // target directories this step made
+
+  // Small files copied by workers, oldest first.
+  std::deque<QueuedCopy> queuedCopies_;
+  WorkAheadPool<CopyResult> copiers_;
 
   // Progress state.
   bool move_ = false;

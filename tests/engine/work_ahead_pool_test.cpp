@@ -1,4 +1,4 @@
-#include "engine/read_ahead_pool.h"
+#include "engine/work_ahead_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 namespace v2::test {
 namespace {
 
-using Pool = ReadAheadPool<std::string>;
+using Pool = WorkAheadPool<std::string>;
 
 Pool::Request Echo(const std::string& key) {
   return {key, [key] { return "read " + key; }};
 }
 
-TEST(ReadAheadPoolTest, EachKeyGivesItsOwnReadWhetherQueuedOrNot) {
+TEST(WorkAheadPoolTest, EachKeyGivesItsOwnReadWhetherQueuedOrNot) {
   Pool pool(2, 8);
   // Nothing queued: the read runs on the caller's thread.
   const std::thread::id here = std::this_thread::get_id();
@@ -43,7 +43,7 @@ TEST(ReadAheadPoolTest, EachKeyGivesItsOwnReadWhetherQueuedOrNot) {
   EXPECT_EQ(pool.Held(), 0u) << "a taken read is no longer held";
 }
 
-TEST(ReadAheadPoolTest, TheWindowBoundsWhatIsHeld) {
+TEST(WorkAheadPoolTest, TheWindowBoundsWhatIsHeld) {
   Pool pool(1, 3);
   std::vector<Pool::Request> requests;
   for (const char* key : {"a", "b", "c", "d", "e"}) requests.push_back(Echo(key));
@@ -56,7 +56,7 @@ TEST(ReadAheadPoolTest, TheWindowBoundsWhatIsHeld) {
   EXPECT_EQ(pool.Ahead({Echo("d")}), 1u) << "a taken read frees its place";
 }
 
-TEST(ReadAheadPoolTest, EndingWaitsForARunningRead) {
+TEST(WorkAheadPoolTest, EndingWaitsForARunningRead) {
   std::mutex m;
   std::condition_variable cv;
   bool started = false, release = false;

@@ -1,11 +1,11 @@
 #pragma once
-// A few worker threads that read directories ahead of the walk. The walk
-// queues the reads it will ask for next and takes each result when it gets
-// there; a read nobody queued, or one no worker has started yet, runs on the
-// caller's thread, so the walk never waits behind a queue. Jobs touch only
+// A few worker threads that do the run's work ahead of it: the scan's
+// directory reads, the copy step's small files. The run's thread queues the
+// jobs it will ask for next and takes each result by its key when it gets
+// there; a job nobody queued, or one no worker has started yet, runs on the
+// caller's thread, so the run never waits behind a queue. Jobs touch only
 // what they are given; the engine's state stays on the run's thread. At most
-// `window` reads are queued, running or held at once, so memory stays
-// bounded however wide the tree.
+// `window` jobs are queued, running or held at once, so memory stays bounded.
 
 #include <algorithm>
 #include <condition_variable>
@@ -23,7 +23,7 @@
 namespace v2 {
 
 template <typename Result>
-class ReadAheadPool {
+class WorkAheadPool {
  public:
   using Job = std::function<Result()>;
   struct Request {
@@ -31,11 +31,11 @@ class ReadAheadPool {
     Job job;
   };
 
-  ReadAheadPool(unsigned workers, std::size_t window) : workers_(std::max(1u, workers)), window_(window) {}
-  ReadAheadPool(const ReadAheadPool&) = delete;
-  ReadAheadPool& operator=(const ReadAheadPool&) = delete;
+  WorkAheadPool(unsigned workers, std::size_t window) : workers_(std::max(1u, workers)), window_(window) {}
+  WorkAheadPool(const WorkAheadPool&) = delete;
+  WorkAheadPool& operator=(const WorkAheadPool&) = delete;
   // Queued reads are dropped; running ones finish first.
-  ~ReadAheadPool() {
+  ~WorkAheadPool() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
