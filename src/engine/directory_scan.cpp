@@ -208,10 +208,12 @@ DirectoryScan::Pool::Request DirectoryScan::ReferenceRead(const std::string& dir
   // Below the root the backup is never read through a link: what it points
   // to is no copy of the source.
   find.followLink = referenceRoot_ && directory == referenceRoot_->directory;
-  return {"R" + directory, [host = HostDirectory(files_, directory), root = directory.size() == 3, find] {
+  return {ReferenceKey(directory), [host = HostDirectory(files_, directory), root = directory.size() == 3, find] {
             return Enumerate(host, "*.*", root, find);
           }};
 }
+
+std::string DirectoryScan::ReferenceKey(const std::string& directory) { return "R" + directory; }
 
 std::optional<std::string> DirectoryScan::ReferenceTarget(const Node& node) const {
   if (!referenceRoot_ || !(options_.copy || options_.referenceCompare)) return std::nullopt;
@@ -294,7 +296,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   const std::uint64_t unit = AllocationUnit(node.directory[0]);
   const std::uint64_t targetUnit = referenceRoot_ ? AllocationUnit(referenceRoot_->Drive()) : 1;
   const bool readAll = walk && node.pattern != "*.*";
-  Pool::Request read = SourceRead(node, walk);
+  const Pool::Request read = SourceRead(node, walk);
   FoundDirectory source = pool_.Take(read.key, read.job);
   std::vector<FindEntry>& found = source.entries;
   // Cancel is seen within the directory, as if it stopped the reading there.
@@ -305,10 +307,10 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   }
   if (ReportFindFailure(source.result, node.directory) && options_.copy) returnBits_ |= 8;
   if (readReference && referenceLoaded_ != target) {
-    read = ReferenceRead(target);
-    TakeReference(target, pool_.Take(read.key, read.job));
+    // The path is looked up only when no read was queued.
+    TakeReference(target, pool_.Take(ReferenceKey(target), [&] { return ReferenceRead(target).job(); }));
   } else if (readReference) {
-    pool_.Take("R" + target, [] { return FoundDirectory{}; });  // read ahead once more than needed
+    pool_.Take(ReferenceKey(target), [] { return FoundDirectory{}; });  // read ahead once more than needed
   } else if (!target.empty() && !node.referenceExpected) {
     FoundDirectory none;  // the parent's reference holds no directory here
     none.result.status = FindStatus::kPathNotFound;

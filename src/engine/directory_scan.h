@@ -81,6 +81,7 @@ class DirectoryScan {
   // The read of a reference directory and its key in the pool; the path is
   // looked up here, as Win32Files belongs to this thread.
   Pool::Request ReferenceRead(const std::string& directory) const;
+  static std::string ReferenceKey(const std::string& directory);
   // The reference directory of a node, when the walk reads one for it.
   std::optional<std::string> ReferenceTarget(const Node& node) const;
   // Queues the reads of the directories the walk visits next (the top of

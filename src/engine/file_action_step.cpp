@@ -79,7 +79,14 @@ double FileActionStep::Seconds() const { return double(clock_.TickMs() - startMs
 
 bool FileActionStep::TakesPart(const EngineItem& item, std::uint32_t flag) const { return MarkedFor(item, flag); }
 
-bool FileActionStep::Poll() { return cancel_(); }
+bool FileActionStep::Poll() {
+  // The user sees the backup as the step has it: no copy finishes while the
+  // interface breathes, and none after the step saw a cancel.
+  if (!queuedCopies_.empty() && cancel_.PumpsNext()) FinishCopies();
+  if (!cancel_()) return false;
+  stopCopies_ = true;
+  return true;
+}
 
 bool FileActionStep::OnProgress(std::uint64_t done, std::uint64_t total) {
   fileDone_ = done;
@@ -275,6 +282,9 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
     QueueCopy({index, source, *sourceHost, *targetHost, item.entry.attributes, targetDirectoryNew_, &space, needed});
     return true;
   }
+  // What was queued before it is done first, as one copy after the other
+  // would have had it when this one is cancelled.
+  FinishCopies();
   bool movedInPlace = false;
   const int error = UntilDone(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source, [&] {
     return !sourceHost || !targetHost ? ENOENT
@@ -317,15 +327,14 @@ void FileActionStep::QueueCopy(QueuedCopy copy) {
 }
 
 WorkAheadPool<FileActionStep::CopyResult>::Job FileActionStep::CopyJob(const QueuedCopy& copy) {
-  // Not stopped by a cancel: what was queued before it finishes, as a copy
-  // one at a time would have finished it, and the files are small.
-  return [from = copy.sourceHost, to = copy.targetHost, attributes = copy.attributes | kAttrArchive] {
+  return [from = copy.sourceHost, to = copy.targetHost, attributes = copy.attributes | kAttrArchive,
+          stop = &stopCopies_] {
     CopyResult result;
     result.error = CopyHostFile(
         from, to,
-        [&result](std::uint64_t, std::uint64_t total) {
+        [&result, stop](std::uint64_t, std::uint64_t total) {
           result.total = total;
-          return true;
+          return !stop->load();
         },
         attributes);
     return result;
@@ -335,6 +344,7 @@ WorkAheadPool<FileActionStep::CopyResult>::Job FileActionStep::CopyJob(const Que
 void FileActionStep::FinishOldestCopy() {
   QueuedCopy copy = std::move(queuedCopies_.front());
   queuedCopies_.pop_front();
+  if (cancel_.Cancelled()) stopCopies_ = true;  // an Abort in a box
   CopyResult result = copiers_.Take(std::to_string(copy.index), CopyJob(copy));
   if (result.error == 0) result.error = AfterCopy(copy.source, copy.targetHost, copy.targetNew);
   // The box names the file that failed; Retry copies exactly that file again, here.

@@ -5,6 +5,7 @@
 // leaves the previous backup copy whole.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -177,7 +178,9 @@ class FileActionStep {
   bool targetDirectoryNew_ = false;
   std::unordered_set<std::string> created_;  // target directories this step made
 
-  // Small files copied by workers, oldest first.
+  // Small files copied by workers, oldest first. The pool goes before the
+  // stop flag its jobs read.
+  std::atomic<bool> stopCopies_{false};
   std::deque<QueuedCopy> queuedCopies_;
   WorkAheadPool<CopyResult> copiers_;
 
