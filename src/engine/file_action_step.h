@@ -178,8 +178,8 @@ class FileActionStep {
   bool targetDirectoryNew_ = false;
   std::unordered_set<std::string> created_;  // target directories this step made
 
-  // Small files copied by workers, oldest first. The pool goes before the
-  // stop flag its jobs read.
+  // Small files copied by workers, oldest first. The pool is declared after
+  // the stop flag its jobs read, so it ends first.
   std::atomic<bool> stopCopies_{false};
   std::deque<QueuedCopy> queuedCopies_;
   WorkAheadPool<CopyResult> copiers_;
