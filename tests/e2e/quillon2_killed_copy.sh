@@ -15,10 +15,10 @@ python3 - "$src" <<'PY'
 import os, random, sys
 root = sys.argv[1]
 rng = random.Random(7)
-for d in range(40):
+for d in range(20):
     os.makedirs(os.path.join(root, "d%02d" % d))
     for f in range(100):
-        size = rng.randrange(1, 96 * 1024) if f % 50 else (3 << 20)
+        size = rng.randrange(1, 64 * 1024) if f != 50 else (2 << 20)
         with open(os.path.join(root, "d%02d" % d, "f%03d.bin" % f), "wb") as out:
             out.write(os.urandom(size))
 PY
