@@ -64,8 +64,8 @@ mean[nochange]=${mean[$backup]} cpu[nochange]=${cpu[$backup]}
 
 echo
 echo "== ratios (quillon2 / peer) =="
-show "first backup / cp -a" first "$b_cp" "<= 1.1"
+show "first backup / cp -a" first "$b_cp" "<= 0.85"
 show "first backup / rsync -a" first first_rsync "report"
-show "no-change backup / rsync -a" nochange "$n_rsync" "<= 0.7"
-show "1 file copy / cp -a" "$f_ours" "$f_cp" "<= 1.1"
+show "no-change backup / rsync -a" nochange "$n_rsync" "<= 0.45"
+show "1 file copy / cp -a" "$f_ours" "$f_cp" "<= 1.05"
 rm -rf "$work"

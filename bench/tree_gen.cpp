@@ -2,6 +2,8 @@
 // the same names, sizes, contents and modification times.
 //
 //   bench_treegen tree <dir> <directories> <files>   a tree (dir must not exist)
+//   bench_treegen small <dir> <directories> <files>  the same with files under 2 KiB,
+//                                                    for listing and comparing at scale
 //   bench_treegen file <path> <bytes>                one file of that size
 
 #include <fcntl.h>
@@ -67,9 +69,9 @@ void SetTime(const std::string& path, std::uint32_t offset) {
 }
 
 // Size mix: most files small, some medium, a few large.
-std::uint64_t FileSize(Lcg& rng) {
+std::uint64_t FileSize(Lcg& rng, bool smallOnly) {
   const std::uint32_t pick = rng.Below(100);
-  if (pick < 80) return rng.Below(2048);
+  if (pick < 80 || smallOnly) return rng.Below(2048);
   if (pick < 98) return 2048 + rng.Below(30 * 1024);
   return 32 * 1024 + rng.Below(224 * 1024);
 }
@@ -82,7 +84,7 @@ std::string FileName(Lcg& rng, int index) {
   return std::string(kStems[rng.Below(10)]) + "_" + std::to_string(index) + kExts[rng.Below(8)];
 }
 
-int MakeTree(const std::string& root, int directories, int files) {
+int MakeTree(const std::string& root, int directories, int files, bool smallOnly) {
   Lcg rng(0x5eed);
   std::vector<char> block = RandomBlock(rng);
   std::vector<std::string> dirs = {root};
@@ -99,7 +101,7 @@ int MakeTree(const std::string& root, int directories, int files) {
   std::uint64_t bytes = 0;
   for (int i = 0; i < files; ++i) {
     const std::string path = dirs[rng.Below(static_cast<std::uint32_t>(dirs.size()))] + "/" + FileName(rng, i);
-    const std::uint64_t size = FileSize(rng);
+    const std::uint64_t size = FileSize(rng, smallOnly);
     block[static_cast<std::size_t>(i) % block.size()] ^= 0x33;  // each file its own bytes
     if (!WriteContent(path, size, block)) {
       std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
@@ -116,14 +118,16 @@ int MakeTree(const std::string& root, int directories, int files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 5 && std::strcmp(argv[1], "tree") == 0) return MakeTree(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  const bool small = argc == 5 && std::strcmp(argv[1], "small") == 0;
+  if (argc == 5 && (small || std::strcmp(argv[1], "tree") == 0))
+    return MakeTree(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), small);
   if (argc == 4 && std::strcmp(argv[1], "file") == 0) {
     Lcg rng(0xb16);
     std::vector<char> block = RandomBlock(rng);
     return WriteContent(argv[2], std::strtoull(argv[3], nullptr, 10), block) ? 0 : 1;
   }
   std::fprintf(stderr,
-               "usage: bench_treegen tree <dir> <directories> <files>\n"
+               "usage: bench_treegen tree|small <dir> <directories> <files>\n"
                "       bench_treegen file <path> <bytes>\n");
   return 2;
 }

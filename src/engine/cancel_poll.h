@@ -18,6 +18,8 @@ class CancelPoll {
     return cancelled_;
   }
   bool Cancelled() const { return cancelled_; }
+  // Whether the next poll lets the user interface breathe.
+  bool PumpsNext() const { return ((polls_ + 1) & mask_) == 0; }
   // The user chose Abort or Cancel in a box.
   void Cancel() { cancelled_ = true; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "engine/entry_order.h"
 #include "platform/copy_support.h"
@@ -25,6 +26,12 @@ const char* KindText(EntryKind kind) {
   return "file";
 }
 
+// Reads run on the other cores while the run's thread lists; a few more
+// than cores, as the reads mostly wait on the file system.
+unsigned ReadWorkers() { return std::clamp(std::thread::hardware_concurrency(), 2u, 4u); }
+// Directories read ahead and not yet walked, at most.
+constexpr std::size_t kReadWindow = 32;
+
 }  // namespace
 
 DirectoryScan::DirectoryScan(const EngineOptions& options, const Win32Files& files, UserInterface& ui,
@@ -34,7 +41,8 @@ DirectoryScan::DirectoryScan(const EngineOptions& options, const Win32Files& fil
       ui_(ui),
       out_(output),
       excludes_(options.excludes),
-      perDirectory_(options.subdirectories && options.referenceSubdirectories) {
+      perDirectory_(options.subdirectories && options.referenceSubdirectories),
+      pool_(ReadWorkers(), kReadWindow) {
   const bool operation = options.copy || options.deleteFiles || options.changeAttributes;
   if (options.bareMode != 0 || operation) baseFlags_ = kItemSelected | kItemSelected2;
   if (options.copy) baseFlags_ |= kItemCopy;
@@ -162,8 +170,8 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const 
   return total;
 }
 
-DirectoryScan::FoundDirectory DirectoryScan::Enumerate(const std::optional<std::string>& host, bool driveRoot,
-                                                       const FindOptions& find) {
+DirectoryScan::FoundDirectory DirectoryScan::Enumerate(const std::optional<std::string>& host, std::string_view pattern,
+                                                       bool driveRoot, const FindOptions& find) {
   FoundDirectory found;
   if (!host) {
     // A letter without a root is no empty directory.
@@ -171,15 +179,26 @@ DirectoryScan::FoundDirectory DirectoryScan::Enumerate(const std::optional<std::
     found.result.error = ENODEV;
     return found;
   }
-  found.result = FindInHostDirectory(*host, "*.*", driveRoot, find, [&found](FindEntry& entry) {
+  found.result = FindInHostDirectory(*host, pattern, driveRoot, find, [&found](FindEntry& entry) {
     found.entries.push_back(std::move(entry));
     return true;
   });
   return found;
 }
 
-std::future<DirectoryScan::FoundDirectory> DirectoryScan::StartReference(const std::string& directory) {
-  if (referenceLoaded_ == directory) return {};
+DirectoryScan::Pool::Request DirectoryScan::SourceRead(const Node& node, bool walk) const {
+  // Walking needs every subdirectory, so the directory is read whole and the
+  // pattern applied by the walk.
+  std::string pattern = walk && node.pattern != "*.*" ? "*.*" : node.pattern;
+  FindOptions find;
+  find.shortNames = options_.alternateNames;
+  std::string key = "S" + node.host + '\0' + pattern;
+  return {std::move(key), [host = node.host, pattern = std::move(pattern), root = node.directory.size() == 3, find] {
+            return Enumerate(host, pattern, root, find);
+          }};
+}
+
+DirectoryScan::Pool::Request DirectoryScan::ReferenceRead(const std::string& directory) const {
   FindOptions find;
   find.shortNames = options_.alternateNames;
   find.dotEntries = options_.includeDotDirs;
@@ -191,12 +210,39 @@ std::future<DirectoryScan::FoundDirectory> DirectoryScan::StartReference(const s
   // Below the root the backup is never read through a link: what it points
   // to is no copy of the source.
   find.followLink = referenceRoot_ && directory == referenceRoot_->directory;
-  // Read beside the source directory: source and backup usually sit on
-  // different drives, and neither waits for the other. The path is looked
-  // up here, as Win32Files belongs to this thread.
-  return reader_.Submit([host = HostDirectory(files_, directory), root = directory.size() == 3, find] {
-    return Enumerate(host, root, find);
-  });
+  return {ReferenceKey(directory), [host = HostDirectory(files_, directory), root = directory.size() == 3, find] {
+            return Enumerate(host, "*.*", root, find);
+          }};
+}
+
+std::string DirectoryScan::ReferenceKey(const std::string& directory) { return "R" + directory; }
+
+std::optional<std::string> DirectoryScan::ReferenceTarget(const Node& node) const {
+  if (!referenceRoot_ || !(options_.copy || options_.referenceCompare)) return std::nullopt;
+  return perDirectory_ ? referenceRoot_->directory + node.relative : referenceRoot_->directory;
+}
+
+void DirectoryScan::ReadAhead(std::vector<Node>& pending) {
+  // Deep enough to keep the workers busy through a run of small
+  // directories; the pool's window bounds what is held.
+  constexpr std::size_t kNodesAhead = 8;
+  std::vector<Node*> nodes;
+  std::vector<std::size_t> reads;  // the requests of each node
+  std::vector<Pool::Request> requests;
+  for (std::size_t n = 0; n < pending.size() && n < kNodesAhead; ++n) {
+    Node& node = pending[pending.size() - 1 - n];
+    if (node.queued) continue;
+    nodes.push_back(&node);
+    requests.push_back(SourceRead(node, options_.subdirectories));
+    // The one reference directory of a walk without /RS is read once, as the walk comes to it.
+    const auto target = perDirectory_ && node.referenceExpected ? ReferenceTarget(node) : std::nullopt;
+    if (target) requests.push_back(ReferenceRead(*target));
+    reads.push_back(requests.size());
+  }
+  if (requests.empty()) return;
+  const std::size_t accepted = pool_.Ahead(std::move(requests));
+  // A node counts as queued only with all of its reads.
+  for (std::size_t i = 0; i < nodes.size() && reads[i] <= accepted; ++i) nodes[i]->queued = true;
 }
 
 void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory found) {
@@ -253,28 +299,29 @@ void DirectoryScan::SkipReferenceRoot(const std::string& path) {
 }
 
 std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, const std::string& target, bool walk,
-                                                           EngineCounters& counters,
-                                                           std::future<FoundDirectory> reference) {
+                                                           EngineCounters& counters, bool readReference) {
   std::vector<Node> children;
   ++counters.directoriesRead;
   ui_.StepDots();
   const bool compare = options_.referenceCompare;
   const std::uint64_t unit = AllocationUnit(node.directory[0]);
   const std::uint64_t targetUnit = referenceRoot_ ? AllocationUnit(referenceRoot_->Drive()) : 1;
-  // Walking needs every subdirectory, so the directory is read whole and the
-  // pattern applied here.
   const bool readAll = walk && node.pattern != "*.*";
-  FindOptions find;
-  find.shortNames = options_.alternateNames;
-  std::vector<FindEntry> found;
-  const FindResult result = FindInHostDirectory(node.host, readAll ? "*.*" : node.pattern, node.directory.size() == 3,
-                                                find, [&](FindEntry& entry) {
-                                                  found.push_back(std::move(entry));
-                                                  return !PollCancel();
-                                                });
-  if (ReportFindFailure(result, node.directory) && options_.copy) returnBits_ |= 8;
-  if (reference.valid()) {
-    TakeReference(target, reference.get());
+  const Pool::Request read = SourceRead(node, walk);
+  FoundDirectory source = pool_.Take(read.key, read.job);
+  std::vector<FindEntry>& found = source.entries;
+  // Cancel is seen within the directory, as if it stopped the reading there.
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (!PollCancel()) continue;
+    found.resize(i + 1);
+    break;
+  }
+  if (ReportFindFailure(source.result, node.directory) && options_.copy) returnBits_ |= 8;
+  if (readReference && referenceLoaded_ != target) {
+    // The path is looked up only when no read was queued.
+    TakeReference(target, pool_.Take(ReferenceKey(target), [&] { return ReferenceRead(target).job(); }));
+  } else if (readReference) {
+    pool_.Take(ReferenceKey(target), [] { return FoundDirectory{}; });  // read ahead once more than needed
   } else if (!target.empty() && !node.referenceExpected) {
     FoundDirectory none;  // the parent's reference holds no directory here
     none.result.status = FindStatus::kPathNotFound;
@@ -413,18 +460,19 @@ DirectoryScan::Node DirectoryScan::Child(const Node& parent, const std::string& 
 }
 
 void DirectoryScan::WalkSourceTree(Node start, EngineCounters& counters) {
-  const bool reference = referenceRoot_ && (options_.copy || options_.referenceCompare);
   std::vector<Node> pending;
   pending.push_back(std::move(start));
   while (!pending.empty() && !cancel_.Cancelled()) {
+    ReadAhead(pending);
     Node node = std::move(pending.back());
     pending.pop_back();
-    std::string target;
-    if (reference) {
-      target = perDirectory_ ? referenceRoot_->directory + node.relative : referenceRoot_->directory;
-    }
-    Future read = reference && node.referenceExpected ? StartReference(target) : Future();
-    std::vector<Node> children = ReadSource(node, target, options_.subdirectories, counters, std::move(read));
+    const auto target = ReferenceTarget(node);
+    const bool readReference = target && node.referenceExpected;
+    // Read beside the source directory: source and backup usually sit on
+    // different drives, and neither waits for the other.
+    if (readReference && !node.queued && *target != referenceLoaded_) pool_.Ahead({ReferenceRead(*target)});
+    std::vector<Node> children =
+        ReadSource(node, target.value_or(std::string()), options_.subdirectories, counters, readReference);
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(std::move(*it));
   }
 }
@@ -451,7 +499,8 @@ void DirectoryScan::WalkReferenceTree(const Node& source, EngineCounters& counte
   while (!pending.empty() && !cancel_.Cancelled()) {
     Node node = std::move(pending.back());
     pending.pop_back();
-    ReadSource(source, node.directory, false, counters, StartReference(node.directory));
+    if (node.directory != referenceLoaded_) pool_.Ahead({ReferenceRead(node.directory)});
+    ReadSource(source, node.directory, false, counters, true);
     std::vector<Node> children = ReferenceChildren(node);
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(std::move(*it));
   }

@@ -6,18 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/background_reader.h"
 #include "engine/cancel_poll.h"
 #include "engine/copy_to_notes.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/entry_filter.h"
 #include "engine/path_token.h"
+#include "engine/work_ahead_pool.h"
 #include "engine/reference_list.h"
 #include "engine/run_summary.h"
 #include "platform/directory_enumerator.h"
@@ -63,22 +62,33 @@ class DirectoryScan {
     // be read): only then is the reference directory read, and finding it
     // missing means it vanished, not that it never was.
     bool referenceExpected = true;
+    bool queued = false;  // its reads are queued ahead of the walk
   };
 
   struct FoundDirectory {
     FindResult result;
     std::vector<FindEntry> entries;
   };
-  using Future = std::future<FoundDirectory>;
+  using Pool = WorkAheadPool<FoundDirectory>;
 
-  // Reads one source directory into the item list, taking the reference
-  // directory `target` from `reference` when that is under way; returns the
-  // subdirectories to walk when `walk`.
+  // Reads one source directory into the item list, and the reference
+  // directory `target` when `readReference`; returns the subdirectories to
+  // walk when `walk`.
   std::vector<Node> ReadSource(const Node& node, const std::string& target, bool walk, EngineCounters& counters,
-                               Future reference);
-  static FoundDirectory Enumerate(const std::optional<std::string>& host, bool driveRoot, const FindOptions& find);
-  // Starts reading a reference directory unless the list already holds it.
-  Future StartReference(const std::string& directory);
+                               bool readReference);
+  static FoundDirectory Enumerate(const std::optional<std::string>& host, std::string_view pattern, bool driveRoot,
+                                  const FindOptions& find);
+  // The read of a source directory and its key in the pool.
+  Pool::Request SourceRead(const Node& node, bool walk) const;
+  // The read of a reference directory and its key in the pool; the path is
+  // looked up here, as Win32Files belongs to this thread.
+  Pool::Request ReferenceRead(const std::string& directory) const;
+  static std::string ReferenceKey(const std::string& directory);
+  // The reference directory of a node, when the walk reads one for it.
+  std::optional<std::string> ReferenceTarget(const Node& node) const;
+  // Queues the reads of the directories the walk visits next (the top of
+  // its stack).
+  void ReadAhead(std::vector<Node>& pending);
   void TakeReference(const std::string& directory, FoundDirectory found);
   // Whether a directory entry is the reference root itself, which an
   // operation never walks into; the run says so once.
@@ -127,7 +137,7 @@ class DirectoryScan {
   std::string referenceLoaded_;  // the directory the reference list holds
   std::array<std::uint64_t, 26> units_{};
   std::uint32_t baseFlags_ = 0;
-  BackgroundReader<FoundDirectory> reader_;
+  Pool pool_;
   std::function<void()> reportHook_;
   bool referenceUnreadable_ = false;
   bool referenceMissing_ = false;

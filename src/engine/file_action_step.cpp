@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <thread>
 
 #include "engine/listing_format.h"
 #include "engine/path_token.h"
@@ -21,6 +22,13 @@ int Thousandths(std::uint64_t done, std::uint64_t total) {
 }
 
 constexpr std::int64_t kProgressIntervalMs = 100;
+// Files below this size are copied by workers, several at once; a larger
+// one is copied here, one stream with its own progress.
+constexpr std::uint64_t kSmallCopy = 1 << 20;
+// Small copies under way at once.
+constexpr std::size_t kCopiesInFlight = 16;
+// Copies mostly wait on the file system: a few more workers than cores.
+unsigned CopyWorkers() { return std::clamp(std::thread::hardware_concurrency(), 2u, 4u); }
 constexpr std::uint32_t kSelectedBits = kItemSelected | kItemSelected2;
 
 int DriveIndex(std::string_view path) {
@@ -60,7 +68,13 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 FileActionStep::FileActionStep(const EngineOptions& options, EngineItemList& items, const Win32Files& files,
                                UserInterface& ui, const Clock& clock)
-    : options_(options), items_(items), files_(files), operations_(files), ui_(ui), clock_(clock) {}
+    : options_(options),
+      items_(items),
+      files_(files),
+      operations_(files),
+      ui_(ui),
+      clock_(clock),
+      copiers_(CopyWorkers(), kCopiesInFlight) {}
 
 int FileActionStep::Run(FileAction action) {
   startMs_ = clock_.TickMs();
@@ -80,7 +94,14 @@ double FileActionStep::Seconds() const { return double(clock_.TickNs() - startNs
 
 bool FileActionStep::TakesPart(const EngineItem& item, std::uint32_t flag) const { return MarkedFor(item, flag); }
 
-bool FileActionStep::Poll() { return cancel_(); }
+bool FileActionStep::Poll() {
+  // The user sees the backup as the step has it: no copy finishes while the
+  // interface breathes, and none after the step saw a cancel.
+  if (!queuedCopies_.empty() && cancel_.PumpsNext()) FinishCopies();
+  if (!cancel_()) return false;
+  stopCopies_ = true;
+  return true;
+}
 
 bool FileActionStep::OnProgress(std::uint64_t done, std::uint64_t total) {
   fileDone_ = done;
@@ -189,6 +210,7 @@ void FileActionStep::CopyAll(bool move) {
     const std::size_t i = move ? count - 1 - n : n;
     if (TakesPart(items_[i], kItemCopy)) CopyItem(i, move);
   }
+  FinishCopies();
   if (fileNumber_ > 0) ShowCopyLines(fileDone_, fileTotal_, overallDone_);
   if (!move) KeepDirectoryTimes();
   if (counts_.failedCopyDirectories + counts_.failedCopyFiles > 0)
@@ -277,14 +299,26 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
       return false;
     }
   }
+  if (!move && item.entry.size < kSmallCopy && sourceHost && targetHost) {
+    QueueCopy({index, source, *sourceHost, *targetHost, item.entry.attributes, targetDirectoryNew_, &space, needed});
+    return true;
+  }
+  // What was queued before it is done first, as one copy after the other
+  // would have had it when this one is cancelled.
+  FinishCopies();
   bool movedInPlace = false;
   const int error = UntilDone(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source, [&] {
-    return !sourceHost || !targetHost
-               ? ENOENT
-               : CopyOnce(source, *sourceHost, *targetHost, item.entry.attributes, inPlace, movedInPlace);
+    return !sourceHost || !targetHost ? ENOENT
+                                      : CopyOnce(source, *sourceHost, *targetHost, item.entry.attributes, inPlace,
+                                                 targetDirectoryNew_, movedInPlace);
   });
+  return CopyEnded(index, error, fileTotal_, space, needed, move, movedInPlace);
+}
+
+bool FileActionStep::CopyEnded(std::size_t index, int error, std::uint64_t total, FreeSpace& space,
+                               std::uint64_t needed, bool move, bool movedInPlace) {
   if (error == ECANCELED && cancel_.Cancelled()) {  // the user's cancel is no failure
-    cancelledItem_ = index;
+    if (!cancelledItem_) cancelledItem_ = index;
     return false;
   }
   if (error != 0) {
@@ -292,12 +326,13 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
     ++counts_.failedCopyFiles;
     return false;
   }
+  EngineItem& item = items_[index];
   item.flags &= ~kSelectedBits;
   NoteChangedDirectory(targetDirectoryHost_, sourceDirectoryHost_);
   ++counts_.filesCopied;
-  counts_.bytesCopied += fileTotal_;
-  counts_.bytesCopiedAllocated += RoundedToUnit(fileTotal_, space.unit);
-  overallDone_ += fileTotal_;
+  counts_.bytesCopied += total;
+  counts_.bytesCopiedAllocated += RoundedToUnit(total, space.unit);
+  overallDone_ += total;
   if (!movedInPlace) space.bytes -= std::min(space.bytes, needed);
   if (!move) return true;
   if (movedInPlace) {
@@ -307,8 +342,53 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   return DeleteFileItem(index, true);
 }
 
+void FileActionStep::QueueCopy(QueuedCopy copy) {
+  copiers_.Ahead({{std::to_string(copy.index), CopyJob(copy)}});
+  queuedCopies_.push_back(std::move(copy));
+  if (queuedCopies_.size() >= kCopiesInFlight) FinishOldestCopy();
+}
+
+WorkAheadPool<FileActionStep::CopyResult>::Job FileActionStep::CopyJob(const QueuedCopy& copy) {
+  return [from = copy.sourceHost, to = copy.targetHost, attributes = copy.attributes | kAttrArchive,
+          stop = &stopCopies_] {
+    CopyResult result;
+    result.error = CopyHostFile(
+        from, to,
+        [&result, stop](std::uint64_t, std::uint64_t total) {
+          result.total = total;
+          return !stop->load();
+        },
+        attributes);
+    return result;
+  };
+}
+
+void FileActionStep::FinishOldestCopy() {
+  QueuedCopy copy = std::move(queuedCopies_.front());
+  queuedCopies_.pop_front();
+  if (cancel_.Cancelled()) stopCopies_ = true;  // an Abort in a box
+  CopyResult result = copiers_.Take(std::to_string(copy.index), CopyJob(copy));
+  if (result.error == 0) result.error = AfterCopy(copy.source, copy.targetHost, copy.targetNew);
+  // The box names the file that failed; Retry copies exactly that file again, here.
+  if (result.error != 0 && !(result.error == ECANCELED && cancel_.Cancelled()) &&
+      RetryAfter(FailedOperation::kFileCopy, copy.source, result.error)) {
+    bool movedInPlace = false;
+    result.error = UntilDone(FailedOperation::kFileCopy, copy.source, [&] {
+      return CopyOnce(copy.source, copy.sourceHost, copy.targetHost, copy.attributes, false, copy.targetNew,
+                      movedInPlace);
+    });
+    result.total = fileTotal_;
+  }
+  CopyEnded(copy.index, result.error, result.total, *copy.space, copy.needed, false, false);
+  if (DueForDisplay(false)) ShowCopyLines(result.total, result.total, overallDone_);
+}
+
+void FileActionStep::FinishCopies() {
+  while (!queuedCopies_.empty()) FinishOldestCopy();
+}
+
 int FileActionStep::CopyOnce(const std::string& source, const std::string& sourceHost, const std::string& targetHost,
-                             std::uint32_t attributes, bool inPlace, bool& movedInPlace) {
+                             std::uint32_t attributes, bool inPlace, bool targetNew, bool& movedInPlace) {
   const CopyProgress progress = [this](std::uint64_t done, std::uint64_t total) { return OnProgress(done, total); };
   if (inPlace) {
     const int error = MoveHostFile(sourceHost, targetHost, progress, &movedInPlace);
@@ -321,7 +401,11 @@ int FileActionStep::CopyOnce(const std::string& source, const std::string& sourc
   // The copy takes the source's attributes plus archive as it is written.
   if (const int error = CopyHostFile(sourceHost, targetHost, progress, attributes | kAttrArchive); error != 0)
     return error;
-  if (!targetDirectoryNew_) files_.NoteAdded(targetHost);
+  return AfterCopy(source, targetHost, targetNew);
+}
+
+int FileActionStep::AfterCopy(const std::string& source, const std::string& targetHost, bool targetNew) {
+  if (!targetNew) files_.NoteAdded(targetHost);
   if (options_.resetArchive) {
     std::uint32_t now = 0;
     if (const int error = operations_.GetAttributes(source, now); error != 0) return error;

@@ -5,7 +5,9 @@
 // leaves the previous backup copy whole.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "engine/cancel_poll.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
+#include "engine/work_ahead_pool.h"
 #include "engine/run_summary.h"
 #include "platform/clock.h"
 #include "platform/file_operations.h"
@@ -78,6 +81,23 @@ class FileActionStep {
     std::uint64_t bytes = 0;  // estimate: lowered by every copy
   };
 
+  // A small file's copy handed to a worker, finished on this thread in
+  // the order the copies were queued.
+  struct QueuedCopy {
+    std::size_t index;
+    std::string source;  // the Windows path the failure box names
+    std::string sourceHost;
+    std::string targetHost;
+    std::uint32_t attributes;
+    bool targetNew;
+    FreeSpace* space;
+    std::uint64_t needed;
+  };
+  struct CopyResult {
+    int error = 0;
+    std::uint64_t total = 0;
+  };
+
   bool TakesPart(const EngineItem& item, std::uint32_t flag) const;
   void CopyAll(bool move);
   void DeleteAll();
@@ -92,7 +112,18 @@ class FileActionStep {
   int RenameInCase(const std::string& directoryHost, const std::string& name);
   // The copy itself, after the refusals; 0 or errno.
   int CopyOnce(const std::string& source, const std::string& sourceHost, const std::string& targetHost,
-               std::uint32_t attributes, bool inPlace, bool& movedInPlace);
+               std::uint32_t attributes, bool inPlace, bool targetNew, bool& movedInPlace);
+  // What follows a copy on this thread: the file noted, the source's
+  // archive bit reset when asked; 0 or errno.
+  int AfterCopy(const std::string& source, const std::string& targetHost, bool targetNew);
+  // Counts a copy that ended with `error` (the bytes it copied: `total`).
+  bool CopyEnded(std::size_t index, int error, std::uint64_t total, FreeSpace& space, std::uint64_t needed,
+                 bool move, bool movedInPlace);
+  void QueueCopy(QueuedCopy copy);
+  WorkAheadPool<CopyResult>::Job CopyJob(const QueuedCopy& copy);
+  // Waits for the oldest queued copy and counts it, with its failure box.
+  void FinishOldestCopy();
+  void FinishCopies();
   bool DeleteFileItem(std::size_t index, bool move);
   bool RemoveDirectoryItem(std::size_t index);
   std::optional<std::string> ListedHost(const EngineItem& item) const;
@@ -155,6 +186,12 @@ class FileActionStep {
   // Host paths: a changed target directory and its source; empty when two
   // sources went into it, so no one time is its own.
   std::unordered_map<std::string, std::string> changedDirectories_;
+
+  // Small files copied by workers, oldest first. The pool is declared after
+  // the stop flag its jobs read, so it ends first.
+  std::atomic<bool> stopCopies_{false};
+  std::deque<QueuedCopy> queuedCopies_;
+  WorkAheadPool<CopyResult> copiers_;
 
   // Progress state.
   bool move_ = false;

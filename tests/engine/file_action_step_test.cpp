@@ -150,7 +150,9 @@ TEST_F(ActionStepTest, ResetArchiveOnlyAfterASuccessfulCopyAndIgnoreCountsTheFai
 }
 
 TEST_F(ActionStepTest, ASourceThatKeepsChangingWhileCopiedIsAFailureAndTheOldBackupStays) {
-  File("c/src/busy.log", "version 1");
+  // Large enough to be copied on the run's thread, whose polls the writer
+  // below rides on (small files go to workers).
+  File("c/src/busy.log", std::string(2 << 20, 'v'));
   File("c/src/calm.txt", "calm");
   File("e/bak/busy.log", "backup of version 0");
   ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
@@ -171,6 +173,36 @@ TEST_F(ActionStepTest, ASourceThatKeepsChangingWhileCopiedIsAFailureAndTheOldBac
   EXPECT_EQ(engine_->Counters().filesCopied, 1u);
   EXPECT_TRUE(AnyMessage("DIR/File Copy Error: 0 DIRs and 1 Files"));
   EXPECT_TRUE(Item("busy.log").Has(kItemSelected)) << "a failed item stays selected";
+}
+
+// Small files are copied several at once by workers: each failure still
+// gets its own box naming its file, in list order, and Retry repeats that
+// file alone.
+TEST_F(ActionStepTest, CopiesUnderWayAtOnceFailAndRetryOneFileAtATime) {
+  for (int i = 0; i < 60; ++i) File("c/src/f" + std::to_string(100 + i) + ".txt", "file " + std::to_string(i));
+  File("c/src/large.bin", std::string(3 << 20, 'l'));
+  for (int i : {107, 131, 150}) File("e/bak/f" + std::to_string(i) + ".txt/x", "in the way");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
+  ui_.answers.push_back({MessageResult::Ignore});
+  ui_.answers.push_back({MessageResult::Retry, [&] { std::filesystem::remove_all(Host("e/bak/f131.txt")); }});
+  ui_.answers.push_back({MessageResult::Ignore});
+  EXPECT_EQ(engine_->ActionStep(), 8);
+  ASSERT_EQ(ui_.asked.size(), 3u);
+  for (auto [box, name] : {std::pair{0, "f107"}, {1, "f131"}, {2, "f150"}})
+    EXPECT_NE(ui_.asked[box].text.find("\"C:\\src\\" + std::string(name) + ".txt\""), std::string::npos)
+        << ui_.asked[box].text;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "f" + std::to_string(100 + i) + ".txt";
+    if (i == 7 || i == 50) {
+      EXPECT_TRUE(Item(name).Has(kItemSelected)) << name;
+      continue;
+    }
+    EXPECT_EQ(Read("e/bak/" + name), "file " + std::to_string(i));
+  }
+  EXPECT_EQ(Read("e/bak/large.bin"), std::string(3 << 20, 'l'));
+  EXPECT_EQ(engine_->Counters().filesCopied, 59u);
+  EXPECT_TRUE(AnyMessage("DIR/File Copy Error: 0 DIRs and 2 Files"));
+  EXPECT_TRUE(TempFiles("e").empty());
 }
 
 TEST_F(ActionStepTest, RetryRepeatsAndAbortCancels) {

@@ -40,6 +40,30 @@ TEST_F(EngineRunTest, WalksDepthFirstWithEachDirectoryInSortOrder) {
             "[C:\\A\\y\\*.*] e.txt");
 }
 
+// Wider and deeper than the directories read ahead of the walk: the order,
+// the reference read for each directory and the counts stay those of a walk
+// that reads one directory after the other.
+TEST_F(EngineRunTest, ReadingAheadKeepsTheWalkAndItsReferences) {
+  std::string expected, compared;
+  for (int i = 0; i < 40; ++i) {
+    const std::string d = (i < 10 ? "d0" : "d") + std::to_string(i);
+    File("c/src/" + d + "/f.txt");
+    File("c/src/" + d + "/s/g.txt");
+    // The backup holds the even directories whole, the odd ones without g.txt.
+    File("e/bak/" + d + "/f.txt");
+    if (i % 2 == 0) File("e/bak/" + d + "/s/g.txt");
+    expected += " [C:\\src\\" + d + "\\*.*] s f.txt [C:\\src\\" + d + "\\s\\*.*] g.txt";
+    if (i % 2 == 1) compared += " [C:\\src\\" + d + "\\*.*] s [C:\\src\\" + d + "\\s\\*.*] g.txt";
+  }
+  std::string top = "[C:\\src\\*.*]";
+  for (int i = 0; i < 40; ++i) top += (i < 10 ? " d0" : " d") + std::to_string(i);
+  EXPECT_EQ(Run("C:\\src /S"), 0);
+  EXPECT_EQ(Listed(), top + expected);
+  EXPECT_EQ(engine_->Counters().directoriesRead, 81u);
+  EXPECT_EQ(Run("C:\\src E:\\bak /S/RS/NF"), 0);
+  EXPECT_EQ(Listed(), compared.substr(1));
+}
+
 TEST_F(EngineRunTest, SpecsFiltersAndSizes) {
   File("c/d/small.doc", "12");
   File("c/d/big.doc", "1234567890");
