@@ -299,6 +299,9 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
       return false;
     }
   }
+  // Noted as the copy starts: a queued copy ends after the walk has moved on
+  // to other directories.
+  NoteChangedDirectory(targetDirectoryHost_, sourceDirectoryHost_);
   if (!move && item.entry.size < kSmallCopy && sourceHost && targetHost) {
     QueueCopy({index, source, *sourceHost, *targetHost, item.entry.attributes, targetDirectoryNew_, &space, needed});
     return true;
@@ -328,7 +331,6 @@ bool FileActionStep::CopyEnded(std::size_t index, int error, std::uint64_t total
   }
   EngineItem& item = items_[index];
   item.flags &= ~kSelectedBits;
-  NoteChangedDirectory(targetDirectoryHost_, sourceDirectoryHost_);
   ++counts_.filesCopied;
   counts_.bytesCopied += total;
   counts_.bytesCopiedAllocated += RoundedToUnit(total, space.unit);
