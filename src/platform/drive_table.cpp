@@ -30,6 +30,24 @@ std::string NormalRoot(std::string root) {
   return root;
 }
 
+// Calls fn(line, letter index, root) for each line of a drive map text (line
+// end removed); the index is -1 for a line that names no letter.
+template <typename Fn>
+void ForEachMapLine(std::string_view text, Fn fn) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto eq = line.find('=');
+    const std::string letter = eq == std::string_view::npos ? std::string() : Trimmed(line.substr(0, eq));
+    const int index = letter.size() == 1 ? LetterIndex(letter[0]) : -1;
+    fn(line, index, index < 0 ? std::string() : Trimmed(line.substr(eq + 1)));
+  }
+}
+
 }  // namespace
 
 DriveTable DriveTable::FromEnvironment(const std::string& programDirectory) {
@@ -49,21 +67,11 @@ DriveTable DriveTable::Discover(const std::vector<std::string>& volumeMounts, st
   table.Set('C', "/");
   std::array<bool, 26> reserved{};
   reserved['C' - 'A'] = true;
-  std::size_t pos = 0;
-  while (pos < driveMapText.size()) {
-    std::size_t end = driveMapText.find('\n', pos);
-    if (end == std::string_view::npos) end = driveMapText.size();
-    std::string line = Trimmed(driveMapText.substr(pos, end - pos));
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line = Trimmed(line.substr(0, line.size() - 1));
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;  // blank, comment or section header
-    const std::string letter = Trimmed(std::string_view(line).substr(0, eq));
-    const std::string root = Trimmed(std::string_view(line).substr(eq + 1));
-    if (letter.size() != 1 || LetterIndex(letter[0]) < 0 || (!root.empty() && root[0] != '/')) continue;
-    reserved[LetterIndex(letter[0])] = true;
-    table.Set(letter[0], root);
-  }
+  ForEachMapLine(driveMapText, [&](std::string_view, int letter, const std::string& root) {
+    if (letter < 0 || (!root.empty() && root[0] != '/')) return;
+    reserved[letter] = true;
+    table.Set(static_cast<char>('A' + letter), root);
+  });
   int next = 'D' - 'A';
   for (const std::string& mount : volumeMounts) {
     bool mapped = false;
@@ -75,6 +83,24 @@ DriveTable DriveTable::Discover(const std::vector<std::string>& volumeMounts, st
     reserved[next] = true;
   }
   return table;
+}
+
+std::string DriveTable::MapWithEntry(std::string_view driveMapText, char letter, std::string_view root) {
+  std::string out;
+  ForEachMapLine(driveMapText, [&](std::string_view line, int named, const std::string&) {
+    if (named < 0 || named != LetterIndex(letter)) out.append(line).push_back('\n');
+  });
+  if (!root.empty()) out += std::string(1, ToUpperAscii(letter)) + "=" + std::string(root) + "\n";
+  return out;
+}
+
+std::string DriveTable::MapLetters(std::string_view driveMapText) {
+  std::string letters;
+  ForEachMapLine(driveMapText, [&](std::string_view, int letter, const std::string&) {
+    if (letter >= 0 && letters.find(static_cast<char>('A' + letter)) == std::string::npos)
+      letters.push_back(static_cast<char>('A' + letter));
+  });
+  return letters;
 }
 
 std::optional<DriveTable> DriveTable::Parse(std::string_view map, std::string* error) {

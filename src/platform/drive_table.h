@@ -28,6 +28,11 @@ class DriveTable {
   // the order given) on the free letters from D. A map entry "X=" with no
   // root only reserves X; malformed map lines are ignored.
   static DriveTable Discover(const std::vector<std::string>& volumeMounts, std::string_view driveMapText);
+  // The drive map text with the letter's entries replaced by "X=root", or
+  // removed when root is empty; other lines stay as they are. Lines end in "\n".
+  static std::string MapWithEntry(std::string_view driveMapText, char letter, std::string_view root);
+  // The letters a drive map text names, in the order of its lines.
+  static std::string MapLetters(std::string_view driveMapText);
   // Parses "C=/a;E=/b" (";" or "," between entries). Returns nothing when
   // the text is malformed; `error` then says why.
   static std::optional<DriveTable> Parse(std::string_view map, std::string* error = nullptr);

@@ -8,6 +8,10 @@
 #include <QTimerEvent>
 
 #include "backup/backup_settings.h"
+#include "dialogs/allowed_drives_dialog.h"
+#include "dialogs/drive_map_dialog.h"
+#include "dialogs/edit_control_file_dialog.h"
+#include "dialogs/select_directories_dialog.h"
 #include "monitor/connection_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -84,6 +88,7 @@ Win32Vellory::Win32Vellory(Vellory2Session& session, QtUserInterface& ui, StartU
 }
 
 Win32Vellory::~Win32Vellory() {
+  session_.OnDrivesChanged(nullptr);
   ui_.Attach(nullptr, nullptr);
   if (updateThread_.joinable()) updateThread_.join();
 }
@@ -93,6 +98,8 @@ void Win32Vellory::Create() {
   fonts_ = CreateFonts();
   programInformation_ = ProgramInformation();
   session_.Backup().drives.ListDrives();
+  // A dialog that changed the drive table or the allowed drives.
+  session_.OnDrivesChanged([this] { DrivesChanged(); });
 
   const auto command = [this](int id) { Command(id); };
   menus_ = new MainMenus(*this, command, [this] {
@@ -381,6 +388,12 @@ void Win32Vellory::NotAvailable(int id) {
           MessageButtons::Ok, MessageIcon::Information);
 }
 
+DialogHooks Win32Vellory::DialogPlace() const {
+  DialogHooks hooks;
+  hooks.instanceOffset = slot_.Offset();
+  return hooks;
+}
+
 void Win32Vellory::ExecutePlaceholder() {
   session_.Processor().SetExecuteAtStart(false);
   NotAvailable(cmd::kExecute);
@@ -448,6 +461,18 @@ void Win32Vellory::Command(int id) {
       break;
     }
     case cmd::kExecute: ExecutePlaceholder(); break;
+    case cmd::kPrint: RunEditControlFile(session_, this, EditControlFileDialog::kPrint, DialogPlace()); break;
+    case cmd::kSave:
+      if (session_.Backup().control.Valid())
+        RunEditControlFile(session_, this, EditControlFileDialog::kSave, DialogPlace());
+      break;
+    case cmd::kSaveAs: RunEditControlFile(session_, this, EditControlFileDialog::kSaveAs, DialogPlace()); break;
+    case cmd::kEditControlFile: RunEditControlFile(session_, this, 0, DialogPlace()); break;
+    case cmd::kSelectDirectories: RunSelectBackupDirectories(session_, this, DialogPlace()); break;
+    case cmd::kAllowedDrives: RunAllowedDrives(session_, this, DialogPlace()); break;
+    case cmd::kAllowedMultipleDrives: RunAllowedMultipleDrives(session_, this, DialogPlace()); break;
+    case cmd::kMapDrive:
+    case cmd::kDisconnectDrive: RunDriveMap(session_, this, id == cmd::kDisconnectDrive, DialogPlace()); break;
     // The run's own steps and the main display's swap button: nothing to do
     // while neither the run nor the display is shown.
     case cmd::kSwap:

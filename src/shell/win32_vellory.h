@@ -18,6 +18,7 @@
 namespace v2 {
 
 class MainMenus;
+struct DialogHooks;
 class QtUserInterface;
 class StatusBar;
 class Vellory2Session;
@@ -97,6 +98,7 @@ class Win32Vellory : public QMainWindow {
   void ShowError(const std::string& text);
   unsigned PresentDrives();
   void ExecutePlaceholder();
+  DialogHooks DialogPlace() const;
 
   Vellory2Session& session_;
   QtUserInterface& ui_;
