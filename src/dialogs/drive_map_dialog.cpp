@@ -41,6 +41,7 @@ DriveMapDialog::DriveMapDialog(Vellory2Session& session, QWidget* parent, const 
   table_->setHorizontalHeaderLabels({QStringLiteral("Drive"), QStringLiteral("Folder"), QStringLiteral("Label"),
                                      QStringLiteral("Type"), QStringLiteral("Letter from")});
   table_->verticalHeader()->hide();
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -133,11 +134,11 @@ void DriveMapDialog::Refresh() {
       continue;
     }
     QString label;
-    QString type = QStringLiteral("(Not Ready)");
+    QString type = QStringLiteral("Not Ready");
     if (drives.Present(letter)) {
       if (const auto volume = drives.Volume(letter, mounts)) {
         label = Text(volume->label);
-        type = Text(std::string(DriveTypeText(volume->driveType))).trimmed();
+        type = Text(std::string(DriveTypeText(volume->driveType))).remove(u'(').remove(u')').trimmed();
       }
     }
     QString from = QStringLiteral("found mount");
@@ -152,7 +153,10 @@ void DriveMapDialog::Refresh() {
     const QString cells[kColumns] = {QStringLiteral("%1:").arg(QChar(letter)), Text(*root), label, type, from};
     for (int column = 0; column < kColumns; ++column) table_->setItem(row, column, new QTableWidgetItem(cells[column]));
   }
-  const int keep = letters_->findText(current);
+  // A and B are rarely wanted: offer the first free letter from D on.
+  int keep = letters_->findText(current);
+  for (int i = 0; keep < 0 && i < letters_->count(); ++i)
+    if (letters_->itemText(i) >= QStringLiteral("D:")) keep = i;
   letters_->setCurrentIndex(keep >= 0 ? keep : 0);
   SelectionChanged();
 }
