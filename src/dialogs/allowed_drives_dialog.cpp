@@ -113,7 +113,11 @@ bool AllowedDrivesDialog::SaveTo(const std::string& windowsPath) {
   return control.WriteControlFile(lines, nullptr, windowsPath, SourceLetter()) >= 0;
 }
 
-void AllowedDrivesDialog::DropChanges() { Control().Allowed() = kept_; }
+void AllowedDrivesDialog::DropChanges() {
+  // The masks as the dialog found them, which is what it read.
+  Control().Allowed() = kept_;
+  Control().Changes().content = false;
+}
 
 // ---- AllowedMultipleDrivesDialog -----------------------------------------------
 

@@ -198,6 +198,15 @@ void ControlFileDialog::Reload() {
   ShowTitles();
 }
 
+void ControlFileDialog::DropChanges() {
+  ControlFile& control = Control();
+  if (!control.Changes().Any() || !control.Valid()) return;
+  if (control.LoadControlLines(control.Path()) > 0)
+    session_.Backup().tree.MarkTreeFromControlLines(control.Lines(), SourceLetter(), control.Changes());
+  control.Changes().Clear();
+  ShowPendingError();
+}
+
 void ControlFileDialog::reject() {
   DropChanges();
   QDialog::reject();

@@ -90,8 +90,9 @@ class ControlFileDialog : public PlacedDialog {
   // after a reported failure.
   virtual bool SaveTo(const std::string& windowsPath) = 0;
   virtual void ReloadContent() = 0;
-  // What Cancel puts back before the dialog closes.
-  virtual void DropChanges() = 0;
+  // What Cancel puts back before the dialog closes: with unsaved changes
+  // to a control file, its lines and the tree as the file holds them.
+  virtual void DropChanges();
   virtual void Print() {}
 
   ControlFile& Control();

@@ -71,16 +71,6 @@ bool EditControlFileDialog::SaveTo(const std::string& windowsPath) {
 
 void EditControlFileDialog::ReloadContent() { Fill(); }
 
-void EditControlFileDialog::DropChanges() {
-  ControlFile& control = Control();
-  if (!control.Changes().Any() || !control.Valid()) return;
-  // The lines in memory go back to what the file holds; the file is untouched.
-  if (control.LoadControlLines(control.Path()) > 0)
-    session_.Backup().tree.MarkTreeFromControlLines(control.Lines(), SourceLetter(), control.Changes());
-  control.Changes().Clear();
-  ShowPendingError();
-}
-
 QString EditControlFileDialog::DocumentName() {
   return Control().Valid() ? QString::fromStdString(Control().Path()) : QStringLiteral("Vellory2_User");
 }

@@ -29,7 +29,6 @@ class EditControlFileDialog : public ControlFileDialog {
  protected:
   bool SaveTo(const std::string& windowsPath) override;
   void ReloadContent() override;
-  void DropChanges() override;
 
  private:
   QPlainTextEdit* editor_ = nullptr;

@@ -1,6 +1,5 @@
 #include "dialogs/select_directories_dialog.h"
 
-#include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,8 +25,6 @@ SelectDirectoriesDialog::SelectDirectoriesDialog(Vellory2Session& session, QWidg
   tree_->setObjectName(QStringLiteral("directories"));
   tree_->setHeaderHidden(true);
   tree_->setUniformRowHeights(true);
-  tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  tree_->header()->setStretchLastSection(false);
   Body()->addWidget(tree_);
   resize(480, 520);
   connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { CheckChanged(item); });
@@ -154,15 +151,6 @@ bool SelectDirectoriesDialog::SaveTo(const std::string& windowsPath) {
 }
 
 void SelectDirectoriesDialog::ReloadContent() { Open(); }
-
-void SelectDirectoriesDialog::DropChanges() {
-  ControlFile& control = Control();
-  if (!control.Changes().Any() || !control.Valid()) return;
-  if (control.LoadControlLines(control.Path()) > 0)
-    session_.Backup().tree.MarkTreeFromControlLines(control.Lines(), SourceLetter(), control.Changes());
-  control.Changes().Clear();
-  ShowPendingError();
-}
 
 int RunSelectBackupDirectories(Vellory2Session& session, QWidget* parent, const DialogHooks& hooks) {
   SelectDirectoriesDialog dialog(session, parent, hooks);

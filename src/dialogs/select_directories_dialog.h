@@ -26,7 +26,6 @@ class SelectDirectoriesDialog : public ControlFileDialog {
  protected:
   bool SaveTo(const std::string& windowsPath) override;
   void ReloadContent() override;
-  void DropChanges() override;
 
  private:
   void Fill();

@@ -93,6 +93,7 @@ void AllowedDrivesTest::cancelRestoresAllThreeMasks() {
   QCOMPARE(allowed.source, std::string("--C-----------------------"));
   QCOMPARE(allowed.backup, std::string("----EF--------------------"));
   QCOMPARE(allowed.multiple, std::string("-----F--------------------"));
+  QVERIFY(!f.session->Backup().control.Changes().content);
   QCOMPARE(f.asked.size(), std::size_t{0});
 }
 

@@ -27,6 +27,7 @@ class SelectDirectoriesTest : public QObject {
   void linksAndSystemEntriesAreNeverShown();
   void checkingAnOpenDirectoryChecksWhatItHolds();
   void cancelDropsTheChanges();
+  void onlyWhatIsOpenedIsScanned();
 };
 
 namespace {
@@ -211,6 +212,22 @@ void SelectDirectoriesTest::cancelDropsTheChanges() {
   QVERIFY(tree.Nodes()[*tree.Find("C:\\Other")].checked);
   QVERIFY(!tree.Nodes()[*tree.Find("C:\\ctl")].checked);
   QVERIFY(!f.session->Backup().control.Changes().Any());
+}
+
+void SelectDirectoriesTest::onlyWhatIsOpenedIsScanned() {
+  GuiFixture f;
+  constexpr int kMany = 2000;
+  for (int i = 0; i < kMany; ++i) f.dir.MakeDir("c/Big/d" + std::to_string(i) + "/below");
+  SelectDirectoriesDialog dialog(*f.session, nullptr);
+  dialog.Open();
+  const std::size_t top = f.session->Backup().tree.Size();  // Big, ctl, Data
+  QCOMPARE(top, std::size_t{3});
+  Item(dialog, "C:\\Big")->setExpanded(true);
+  Settle();
+  // One level only: the directories below stay unread until opened.
+  QCOMPARE(f.session->Backup().tree.Size(), top + kMany);
+  QCOMPARE(Item(dialog, "C:\\Big")->childCount(), kMany);
+  QVERIFY(Item(dialog, "C:\\Big\\d7\\below") == nullptr);
 }
 
 QTEST_MAIN(SelectDirectoriesTest)
