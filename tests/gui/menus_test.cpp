@@ -189,7 +189,7 @@ void MenusTest::statusBarOffShowsMessagesInABox() {
 void MenusTest::laterCommandsSayTheyAreNotAvailable() {
   GuiFixture f;
   Win32Vellory& window = f.Start("");
-  for (const int id : {cmd::kOpen, cmd::kSortOrder, cmd::kEditControlFile, cmd::kHelpTaggedFile,
+  for (const int id : {cmd::kOpen, cmd::kSortOrder, cmd::kHelpTaggedFile,
                        cmd::kInternetSetupButton, cmd::kHelpInitialSetupButton}) {
     f.asked.clear();
     window.Command(id);
