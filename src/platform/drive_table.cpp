@@ -30,6 +30,24 @@ std::string NormalRoot(std::string root) {
   return root;
 }
 
+// Calls fn(line, letter index, root) for each line of a drive map text (line
+// end removed); the index is -1 for a line that names no letter.
+template <typename Fn>
+void ForEachMapLine(std::string_view text, Fn fn) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto eq = line.find('=');
+    const std::string letter = eq == std::string_view::npos ? std::string() : Trimmed(line.substr(0, eq));
+    const int index = letter.size() == 1 ? LetterIndex(letter[0]) : -1;
+    fn(line, index, index < 0 ? std::string() : Trimmed(line.substr(eq + 1)));
+  }
+}
+
 }  // namespace
 
 DriveTable DriveTable::FromEnvironment(const std::string& programDirectory) {
@@ -54,15 +72,10 @@ DriveTable DriveTable::Discover(const std::vector<std::string>& volumeMounts, st
   table.origins_['C' - 'A'] = DriveOrigin::kSystemRoot;
   std::array<bool, 26> reserved{};
   reserved['C' - 'A'] = true;
-  std::size_t pos = 0;
   int number = 0;
-  while (pos < driveMapText.size()) {
-    std::size_t end = driveMapText.find('\n', pos);
-    if (end == std::string_view::npos) end = driveMapText.size();
-    std::string line = Trimmed(driveMapText.substr(pos, end - pos));
-    pos = end + 1;
+  ForEachMapLine(driveMapText, [&](std::string_view raw, int letter, const std::string& root) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line = Trimmed(line.substr(0, line.size() - 1));
+    const std::string line = Trimmed(raw);
     const auto problem = [&](const std::string& why) {
       table.problems_.push_back("line " + std::to_string(number) + " \"" + line + "\": " + why);
     };
@@ -70,25 +83,23 @@ DriveTable DriveTable::Discover(const std::vector<std::string>& volumeMounts, st
     if (eq == std::string::npos) {
       // Blank lines, comments and section headers map nothing.
       if (!line.empty() && line[0] != '[' && line[0] != ';' && line[0] != '#') problem("not LETTER=/folder, ignored");
-      continue;
+      return;
     }
-    const std::string letter = Trimmed(std::string_view(line).substr(0, eq));
-    const std::string root = Trimmed(std::string_view(line).substr(eq + 1));
-    if (letter.size() != 1 || LetterIndex(letter[0]) < 0) {
-      problem("\"" + letter + "\" is no drive letter A-Z, ignored");
-      continue;
+    if (letter < 0) {
+      problem("\"" + Trimmed(std::string_view(line).substr(0, eq)) + "\" is no drive letter A-Z, ignored");
+      return;
     }
     if (!root.empty() && root[0] != '/') {
       problem("the folder must be a full path from /, ignored");
-      continue;
+      return;
     }
     struct stat st {};
     if (!root.empty() && (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
-      problem("no folder " + root + ": " + std::string(1, ToUpperAscii(letter[0])) + " is not present");
-    reserved[LetterIndex(letter[0])] = true;
-    table.Set(letter[0], root);
-    table.origins_[LetterIndex(letter[0])] = root.empty() ? DriveOrigin::kNone : DriveOrigin::kMapFile;
-  }
+      problem("no folder " + root + ": " + std::string(1, char('A' + letter)) + " is not present");
+    reserved[letter] = true;
+    table.Set(static_cast<char>('A' + letter), root);
+    table.origins_[letter] = root.empty() ? DriveOrigin::kNone : DriveOrigin::kMapFile;
+  });
   int next = 'D' - 'A';
   for (const std::string& mount : volumeMounts) {
     bool mapped = false;
@@ -101,6 +112,24 @@ DriveTable DriveTable::Discover(const std::vector<std::string>& volumeMounts, st
     reserved[next] = true;
   }
   return table;
+}
+
+std::string DriveTable::MapWithEntry(std::string_view driveMapText, char letter, std::string_view root) {
+  std::string out;
+  ForEachMapLine(driveMapText, [&](std::string_view line, int named, const std::string&) {
+    if (named < 0 || named != LetterIndex(letter)) out.append(line).push_back('\n');
+  });
+  if (!root.empty()) out += std::string(1, ToUpperAscii(letter)) + "=" + std::string(root) + "\n";
+  return out;
+}
+
+std::string DriveTable::MapLetters(std::string_view driveMapText) {
+  std::string letters;
+  ForEachMapLine(driveMapText, [&](std::string_view, int letter, const std::string&) {
+    if (letter >= 0 && letters.find(static_cast<char>('A' + letter)) == std::string::npos)
+      letters.push_back(static_cast<char>('A' + letter));
+  });
+  return letters;
 }
 
 std::optional<DriveTable> DriveTable::Parse(std::string_view map, std::string* error) {

@@ -32,6 +32,11 @@ class DriveTable {
   // root only reserves X; malformed map lines are ignored and named in
   // Problems(), as are entries whose folder does not exist.
   static DriveTable Discover(const std::vector<std::string>& volumeMounts, std::string_view driveMapText);
+  // The drive map text with the letter's entries replaced by "X=root", or
+  // removed when root is empty; other lines stay as they are. Lines end in "\n".
+  static std::string MapWithEntry(std::string_view driveMapText, char letter, std::string_view root);
+  // The letters a drive map text names, in the order of its lines.
+  static std::string MapLetters(std::string_view driveMapText);
   // Parses "C=/a;E=/b" (";" or "," between entries). Returns nothing when
   // the text is malformed; `error` then says why.
   static std::optional<DriveTable> Parse(std::string_view map, std::string* error = nullptr);

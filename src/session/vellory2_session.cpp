@@ -1,5 +1,7 @@
 #include "session/vellory2_session.h"
 
+#include <cstdlib>
+
 #include "platform/text_file.h"
 #include "services/program_info.h"
 #include "services/win32_error.h"
@@ -29,7 +31,8 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
   homePath_ = home->HostPath();
   // The drive map file lives in the program directory.
   files_ = Win32Files(setup.drives ? *setup.drives : DriveTable::FromEnvironment(homePath_));
-  drivesGiven_ = setup.drives.has_value();
+  const char* given = std::getenv("VELLORY2_DRIVES");
+  drivesGiven_ = setup.drives.has_value() || (given != nullptr && DriveTable::Parse(given).has_value());
   log_.SetDirectory(homePath_);
   tracking_.SetPath(TrackingFile::PathIn(homePath_));
   settingsPath_ = homePath_ + "/" + kSettingsFileName;
@@ -115,6 +118,16 @@ void Vellory2Session::ShutDown(const std::function<void(const std::string&)>& sh
   TakePendingMessage(show);
   monitor_.MonitorTick(ConnectionMonitor::kLogOff);
   TakePendingMessage(show);
+}
+
+void Vellory2Session::DrivesChanged() {
+  backup_.drives.ListDrives();
+  if (drivesChanged_) drivesChanged_();
+}
+
+void Vellory2Session::RebuildDrives() {
+  if (!drivesGiven_) files_.Drives() = DriveTable::FromEnvironment(homePath_);
+  DrivesChanged();
 }
 
 bool Vellory2Session::TakePendingMessage(const std::function<void(const std::string&)>& show) {

@@ -116,6 +116,15 @@ class Vellory2Session {
   // counters, at most 255 (a status has 8 bits; never a misleading low value).
   int ResultExitCode() const;
 
+  // The drive list is rebuilt and the front end's hook told (menus, toolbar).
+  void DrivesChanged();
+  void OnDrivesChanged(std::function<void()> hook) { drivesChanged_ = std::move(hook); }
+  // The drive table again from the drive map file, then DrivesChanged. A
+  // table given by the front end or VELLORY2_DRIVES stays as it is.
+  void RebuildDrives();
+  // Whether the drive table was given whole (the drive map file is not read).
+  bool DrivesGiven() const { return drivesGiven_; }
+
   const Clock& Time() const { return clock_; }
   const std::string& ProgramDirectoryPath() const { return homePath_; }
   const std::string& SettingsPath() const { return settingsPath_; }
@@ -167,6 +176,7 @@ class Vellory2Session {
   bool commandTextReplacesSavedChoices_ = false;
   bool startUpFailed_ = false;
   bool readOnly_ = false;
+  std::function<void()> drivesChanged_;
   bool pendingLogged_ = false;  // the pending message has its error row
 };
 

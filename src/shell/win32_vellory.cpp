@@ -17,6 +17,10 @@
 #include "dialogs/win32_help.h"
 #include "dialogs/sort_order_dialog.h"
 #include "fileview/engine_file_view.h"
+#include "dialogs/allowed_drives_dialog.h"
+#include "dialogs/drive_map_dialog.h"
+#include "dialogs/edit_control_file_dialog.h"
+#include "dialogs/select_directories_dialog.h"
 #include "monitor/connection_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -115,6 +119,7 @@ Win32Vellory::Win32Vellory(Vellory2Session& session, QtUserInterface& ui, StartU
 }
 
 Win32Vellory::~Win32Vellory() {
+  session_.OnDrivesChanged(nullptr);
   ui_.Attach(nullptr, nullptr);
   if (updateThread_.joinable()) updateThread_.join();
 }
@@ -124,6 +129,8 @@ void Win32Vellory::Create() {
   fonts_ = CreateFonts();
   programInformation_ = ProgramInformation();
   session_.Backup().drives.ListDrives();
+  // A dialog that changed the drive table or the allowed drives.
+  session_.OnDrivesChanged([this] { DrivesChanged(); });
 
   const auto command = [this](int id) { Command(id); };
   menus_ = new MainMenus(*this, command, [this] {
@@ -431,11 +438,34 @@ void Win32Vellory::NotAvailable(int id) {
           MessageButtons::Ok, MessageIcon::Information);
 }
 
-// The dialogs and viewers of these groups come with their own parts of the
-// window; until then each says what it will open.
-void Win32Vellory::ControlFileDialog(int id, int /*mode*/) { NotAvailable(id); }
-void Win32Vellory::DriveDialog(int id) { NotAvailable(id); }
-void Win32Vellory::NetworkDriveDialog(int id, bool /*connect*/) { NotAvailable(id); }
+DialogHooks Win32Vellory::DialogPlace() const {
+  DialogHooks hooks;
+  hooks.instanceOffset = slot_.Offset();
+  return hooks;
+}
+
+// The control file may have changed (or another been chosen): the form follows.
+void Win32Vellory::ControlFileDialog(int /*id*/, int mode) {
+  RunEditControlFile(session_, this, mode, DialogPlace());
+  ShowPlan();
+}
+
+void Win32Vellory::DriveDialog(int id) {
+  if (id == cmd::kSelectDirectories)
+    RunSelectBackupDirectories(session_, this, DialogPlace());
+  else if (id == cmd::kAllowedDrives)
+    RunAllowedDrives(session_, this, DialogPlace());
+  else
+    RunAllowedMultipleDrives(session_, this, DialogPlace());
+  ShowPlan();
+}
+
+void Win32Vellory::NetworkDriveDialog(int /*id*/, bool connect) {
+  RunDriveMap(session_, this, !connect, DialogPlace());
+}
+
+// The dialog of this group comes with its own part of the window; until then
+// it says what it will open.
 void Win32Vellory::SortOrderDialog(int /*id*/) {
   if (v2::SortOrderDialog::Run(session_, this) && run_->Running()) runView_->ShowLists();
 }

@@ -25,6 +25,7 @@ namespace v2 {
 class EngineFileView;
 class MainDisplay;
 class MainMenus;
+struct DialogHooks;
 class QtUserInterface;
 class RunView;
 class StatusBar;
@@ -139,6 +140,7 @@ class Win32Vellory : public QMainWindow {
   void OpenFile();
   void ViewErrorLog();
   // The commands whose dialogs and viewers live elsewhere, by group.
+  DialogHooks DialogPlace() const;
   void ControlFileDialog(int id, int mode);
   void DriveDialog(int id);
   void NetworkDriveDialog(int id, bool connect);

@@ -189,7 +189,7 @@ void MenusTest::statusBarOffShowsMessagesInABox() {
 void MenusTest::laterCommandsSayTheyAreNotAvailable() {
   GuiFixture f;
   Win32Vellory& window = f.Start("");
-  for (const int id : {cmd::kEditControlFile, cmd::kInternetSetupButton}) {
+  for (const int id : {cmd::kInternetSetupButton}) {
     f.asked.clear();
     window.Command(id);
     QCOMPARE(f.asked.size(), std::size_t{1});

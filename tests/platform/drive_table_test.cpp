@@ -60,6 +60,29 @@ TEST(DriveTable, MalformedMapsRejected) {
   }
 }
 
+TEST(DriveTable, MapEntryReplacedOrRemovedOthersKept) {
+  const std::string map = "; my drives\r\nE=/media/me/Backup\r\nf = /srv/old\r\nF=/srv/older\nG=\n";
+  struct Case {
+    char letter;
+    const char* root;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {'f', "/mnt/nas", "; my drives\nE=/media/me/Backup\nG=\nF=/mnt/nas\n"},
+      {'E', "", "; my drives\nf = /srv/old\nF=/srv/older\nG=\n"},
+      {'H', "/a b/c", "; my drives\nE=/media/me/Backup\nf = /srv/old\nF=/srv/older\nG=\nH=/a b/c\n"},
+      {'Z', "", "; my drives\nE=/media/me/Backup\nf = /srv/old\nF=/srv/older\nG=\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DriveTable::MapWithEntry(map, c.letter, c.root), c.expected) << c.letter;
+  EXPECT_EQ(DriveTable::MapLetters(map), "EFG");
+  EXPECT_EQ(DriveTable::MapLetters("[Drives]\nEE=/x\n=/y\n"), "");
+  // What is written reads back as the same table.
+  const DriveTable table = DriveTable::Discover({}, DriveTable::MapWithEntry(map, 'H', "/a b/c"));
+  EXPECT_EQ(*table.Root('H'), "/a b/c");
+  EXPECT_EQ(*table.Root('F'), "/srv/older");
+  EXPECT_EQ(table.Root('G'), nullptr);
+}
+
 TEST(Win32Files, FileExists) {
   test::TempDir dir;
   dir.WriteFile("root/file.txt", "x");

@@ -263,20 +263,21 @@ TEST(SessionDrives, RefreshFollowsADiscoveredTableOnly) {
   const std::string e = dir.MakeDir("e");
   const char* before = std::getenv("VELLORY2_DRIVES");
   const std::string saved = before != nullptr ? before : "";
-  ::setenv("VELLORY2_DRIVES", ("C=" + c).c_str(), 1);
+  ::unsetenv("VELLORY2_DRIVES");
   ScriptedUserInterface ui;
   SystemClock clock;
   Vellory2Session discovered(ui, clock);
   Vellory2Session given(ui, clock);
   Vellory2Session::Setup setup;
   setup.home = dir.MakeDir("home");
+  dir.WriteFile("home/Vellory2Drives.ini", "G=" + c + "\n");
   std::string why;
   ASSERT_TRUE(discovered.Open(setup, &why)) << why;
   setup.drives = DriveTable::Parse("C=" + c);
   ASSERT_TRUE(given.Open(setup, &why)) << why;
   EXPECT_FALSE(discovered.RefreshDrives());
 
-  ::setenv("VELLORY2_DRIVES", ("C=" + c + ";E=" + e).c_str(), 1);
+  dir.WriteFile("home/Vellory2Drives.ini", "G=" + c + "\nE=" + e + "\n");
   EXPECT_TRUE(discovered.RefreshDrives());
   ASSERT_NE(discovered.Files().Drives().Root('E'), nullptr);
   EXPECT_EQ(*discovered.Files().Drives().Root('E'), e);
@@ -284,10 +285,7 @@ TEST(SessionDrives, RefreshFollowsADiscoveredTableOnly) {
   EXPECT_FALSE(given.RefreshDrives());
   EXPECT_EQ(given.Files().Drives().Root('E'), nullptr);
 
-  if (before != nullptr)
-    ::setenv("VELLORY2_DRIVES", saved.c_str(), 1);
-  else
-    ::unsetenv("VELLORY2_DRIVES");
+  if (before != nullptr) ::setenv("VELLORY2_DRIVES", saved.c_str(), 1);
 }
 
 // Start-ups on changing drive tables with one program directory, as when

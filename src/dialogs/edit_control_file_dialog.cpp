@@ -1,0 +1,91 @@
+#include "dialogs/edit_control_file_dialog.h"
+
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <new>
+
+#include "dialogs/text_printer.h"
+#include "platform/text.h"
+#include "services/win32_error.h"
+#include "session/vellory2_session.h"
+
+namespace v2 {
+
+EditControlFileDialog::EditControlFileDialog(Vellory2Session& session, QWidget* parent, DialogHooks hooks)
+    : ControlFileDialog(session, parent, QStringLiteral("Edit Control File"), Win32DisplaySize::kEditControlFile,
+                        QSize(500, 300), std::move(hooks), true) {
+  editor_ = new QPlainTextEdit(this);
+  editor_->setObjectName(QStringLiteral("editor"));
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setStyleHint(QFont::Monospace);
+  editor_->setFont(font);
+  editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  editor_->setTabChangesFocus(false);
+  Body()->addWidget(editor_);
+  resize(640, 480);
+  connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+    Control().Changes().content = true;
+    ShowTitles();
+  });
+}
+
+bool EditControlFileDialog::Fill() {
+  try {
+    QString text;
+    for (const ControlLine& line : Control().Lines()) {
+      text += QString::fromStdString(line.text);
+      text += u'\n';
+    }
+    const QSignalBlocker quiet(editor_);
+    editor_->setPlainText(text);
+  } catch (const std::bad_alloc&) {
+    Win32Error::Message("Insufficient Memory Storage");
+    ShowPendingError();
+    return false;
+  }
+  Control().Changes().content = false;
+  ShowTitles();
+  return true;
+}
+
+bool EditControlFileDialog::SaveTo(const std::string& windowsPath) {
+  const QStringList texts = editor_->toPlainText().split(u'\n');
+  ControlLines lines;
+  lines.reserve(static_cast<std::size_t>(texts.size()));
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    // The editor ends the last line with a line end, as the file does.
+    if (i + 1 == texts.size() && texts[i].isEmpty()) break;
+    const std::string text = texts[i].toStdString();
+    if (CharCount(text) > kLineChars) {
+      Win32Error::Message("Line %d is longer than %d characters - Not Saved", static_cast<int>(i + 1), kLineChars);
+      return false;
+    }
+    lines.push_back(MakeControlLine(text));
+  }
+  if (Control().WriteControlFile(lines, nullptr, windowsPath, SourceLetter()) < 0) return false;
+  // The writer adds what it keeps up to date (the header's date, the drives).
+  return Fill();
+}
+
+void EditControlFileDialog::ReloadContent() { Fill(); }
+
+QString EditControlFileDialog::DocumentName() {
+  return Control().Valid() ? QString::fromStdString(Control().Path()) : QStringLiteral("Vellory2_User");
+}
+
+void EditControlFileDialog::Print() { PrintText(this, DocumentName(), editor_->toPlainText()); }
+
+int RunEditControlFile(Vellory2Session& session, QWidget* parent, int mode, const DialogHooks& hooks) {
+  EditControlFileDialog dialog(session, parent, hooks);
+  if (!dialog.Fill()) return QDialog::Rejected;
+  switch (mode) {
+    case EditControlFileDialog::kPrint: dialog.Print(); return QDialog::Accepted;
+    case EditControlFileDialog::kSave: return dialog.Save() ? QDialog::Accepted : QDialog::Rejected;
+    case EditControlFileDialog::kSaveAs: return dialog.SaveAs() ? QDialog::Accepted : QDialog::Rejected;
+    default: return dialog.exec();
+  }
+}
+
+}  // namespace v2

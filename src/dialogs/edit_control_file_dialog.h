@@ -1,0 +1,42 @@
+#pragma once
+// Edit Control File: the whole control file as plain text, saved, reloaded
+// or printed; the main window's Print, Save and Save As use it in a mode
+// that does one of them and closes.
+
+#include "dialogs/control_file_dialog.h"
+
+class QPlainTextEdit;
+
+namespace v2 {
+
+class EditControlFileDialog : public ControlFileDialog {
+  Q_OBJECT
+
+ public:
+  enum Mode { kInteractive = 0, kPrint = 1, kSave = 2, kSaveAs = 3 };
+  // A control-file line holds at most this many characters.
+  static constexpr int kLineChars = 8196;
+
+  EditControlFileDialog(Vellory2Session& session, QWidget* parent, DialogHooks hooks = {});
+
+  // False when the text could not be held ("Insufficient Memory Storage" reported).
+  bool Fill();
+  QPlainTextEdit* Editor() const { return editor_; }
+  void Print() override;
+  // The document name of a print: the control file, or the proposed name.
+  QString DocumentName();
+
+ protected:
+  bool SaveTo(const std::string& windowsPath) override;
+  void ReloadContent() override;
+
+ private:
+  QPlainTextEdit* editor_ = nullptr;
+};
+
+// The dialog as the main window opens it: mode 0 until the user closes it;
+// modes 1-3 print, save or save as and close by themselves. Returns the
+// dialog's result (QDialog::Accepted or Rejected).
+int RunEditControlFile(Vellory2Session& session, QWidget* parent, int mode, const DialogHooks& hooks = {});
+
+}  // namespace v2

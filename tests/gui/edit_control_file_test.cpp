@@ -1,0 +1,190 @@
+// Edit Control File: the control file as text, saved, reloaded, printed;
+// Cancel and failed writes never change the file.
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "dialog_support.h"
+#include "dialogs/edit_control_file_dialog.h"
+#include "dialogs/text_printer.h"
+
+using namespace v2;
+using namespace v2::test;
+
+class EditControlFileTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTheControlLines();
+  void typingThenCancelLeavesTheFileAsItWas();
+  void saveWritesTheEditedText();
+  void failedSaveKeepsTheFileAndTheText();
+  void overlongLineIsNotSaved();
+  void doneAsksBeforeLeavingChanges();
+  void saveAsModeWritesANewFileAndMakesItCurrent();
+  void saveAsOffTheProgramDriveIsRefused();
+  void printedControlFileHoldsItsLines();
+};
+
+namespace {
+
+std::string ControlPath(const GuiFixture& f) { return f.dir.Path() + "/c/ctl/mine.ini"; }
+
+void Load(GuiFixture& f) { QCOMPARE(f.session->Backup().commands.SetControlFile(GuiFixture::kControlFile), 1); }
+
+}  // namespace
+
+void EditControlFileTest::showsTheControlLines() {
+  GuiFixture f;
+  Load(f);
+  EditControlFileDialog dialog(*f.session, nullptr);
+  QVERIFY(dialog.Fill());
+  const QString text = dialog.Editor()->toPlainText();
+  QVERIFY(text.startsWith("[D.EXE]\n\"?:\\ctl\"\n"));
+  QVERIFY(text.contains("[Total Mkdir Copy Delete]\n\"?:\\Data\"\n"));
+  QCOMPARE(dialog.FileLine()->text(), QString("Control File: \"C:\\ctl\\mine.ini\""));
+  QCOMPARE(dialog.HeaderLine()->text(), QString("Nightly"));
+  QVERIFY(!f.session->Backup().control.Changes().content);
+}
+
+void EditControlFileTest::typingThenCancelLeavesTheFileAsItWas() {
+  GuiFixture f;
+  Load(f);
+  const std::string before = TempDir::ReadFile(ControlPath(f));
+  EditControlFileDialog dialog(*f.session, nullptr);
+  QVERIFY(dialog.Fill());
+  dialog.show();
+  dialog.Editor()->setFocus();
+  QTest::keyClicks(dialog.Editor(), "?:\\Typed");
+  QVERIFY(f.session->Backup().control.Changes().content);
+  dialog.reject();
+  QCOMPARE(TempDir::ReadFile(ControlPath(f)), before);
+  QVERIFY(!f.session->Backup().control.Changes().Any());
+  for (const ControlLine& line : f.session->Backup().control.Lines()) QVERIFY(line.text.find("Typed") == std::string::npos);
+}
+
+void EditControlFileTest::saveWritesTheEditedText() {
+  GuiFixture f;
+  Load(f);
+  EditControlFileDialog dialog(*f.session, nullptr);
+  QVERIFY(dialog.Fill());
+  dialog.Editor()->appendPlainText("?:\\Data\\Mail /XF*.tmp");
+  QVERIFY(dialog.Save());
+  const std::string written = TempDir::ReadFile(ControlPath(f));
+  QVERIFY(written.find("?:\\Data\\Mail /XF*.tmp\r\n") != std::string::npos);
+  QVERIFY(!f.session->Backup().control.Changes().Any());
+  // The editor shows what was written.
+  QVERIFY(dialog.Editor()->toPlainText().contains("?:\\Data\\Mail /XF*.tmp"));
+  QCOMPARE(f.AskedContaining(""), 0);
+}
+
+void EditControlFileTest::failedSaveKeepsTheFileAndTheText() {
+  GuiFixture f;
+  Load(f);
+  const std::string before = TempDir::ReadFile(ControlPath(f));
+  EditControlFileDialog dialog(*f.session, nullptr);
+  QVERIFY(dialog.Fill());
+  dialog.Editor()->appendPlainText("?:\\Data\\Mail");
+  {
+    FailingWrites failing(f.dir.Path() + "/c/ctl");
+    QVERIFY(!dialog.Save());
+  }
+  QCOMPARE(TempDir::ReadFile(ControlPath(f)), before);
+  QVERIFY(dialog.Editor()->toPlainText().contains("?:\\Data\\Mail"));
+  QVERIFY(f.session->Backup().control.Changes().content);
+  QCOMPARE(f.asked.size(), std::size_t{1});
+  QCOMPARE(f.asked[0].title, std::string("Error"));
+  // Nothing is left behind beside it.
+  QCOMPARE(QDir(QString::fromStdString(f.dir.Path() + "/c/ctl")).entryList(QDir::Files), QStringList{"mine.ini"});
+}
+
+void EditControlFileTest::overlongLineIsNotSaved() {
+  GuiFixture f;
+  Load(f);
+  const std::string before = TempDir::ReadFile(ControlPath(f));
+  EditControlFileDialog dialog(*f.session, nullptr);
+  QVERIFY(dialog.Fill());
+  // A line of exactly the limit is saved; one more character is refused.
+  dialog.Editor()->appendPlainText("?:\\" + QString(EditControlFileDialog::kLineChars - 3, u'x'));
+  QVERIFY(dialog.Save());
+  dialog.Editor()->appendPlainText("?:\\" + QString(EditControlFileDialog::kLineChars - 2, u'y'));
+  const std::string saved = TempDir::ReadFile(ControlPath(f));
+  QVERIFY(!dialog.Save());
+  QCOMPARE(TempDir::ReadFile(ControlPath(f)), saved);
+  QVERIFY(f.AskedContaining("longer than 8196 characters") == 1);
+  QVERIFY(saved != before);
+}
+
+void EditControlFileTest::doneAsksBeforeLeavingChanges() {
+  struct Case {
+    MessageResult answer;
+    bool closes;
+    bool written;
+  };
+  for (const Case c : {Case{MessageResult::Cancel, false, false}, Case{MessageResult::No, true, false},
+                       Case{MessageResult::Yes, true, true}}) {
+    GuiFixture f;
+    Load(f);
+    AnswerByTitle(f, {{"Save Changes?", c.answer}});
+    EditControlFileDialog dialog(*f.session, nullptr);
+    QVERIFY(dialog.Fill());
+    dialog.show();
+    dialog.Editor()->appendPlainText("?:\\Data\\Mail");
+    dialog.Done();
+    QCOMPARE(f.AskedContaining("Save File: \"C:\\ctl\\mine.ini\"?"), 1);
+    QCOMPARE(dialog.isVisible(), !c.closes);
+    QCOMPARE(TempDir::ReadFile(ControlPath(f)).find("?:\\Data\\Mail") != std::string::npos, c.written);
+  }
+}
+
+void EditControlFileTest::saveAsModeWritesANewFileAndMakesItCurrent() {
+  GuiFixture f;
+  Load(f);
+  int asked = 0;
+  const QString target = QString::fromStdString(f.dir.Path() + "/c/ctl/other.ini");
+  QCOMPARE(RunEditControlFile(*f.session, nullptr, EditControlFileDialog::kSaveAs, SaveAsTo(target, &asked)),
+           int(QDialog::Accepted));
+  QCOMPARE(asked, 1);
+  QCOMPARE(f.session->Backup().control.Path(), std::string("C:\\ctl\\other.ini"));
+  QVERIFY(TempDir::ReadFile(target.toStdString()).find("\"?:\\Data\"") != std::string::npos);
+  // Cancelling the name writes nothing.
+  QCOMPARE(RunEditControlFile(*f.session, nullptr, EditControlFileDialog::kSaveAs, SaveAsTo(std::nullopt)),
+           int(QDialog::Rejected));
+}
+
+void EditControlFileTest::saveAsOffTheProgramDriveIsRefused() {
+  GuiFixture f;
+  f.session->Backup().control.SetProgramDirectory("C:\\");
+  Load(f);
+  const QString target = QString::fromStdString(f.dir.Path() + "/e/mine.ini");
+  QCOMPARE(RunEditControlFile(*f.session, nullptr, EditControlFileDialog::kSaveAs, SaveAsTo(target)),
+           int(QDialog::Rejected));
+  QVERIFY(!QFile::exists(target));
+  QCOMPARE(f.AskedContaining("program drive C:"), 1);
+}
+
+void EditControlFileTest::printedControlFileHoldsItsLines() {
+  GuiFixture f;
+  Load(f);
+  EditControlFileDialog dialog(*f.session, nullptr);
+  QVERIFY(dialog.Fill());
+  QTemporaryDir out;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(out.filePath("ctl.pdf"));
+  PaintText(printer, dialog.DocumentName(), dialog.Editor()->toPlainText());
+  QProcess text;
+  text.start("pdftotext", {out.filePath("ctl.pdf"), "-"});
+  QVERIFY(text.waitForFinished());
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  QVERIFY(printed.contains("C:\\ctl\\mine.ini"));
+  for (const ControlLine& line : f.session->Backup().control.Lines())
+    QVERIFY2(printed.contains(QString::fromStdString(line.text)), line.text.c_str());
+}
+
+QTEST_MAIN(EditControlFileTest)
+#include "edit_control_file_test.moc"
