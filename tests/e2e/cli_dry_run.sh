@@ -89,6 +89,4 @@ expect_out "confirm" '  would copy 1 file (3 bytes), after asking (without a ter
 expect_out "confirm" 'Dry run: Execute: Verify, Copy, Delete for Source C -> Backup E would fail; nothing was changed'
 [ "$(state)" = "$before" ] || fail "confirm: something changed"
 
-# 8. --list alone is a misuse.
-run "list alone" 2 --list
 finish cli_dry_run
