@@ -13,6 +13,7 @@ Vellory2Session::Vellory2Session(UserInterface& ui, const Clock& clock) : clock_
   registry_.Register(SectionSlot::DateTime, &dateTime_);
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
   registry_.Register(SectionSlot::LogErrors, &log_);
+  registry_.Register(SectionSlot::Internet, &internet_);
   registry_.Register(SectionSlot::Vellory2, &backup_.commands);
   backup_.control.SetDateTimeText([this] {
     dateTime_.TakeTime(clock_);
@@ -29,6 +30,10 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
   // The drive map file lives in the program directory.
   files_ = Win32Files(setup.drives ? *setup.drives : DriveTable::FromEnvironment(homePath_));
   log_.SetDirectory(homePath_);
+  runner_.SetOutputDirectory(homePath_);
+  const auto slash = setup.executableName.find_last_of('/');
+  internet_.SetProgram(home->WindowsPath(files_.Drives()),
+                       setup.executableName.substr(slash == std::string::npos ? 0 : slash + 1));
   tracking_.SetPath(TrackingFile::PathIn(homePath_));
   settingsPath_ = homePath_ + "/" + kSettingsFileName;
   // Control files are taken from the program directory's drive.
