@@ -16,6 +16,7 @@
 #include "session/vellory2_session.h"
 #include "settings/position_preread.h"
 #include "shell/icons.h"
+#include "shell/qt_internet_probe.h"
 #include "shell/qt_user_interface.h"
 #include "shell/win32_vellory.h"
 
@@ -80,6 +81,8 @@ int Vellory2Main(int argc, char** argv) {
   const std::string executable = ExecutablePath();
   PreReadPositions(session.DisplaySize(), PositionFileFor(session.ProgramDirectoryPath(), executable));
 
+  QtInternetProbe probe;
+  session.Internet().SetProbe(&probe);
   Win32Vellory window(session, ui, {parsed->commandText, executable});
   QObject::connect(&window, &Win32Vellory::Finished, &app, [](int code) { QCoreApplication::exit(code); });
   window.Create();

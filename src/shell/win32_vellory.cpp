@@ -8,6 +8,7 @@
 #include <QTimerEvent>
 
 #include "backup/backup_settings.h"
+#include "dialogs/internet_setup_dialog.h"
 #include "monitor/connection_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -448,6 +449,11 @@ void Win32Vellory::Command(int id) {
       break;
     }
     case cmd::kExecute: ExecutePlaceholder(); break;
+    case cmd::kViewErrorLog: session_.ViewErrorLog(); break;
+    case cmd::kInternetSetup:
+    case cmd::kInternetSetupButton:
+      InternetSetupDialog(session_.Internet(), session_.DisplaySize(), [this] { RefreshStatus(); }, this).exec();
+      break;
     // The run's own steps and the main display's swap button: nothing to do
     // while neither the run nor the display is shown.
     case cmd::kSwap:
