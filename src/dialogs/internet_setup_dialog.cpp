@@ -113,7 +113,9 @@ InternetSetupDialog::InternetSetupDialog(Win32Internet_Test& internet, Win32Disp
   keysRow->addWidget(showKeys_);
   resetForm->addRow("Down &Program:", program_);
   resetForm->addRow("Down Co&mmand:", command_);
-  resetForm->addRow("Down &Keys:", keysRow);
+  auto* keysLabel = new QLabel("Down &Keys:", resetBox);
+  keysLabel->setBuddy(keys_);
+  resetForm->addRow(keysLabel, keysRow);
   auto* help = new QLabel(kKeysHelp, resetBox);
   help->setWordWrap(true);
   resetForm->addRow(QString(), help);

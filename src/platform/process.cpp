@@ -91,21 +91,26 @@ int KeepTerminalOutput(int masterFd, const std::string& outputPath) {
   if (child == 0) {
     // Forked twice, so init reaps the helper and nobody waits for it.
     if (::fork() != 0) ::_exit(0);
+    // Only the terminal (as 0) and the output file (as 1) stay open: an
+    // inherited lock file would otherwise stay locked while the helper lives.
+    ::dup2(masterFd, 0);
+    const bool keep = out >= 0 && ::dup2(out, 1) == 1;
+    ::close_range(keep ? 2 : 1, ~0U, 0);
     char buffer[4096];
     bool wrote = false;
     for (;;) {
-      const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
+      const ssize_t n = ::read(0, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // EIO: the program has closed the terminal
-      for (ssize_t done = 0; out >= 0 && done < n;) {
-        const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+      for (ssize_t done = 0; keep && done < n;) {
+        const ssize_t w = ::write(1, buffer + done, static_cast<std::size_t>(n - done));
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) break;
         done += w;
         wrote = true;
       }
     }
-    if (!wrote && out >= 0) ::unlink(outputPath.c_str());
+    if (!wrote && keep) ::unlink(outputPath.c_str());
     ::_exit(0);
   }
   const int err = child < 0 ? errno : 0;

@@ -87,7 +87,9 @@ int Vellory2Main(int argc, char** argv) {
   QObject::connect(&window, &Win32Vellory::Finished, &app, [](int code) { QCoreApplication::exit(code); });
   window.Create();
   window.show();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  session.Internet().SetProbe(nullptr);  // the probe goes before the session
+  return code;
 }
 
 }  // namespace v2

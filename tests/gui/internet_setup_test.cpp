@@ -1,6 +1,7 @@
 // The Internet Test Setup dialog, and the monitor against a server on the
 // loopback address: the status bar follows what the server does.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "dialogs/internet_setup_dialog.h"
 #include "gui_fixture.h"
 #include "services/win32_error.h"
+#include "shell/command_ids.h"
 #include "shell/qt_internet_probe.h"
 #include "shell/status_bar.h"
 
@@ -58,6 +60,7 @@ class InternetSetupTest : public QObject {
   void fieldsShowAndStoreTheSettings();
   void checkBoxesAndButtons();
   void statusBarFollowsALoopbackServer();
+  void commandsOpenTheDialogAndTheLog();
 };
 
 void InternetSetupTest::fieldsShowAndStoreTheSettings() {
@@ -167,6 +170,25 @@ void InternetSetupTest::statusBarFollowsALoopbackServer() {
   window.TimerTwo();
   QCOMPARE(InternetSegment(window), QString("LAN: Up, Internet: Down"));
   internet.SetProbe(nullptr);
+}
+
+void InternetSetupTest::commandsOpenTheDialogAndTheLog() {
+  GuiFixture f;
+  Win32Vellory& window = f.Start("");
+  for (const int id : {cmd::kInternetSetup, cmd::kInternetSetupButton}) {
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+      auto* dialog = qobject_cast<InternetSetupDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      caption = dialog->windowTitle();
+      qobject_cast<QPushButton*>(dialog->Control(8104))->click();
+    });
+    window.Command(id);
+    QVERIFY(caption.startsWith("Internet Test Setup: "));
+  }
+  window.Command(cmd::kViewErrorLog);  // no log yet
+  QCOMPARE(window.Status().Content().right[2].at(0).text,
+           QString::fromStdString("File Not Found: \"" + f.home + "/vellory2_log.csv\""));
 }
 
 QTEST_MAIN(InternetSetupTest)

@@ -189,8 +189,8 @@ void MenusTest::statusBarOffShowsMessagesInABox() {
 void MenusTest::laterCommandsSayTheyAreNotAvailable() {
   GuiFixture f;
   Win32Vellory& window = f.Start("");
-  for (const int id : {cmd::kOpen, cmd::kSortOrder, cmd::kEditControlFile, cmd::kHelpTaggedFile,
-                       cmd::kInternetSetupButton, cmd::kHelpInitialSetupButton}) {
+  for (const int id :
+       {cmd::kOpen, cmd::kSortOrder, cmd::kEditControlFile, cmd::kHelpTaggedFile, cmd::kHelpInitialSetupButton}) {
     f.asked.clear();
     window.Command(id);
     QCOMPARE(f.asked.size(), std::size_t{1});
