@@ -1,9 +1,11 @@
 #pragma once
-// The connection monitor's tick. This part keeps the log in step with the
-// requested log mode (header, Start, Stop) and writes the event rows; the
-// LAN and Internet tests join it later.
+// The connection monitor's tick, driven once a second: keeps the log in step
+// with the requested log mode (header, Start, Stop), runs the Internet test
+// when it is due, keeps the down timer and starts the reset, and writes the
+// Info rows and the event rows.
 
 #include "monitor/connection_state.h"
+#include "monitor/win32_internet_test.h"
 #include "monitor/win32_log_errors.h"
 
 namespace v2 {
@@ -22,10 +24,11 @@ class ConnectionMonitor {
     kLogOff = 8,          // ELO
   };
 
-  explicit ConnectionMonitor(Win32LogErrors& log) : log_(log) {}
+  ConnectionMonitor(Win32LogErrors& log, Win32Internet_Test& internet) : log_(log), internet_(internet) {}
 
-  const ConnectionState& State() const { return state_; }
-  ConnectionState& State() { return state_; }
+  const ConnectionState& State() const { return internet_.State(); }
+  ConnectionState& State() { return internet_.State(); }
+  Win32Internet_Test& Internet() { return internet_; }
 
   // One tick: 1 when every row of the tick was written (or logging is off), else 0.
   int MonitorTick(int event);
@@ -34,7 +37,7 @@ class ConnectionMonitor {
   int WriteRow(const char* type);
 
   Win32LogErrors& log_;
-  ConnectionState state_;
+  Win32Internet_Test& internet_;
   int lastLoggedState_ = ConnectionState::kNothingKnown;
 };
 

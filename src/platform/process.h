@@ -14,16 +14,25 @@ namespace v2 {
 
 // Starts a program (host path) with its arguments (without argv[0]) in a
 // working directory (the current one when empty), in a session of its own,
-// without waiting. The caller reaps it later with ReapProcess.
+// without waiting. The caller reaps it later with ReapProcess. With an
+// output path, its output and errors are appended there (an owner-only
+// file) and its input is empty.
 int StartProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workingDirectory,
-                 pid_t* pid = nullptr);
+                 pid_t* pid = nullptr, const std::string& outputPath = {});
 
 // Starts a program as StartProcess does, on a new pseudo-terminal as its
 // standard input, output and error (and controlling terminal); masterFd is
 // the other end, where keystrokes for it are written and its output read.
-// The caller closes masterFd.
+// The terminal does not echo, so what is typed stays out of the output.
+// The caller closes masterFd (or hands it to KeepTerminalOutput).
 int StartOnTerminal(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDirectory, int& masterFd, pid_t* pid = nullptr);
+
+// Takes over a terminal's master end: a detached helper keeps reading it
+// into outputPath (appended, owner-only; discarded when empty) until the
+// program on the terminal has closed it, so the program is never blocked
+// on a full terminal nor hung up. masterFd is closed here in every case.
+int KeepTerminalOutput(int masterFd, const std::string& outputPath);
 
 // The shell's "open": a file or address handed to xdg-open.
 int ShellOpen(const std::string& target, const std::string& workingDirectory, pid_t* pid = nullptr);

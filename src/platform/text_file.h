@@ -31,8 +31,9 @@ int ReadWholeFile(const std::string& hostPath, std::string& out);
 // Writes text with every "\n" stored as CR LF, through a temporary file
 // renamed over the target. 0, the errno of the failure, or
 // kTextFileNotRegular when the target is a FIFO, device or socket (which a
-// rename would replace).
-int WriteTextFile(const std::string& hostPath, std::string_view text);
+// rename would replace). The file keeps its mode (a new one gets the
+// umask's); `mode` (e.g. 0600 for a file holding secrets) sets it instead.
+int WriteTextFile(const std::string& hostPath, std::string_view text, int mode = -1);
 
 // A file written at its end (a log, the tracking file), made when missing.
 class AppendFile {

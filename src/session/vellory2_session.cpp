@@ -15,6 +15,7 @@ Vellory2Session::Vellory2Session(UserInterface& ui, const Clock& clock) : clock_
   registry_.Register(SectionSlot::DateTime, &dateTime_);
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
   registry_.Register(SectionSlot::LogErrors, &log_);
+  registry_.Register(SectionSlot::Internet, &internet_);
   registry_.Register(SectionSlot::Vellory2, &backup_.commands);
   registry_.Register(SectionSlot::Help, &helpHistory_);
   backup_.control.SetDateTimeText([this] {
@@ -34,6 +35,10 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
   const char* given = std::getenv("VELLORY2_DRIVES");
   drivesGiven_ = setup.drives.has_value() || (given != nullptr && DriveTable::Parse(given).has_value());
   log_.SetDirectory(homePath_);
+  runner_.SetOutputDirectory(homePath_);
+  const auto slash = setup.executableName.find_last_of('/');
+  internet_.SetProgram(home->WindowsPath(files_.Drives()),
+                       setup.executableName.substr(slash == std::string::npos ? 0 : slash + 1));
   tracking_.SetPath(TrackingFile::PathIn(homePath_));
   settingsPath_ = homePath_ + "/" + kSettingsFileName;
   // Control files are taken from the program directory's drive.

@@ -19,6 +19,9 @@
 #include "engine/exclude_list_file.h"
 #include "engine/win32_quillon.h"
 #include "monitor/connection_monitor.h"
+#include "monitor/internet_probe.h"
+#include "monitor/win32_create_process.h"
+#include "monitor/win32_internet_test.h"
 #include "monitor/win32_log_errors.h"
 #include "platform/clock.h"
 #include "platform/drive_table.h"
@@ -108,6 +111,9 @@ class Vellory2Session {
   void LogPendingMessage();
   void DiscardPendingMessage();
 
+  // Opens the error log in the user's viewer; 0 after a report.
+  int ViewErrorLog() { return runner_.OpenWithViewer(log_.LogFileName()); }
+
   // Engine messages are handed to `show` as they come (the run still fails
   // for them); without this the first stays pending for the window.
   void ShowEngineMessagesAsTheyCome(std::function<void(const std::string&)> show);
@@ -138,6 +144,8 @@ class Vellory2Session {
   SectionRegistry& Registry() { return registry_; }
   Win32LogErrors& Log() { return log_; }
   ConnectionMonitor& Monitor() { return monitor_; }
+  Win32Internet_Test& Internet() { return internet_; }
+  Win32CreateProcess& Programs() { return runner_; }
   Win32TaggedFile& Tagged() { return tagged_; }
   TrackingFile& Tracking() { return tracking_; }
   BackupControl& Backup() { return backup_; }
@@ -160,7 +168,10 @@ class Vellory2Session {
   Win32DisplaySize displaySize_{port_};
   HelpSearchHistory helpHistory_;
   Win32LogErrors log_{dateTime_, clock_};
-  ConnectionMonitor monitor_{log_};
+  Win32CreateProcess runner_{files_, clock_};
+  // The window hands in its network probe; until then the Internet is not tested.
+  Win32Internet_Test internet_{clock_, nullptr, runner_};
+  ConnectionMonitor monitor_{log_, internet_};
   SectionRegistry registry_;
   TaggedCommandInput input_{tagged_};
   CommandProcessor processor_{registry_, input_};

@@ -55,7 +55,8 @@ int SettingsFile::WriteSettings() {
     Win32Error::Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
     return 0;
   }
-  if (const int error = WriteTextFile(path_, Compose()); error != 0) {
+  // Owner-only: the reset program's keys (often a login) are kept here.
+  if (const int error = WriteTextFile(path_, Compose(), 0600); error != 0) {
     if (!ReportRefusedFile(0, error, path_)) Win32Error::Report(0, "Failed to Write Control File: %s", path_.c_str());
     return 0;
   }

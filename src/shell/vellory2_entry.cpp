@@ -16,6 +16,7 @@
 #include "session/vellory2_session.h"
 #include "settings/position_preread.h"
 #include "shell/icons.h"
+#include "shell/qt_internet_probe.h"
 #include "shell/qt_user_interface.h"
 #include "shell/win32_vellory.h"
 
@@ -80,11 +81,15 @@ int Vellory2Main(int argc, char** argv) {
   const std::string executable = ExecutablePath();
   PreReadPositions(session.DisplaySize(), PositionFileFor(session.ProgramDirectoryPath(), executable));
 
+  QtInternetProbe probe;
+  session.Internet().SetProbe(&probe);
   Win32Vellory window(session, ui, {parsed->commandText, executable});
   QObject::connect(&window, &Win32Vellory::Finished, &app, [](int code) { QCoreApplication::exit(code); });
   window.Create();
   window.show();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  session.Internet().SetProbe(nullptr);  // the probe goes before the session
+  return code;
 }
 
 }  // namespace v2

@@ -21,6 +21,7 @@
 #include "dialogs/drive_map_dialog.h"
 #include "dialogs/edit_control_file_dialog.h"
 #include "dialogs/select_directories_dialog.h"
+#include "dialogs/internet_setup_dialog.h"
 #include "monitor/connection_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -464,12 +465,13 @@ void Win32Vellory::NetworkDriveDialog(int /*id*/, bool connect) {
   RunDriveMap(session_, this, !connect, DialogPlace());
 }
 
-// The dialog of this group comes with its own part of the window; until then
-// it says what it will open.
 void Win32Vellory::SortOrderDialog(int /*id*/) {
   if (v2::SortOrderDialog::Run(session_, this) && run_->Running()) runView_->ShowLists();
 }
-void Win32Vellory::InternetTestSetup(int id) { NotAvailable(id); }
+
+void Win32Vellory::InternetTestSetup(int /*id*/) {
+  InternetSetupDialog(session_.Internet(), session_.DisplaySize(), [this] { RefreshStatus(); }, this).exec();
+}
 
 void Win32Vellory::Post(int id) {
   QMetaObject::invokeMethod(this, [this, id] { Command(id); }, Qt::QueuedConnection);
@@ -639,6 +641,7 @@ void Win32Vellory::Command(int id) {
     case cmd::kMapDrive: NetworkDriveDialog(id, true); break;
     case cmd::kDisconnectDrive: NetworkDriveDialog(id, false); break;
     case cmd::kSortOrder: SortOrderDialog(id); break;
+    case cmd::kInternetSetup:
     case cmd::kInternetSetupButton: InternetTestSetup(id); break;
     case cmd::kStatusBar: options.SetStatusBarShown(!options.StatusBarShown()); break;
     case cmd::kTwelveHour: session_.DateTime().ToggleTwelveHour(); break;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "cli/cli_application.h"
 
 #include <algorithm>
@@ -183,6 +185,23 @@ TEST_F(CliTest, LoggingWritesStartErrorAndStopRows) {
   EXPECT_NE(log.find(",Stop,?,?\r\n"), std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
   EXPECT_NE(SettingsText().find("[LOG_ERRORS]\r\nEL\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, InternetCommandsOnTheCommandLine) {
+  EXPECT_NE(Run({"IT 20"}), 0);
+  EXPECT_NE(err.str().find("IT# Test Time in Seconds Out of Range[30-120]: 20 - Command Line Parameter"),
+            std::string::npos)
+      << err.str();
+
+  err.str("");
+  EXPECT_EQ(Run({"IT 45 IDT 7 IDK=admin s3cret reboot"}), 0) << err.str();
+  EXPECT_NE(SettingsText().find("[INTERNET]\r\nIT=45\r\nIT\r\nIDT=7\r\nIDTO\r\n"), std::string::npos);
+  // The keys stay in the owner-only settings file and nowhere the user sees.
+  EXPECT_EQ(out.str().find("s3cret"), std::string::npos);
+  EXPECT_EQ(err.str().find("s3cret"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(::stat((home.Path() + "/Vellory2.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
 }
 
 TEST_F(CliTest, ListDrives) {

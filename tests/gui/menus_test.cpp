@@ -44,7 +44,6 @@ class MenusTest : public QObject {
   void drivesPopupFollowsTheDriveList();
   void aboutThroughTheAcceleratorsAndThePump();
   void statusBarOffShowsMessagesInABox();
-  void laterCommandsSayTheyAreNotAvailable();
   void busyGuardedCommandsWaitForTheWork();
 };
 
@@ -184,22 +183,6 @@ void MenusTest::statusBarOffShowsMessagesInABox() {
   QVERIFY(!Win32Error::Pending());
   window.RefreshStatus();
   QCOMPARE(f.asked.size(), std::size_t{1});  // once
-}
-
-void MenusTest::laterCommandsSayTheyAreNotAvailable() {
-  GuiFixture f;
-  Win32Vellory& window = f.Start("");
-  for (const int id : {cmd::kInternetSetupButton}) {
-    f.asked.clear();
-    window.Command(id);
-    QCOMPARE(f.asked.size(), std::size_t{1});
-    QVERIFY(f.asked[0].text.find("is not available yet") != std::string::npos);
-  }
-  // Ids no item carries do nothing.
-  f.asked.clear();
-  window.Command(0x7777);
-  QVERIFY(f.asked.empty());
-  QVERIFY(!window.Destroyed());
 }
 
 void MenusTest::busyGuardedCommandsWaitForTheWork() {

@@ -2,27 +2,21 @@
 
 #include <string>
 
-#include "monitor/connection_monitor.h"
-#include "support/pending_message.h"
+#include "monitor/monitor_fixture.h"
 #include "support/special_files.h"
-#include "support/temp_dir.h"
 
 namespace v2 {
 namespace {
 
-// Saturday 5 December 2026, 10:53:01.
-constexpr LocalTime kSaturday{2026, 12, 5, 10, 53, 1, 0, 6};
+using test::kSaturday;
 
-class ConnectionLogTest : public test::PendingMessageTest {
+// The rows of the log alone: no test runs and the state stands where it is set.
+class ConnectionLogTest : public test::MonitorFixture {
  protected:
-  ConnectionLogTest() : clock(kSaturday), log(dateTime, clock, dir.Path()), monitor(log) {}
-  std::string LogText() const { return test::TempDir::ReadFile(dir.Path() + "/vellory2_log.csv"); }
-
-  test::TempDir dir;
-  FixedClock clock;
-  Win32DateTime dateTime;
-  Win32LogErrors log;
-  ConnectionMonitor monitor;
+  ConnectionLogTest() {
+    internet.InternetTestOff();
+    internet.State().state = ConnectionState::kNothingKnown;
+  }
 };
 
 TEST_F(ConnectionLogTest, StartWritesHeaderOnNewFileThenStopOnExit) {
@@ -78,6 +72,7 @@ TEST_F(ConnectionLogTest, EventRows) {
   monitor.MonitorTick(ConnectionMonitor::kLogOn);
   monitor.State().state = ConnectionState::kLanUp | ConnectionState::kInternetUp;
   monitor.State().responders = 3;
+  monitor.MonitorTick(ConnectionMonitor::kTick);  // the change's own Info row
   std::string expected = LogText();
   for (const auto& c : cases) {
     monitor.MonitorTick(c.event);
@@ -101,7 +96,7 @@ TEST_F(ConnectionLogTest, DateFormatFollowsTheClockFlags) {
 
 TEST_F(ConnectionLogTest, OpenFailureContinuesThePendingMessageAndRetries) {
   Win32LogErrors broken(dateTime, clock, dir.Path() + "/missing-dir");
-  ConnectionMonitor m(broken);
+  ConnectionMonitor m(broken, internet);
   Win32Error::Report(Win32Error::kQuillon, "Oops");
   EXPECT_EQ(m.MonitorTick(ConnectionMonitor::kLogOn), 0);
   EXPECT_EQ(Win32Error::Text(), "Oops Failed Error Log File Open: " + dir.Path() + "/missing-dir/vellory2_log.csv");

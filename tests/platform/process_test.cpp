@@ -55,6 +55,7 @@ TEST(Process, KeystrokesThroughATerminal) {
   ::close(master);
   ::waitpid(pid, nullptr, 0);
   EXPECT_NE(out.find("got:reset"), std::string::npos) << out;
+  EXPECT_EQ(out.find("reset"), out.find("got:reset") + 4) << out;  // what is typed is not echoed
   EXPECT_NE(out.find("tty"), std::string::npos) << out;
 }
 

@@ -82,6 +82,20 @@ TEST_F(SettingsFileTest, WritesHeaderAndSectionsInOrderReadOnlyWithCrLf) {
   EXPECT_FALSE(Win32Error::Pending());
 }
 
+TEST_F(SettingsFileTest, OnlyTheOwnerMayReadItWhateverTheUmask) {
+  // The file keeps the reset program's keys, often a login and a password.
+  const std::string path = Write("old\n");
+  ::chmod(path.c_str(), 0644);
+  const mode_t old = ::umask(0);
+  SettingsFile file(registry, path);
+  const int written = file.WriteSettings();
+  ::umask(old);
+  ASSERT_EQ(written, 1);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0400u);
+}
+
 TEST_F(SettingsFileTest, ReadsEachLineToTheActiveSection) {
   SettingsFile file(registry, Write("ONE before any header\n"
                                     "[OPTIONS]\r\n"

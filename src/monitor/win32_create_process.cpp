@@ -1,0 +1,162 @@
+#include "monitor/win32_create_process.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/process.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+#include "services/win32_error.h"
+#include "settings/parse_token.h"
+
+namespace v2 {
+
+namespace {
+
+constexpr int kAttachPauseMs = 2500;
+constexpr int kKeyPauseMs = 750;
+constexpr int kReturnPauseMs = 2000;
+
+bool HasDriveLetter(std::string_view path) {
+  path = Unquoted(path);
+  return path.size() >= 2 && path[1] == ':' && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z');
+}
+
+std::string HostDirectoryOf(const std::string& hostPath) {
+  const auto slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+Win32CreateProcess::Win32CreateProcess(const Win32Files& files, const Clock& clock)
+    : files_(files), clock_(clock), sleep_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {}
+
+Win32CreateProcess::~Win32CreateProcess() { ReapFinished(); }
+
+void Win32CreateProcess::ReapFinished() {
+  std::erase_if(started_, [](pid_t pid) { return ReapProcess(pid); });
+}
+
+std::string Win32CreateProcess::OutputPath() {
+  if (outputDirectory_.empty()) return {};
+  const LocalTime t = clock_.Now();
+  return Format("%s/vellory2_reset_%04d%02d%02d_%02d%02d%02d.txt", outputDirectory_.c_str(), t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
+}
+
+int Win32CreateProcess::OpenWithViewer(const std::string& hostPath) {
+  ReapFinished();
+  if (HostFileExists(hostPath) == 0) {
+    Win32Error::Message("File Not Found: \"%s\"", hostPath.c_str());
+    return 0;
+  }
+  pid_t pid = 0;
+  if (ShellOpen(hostPath, HostDirectoryOf(hostPath), &pid) != 0) {
+    Win32Error::Message("Execute %s Failed: \"%s\"", "Error Log", hostPath.c_str());
+    return 0;
+  }
+  started_.push_back(pid);
+  return 1;
+}
+
+std::optional<std::vector<std::string>> Win32CreateProcess::KeyLines(const std::string& keys) {
+  std::vector<std::string> lines;
+  std::string_view rest = keys;
+  for (;;) {
+    std::size_t skip = 0;
+    while (skip < rest.size() && rest[skip] != '"' && kListSeparators.find(rest[skip]) != std::string_view::npos) ++skip;
+    rest.remove_prefix(skip);
+    if (rest.empty()) return lines;
+    std::string token;
+    std::size_t end = 0;
+    if (ParseToken(rest, &end, token, kListSeparators, kCommandCapacity, kTokenEscapes) < 0) return std::nullopt;
+    std::string line;
+    Unescape(token, line);
+    line.push_back('\r');
+    lines.push_back(std::move(line));
+    rest.remove_prefix(std::min(end, rest.size()));
+  }
+}
+
+int Win32CreateProcess::RunProgram(const std::string& displayName, const std::string& /*verb*/,
+                                   const std::string& searchDirectory, const std::string& program,
+                                   const std::string& commandLine, const std::string& keys) {
+  ReapFinished();
+  if (program.empty()) {
+    Win32Error::Message("No Program Specified");
+    return 0;
+  }
+  // A program given from "/" is a host path; one with a drive letter is
+  // taken as it stands; any other name is searched for.
+  std::optional<std::string> host;
+  const std::string_view bare = Unquoted(program);
+  if (bare.starts_with('/')) {
+    if (HostFileExists(std::string(bare)) != 0) host = std::string(bare);
+  } else if (HasDriveLetter(program)) {
+    if (files_.FileExists(program) != 0) host = files_.ToHost(program);
+  } else if (const auto found = files_.FindProgram(searchDirectory, program)) {
+    host = files_.ToHost(*found);
+  }
+  if (!host) {
+    Win32Error::Message("File Not Found: \"%s\"", program.c_str());
+    return 0;
+  }
+
+  const auto keyLines = KeyLines(keys);
+  if (!keyLines) return 0;
+  const std::vector<std::string>& lines = *keyLines;
+  const std::vector<std::string> args = SplitCommandLine(commandLine);
+  const std::string directory = HostDirectoryOf(*host);
+  lastOutput_ = OutputPath();
+  pid_t pid = 0;
+  int master = -1;
+  const int error = lines.empty() ? StartProcess(*host, args, directory, &pid, lastOutput_)
+                                  : StartOnTerminal(*host, args, directory, master, &pid);
+  if (error != 0) {
+    Win32Error::Message("Execute Shell %s Failed: \"%s\"", displayName.c_str(), program.c_str());
+    return 0;
+  }
+  lastPid_ = pid;
+  started_.push_back(pid);
+  if (lines.empty()) return 1;
+  return TypeKeys(pid, master, lines, commandLine);
+}
+
+int Win32CreateProcess::TypeKeys(pid_t pid, int master, const std::vector<std::string>& lines,
+                                 const std::string& commandLine) {
+  const auto fail = [&] {
+    ::close(master);
+    Win32Error::Message("Failed to Attach to Process: Check LAN/Commands: \"%s\"", commandLine.c_str());
+    return 0;
+  };
+  sleep_(kAttachPauseMs);
+  sleep_(kAttachPauseMs);
+  if (ReapProcess(pid)) return fail();  // ended: nothing to type into
+  sleep_(kAttachPauseMs);
+
+  for (const std::string& line : lines) {
+    for (std::size_t i = 0; i < line.size();) {
+      const std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(line[i])), line.size() - i);
+      // The program has closed its terminal: the keys cannot reach it.
+      if (::write(master, line.data() + i, n) < 0 && errno == EIO) return fail();
+      i += n;
+      sleep_(i < line.size() && line[i] == '\r' ? kReturnPauseMs : kKeyPauseMs);
+    }
+  }
+  sleep_(kAttachPauseMs);
+  KeepTerminalOutput(master, lastOutput_);
+  return 1;
+}
+
+}  // namespace v2
