@@ -6,10 +6,8 @@
 #include <QBasicTimer>
 #include <QMainWindow>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "settings/win32_display_size.h"
 #include "shell/instance_slot.h"
@@ -23,6 +21,7 @@ class StatusBar;
 class Vellory2Session;
 class Win32Help;
 class Win32Toolbars;
+class WebSiteUpdate;
 struct StatusContent;
 
 class Win32Vellory : public QMainWindow {
@@ -62,6 +61,7 @@ class Win32Vellory : public QMainWindow {
   const InstanceSlot& Slot() const { return slot_; }
   const Fonts& WindowFonts() const { return fonts_; }
   Win32Help& Help() { return *help_; }
+  WebSiteUpdate& Update() { return *update_; }
 
   // The timers' work, callable by tests.
   void TimerZero();
@@ -118,9 +118,8 @@ class Win32Vellory : public QMainWindow {
   bool closing_ = false;
   bool destroyed_ = false;
   int exitCode_ = 0;
-  // The update check's thread; the close request waits for it.
-  std::thread updateThread_;
-  std::atomic<bool> updateRunning_{false};
+  // The update check and its thread; the close request waits for it.
+  std::unique_ptr<WebSiteUpdate> update_;
 };
 
 }  // namespace v2
