@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "update/curl_transport.h"
