@@ -15,7 +15,9 @@ VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine pyt
   # Installing and packaging: manual pages (scdoc, man), icons, the desktop
   # entry and bash completion checked, the Debian package built and checked.
   scdoc man-db groff-base librsvg2-bin desktop-file-utils bash-completion file
-  dpkg-dev lintian)
+  dpkg-dev lintian
+  # The update check: HTTPS downloads and the SHA-256 of the package.
+  libcurl4-openssl-dev libssl-dev)
 
 missing=()
 for pkg in "${VELLORY2_PACKAGES[@]}"; do

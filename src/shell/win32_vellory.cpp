@@ -38,6 +38,7 @@
 #include "shell/program_texts.h"
 #include "shell/qt_user_interface.h"
 #include "shell/status_bar.h"
+#include "shell/web_site_update.h"
 #include "shell/win32_toolbars.h"
 #include "shell/window_run.h"
 
@@ -122,7 +123,7 @@ Win32Vellory::Win32Vellory(Vellory2Session& session, QtUserInterface& ui, StartU
 Win32Vellory::~Win32Vellory() {
   session_.OnDrivesChanged(nullptr);
   ui_.Attach(nullptr, nullptr);
-  if (updateThread_.joinable()) updateThread_.join();
+  update_.reset();
 }
 
 void Win32Vellory::Create() {
@@ -194,6 +195,12 @@ void Win32Vellory::Create() {
   RefreshChecks();
   support_.SetStatusText("");  // start-up is over
   RefreshStatus();
+  if (update_ == nullptr) {
+    update_ = std::make_unique<WebSiteUpdate>(session_.ProgramDirectoryPath(), [this] {
+      return WebSiteUpdate::Items{menus_->Action(cmd::kWebSite), toolbars_->Button(cmd::kWebSite)};
+    });
+    update_->Start();
+  }
   inCreation_ = false;
   update();
 }
@@ -394,7 +401,8 @@ void Win32Vellory::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
-  while (updateRunning_) {
+  if (update_ != nullptr) update_->Abort();
+  while (update_ != nullptr && update_->Running()) {
     ui_.PumpMessages(20);
     QThread::msleep(20);
   }
@@ -420,7 +428,6 @@ void Win32Vellory::Destroy() {
   RefreshStatus();
   session_.DiscardPendingMessage();
   session_.ShutDown([this](const std::string& text) { ShowError(text); });
-  if (updateThread_.joinable()) updateThread_.join();
   destroyed_ = true;
   exitCode_ = session_.ResultExitCode();
   emit Finished(exitCode_);
@@ -681,12 +688,9 @@ void Win32Vellory::Command(int id) {
     case cmd::kDestroy:
     case cmd::kDestroyToo:
     case cmd::kDestroyAlso: close(); break;
-    case cmd::kWebSite: {
-      const std::string address = Format("http://%s/", kWebSiteHost);
-      if (ShellOpen(address, session_.ProgramDirectoryPath()) != 0)
-        Win32Error::Report(0, "Failed URL Open: %s", address.c_str());
+    case cmd::kWebSite:
+      if (update_ != nullptr) update_->Command();
       break;
-    }
     case cmd::kExecute: Execute(session_.Processor().ExecuteAtStart()); break;
     case cmd::kStepList:
     case cmd::kStepDecide:

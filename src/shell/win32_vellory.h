@@ -8,12 +8,10 @@
 
 #include <sys/types.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "settings/win32_display_size.h"
@@ -33,6 +31,7 @@ class Vellory2Session;
 class Win32Help;
 class Win32Toolbars;
 class WindowRun;
+class WebSiteUpdate;
 struct StatusContent;
 
 // What File Open asks the open-file dialog for.
@@ -92,6 +91,7 @@ class Win32Vellory : public QMainWindow {
   MainDisplay& Display() { return *display_; }
   RunView& View() { return *runView_; }
   WindowRun& Run() { return *run_; }
+  WebSiteUpdate& Update() { return *update_; }
 
   // The timers' work, callable by tests.
   void TimerZero();
@@ -173,9 +173,8 @@ class Win32Vellory : public QMainWindow {
   bool closing_ = false;
   bool destroyed_ = false;
   int exitCode_ = 0;
-  // The update check's thread; the close request waits for it.
-  std::thread updateThread_;
-  std::atomic<bool> updateRunning_{false};
+  // The update check and its thread; the close request waits for it.
+  std::unique_ptr<WebSiteUpdate> update_;
 };
 
 }  // namespace v2

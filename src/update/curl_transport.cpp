@@ -1,0 +1,94 @@
+#include "update/curl_transport.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "platform/text.h"
+
+namespace v2 {
+
+namespace {
+
+struct Sink {
+  std::FILE* file = nullptr;
+  std::uint64_t written = 0;
+  std::uint64_t maxBytes = 0;
+};
+
+std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& sink = *static_cast<Sink*>(user);
+  const std::size_t bytes = size * count;
+  if (sink.written + bytes > sink.maxBytes) return 0;  // a short count fails the transfer
+  if (std::fwrite(data, 1, bytes, sink.file) != bytes) return 0;
+  sink.written += bytes;
+  return bytes;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+struct EasyCleanup {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct MultiCleanup {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+}  // namespace
+
+CurlTransport::CurlTransport(std::chrono::seconds total) : total_(total) {
+  // Not thread-safe on every build of the library: done before any check runs.
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool CurlTransport::Fetch(const std::string& url, const std::string& path, std::uint64_t maxBytes,
+                          const std::atomic<bool>& abort) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
+  std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
+  if (!easy || !multi) return false;
+
+  Sink sink{file.get(), 0, maxBytes};
+  CURL* e = easy.get();
+  const bool secure = StartsWithNoCase(url, "https://");
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);  // an abort never waits for a slow name lookup
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(kConnectTimeout.count()));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(total_.count()));
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kStallTime.count()));
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  curl_easy_setopt(e, CURLOPT_USERAGENT, "Vellory2 update check");
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Write);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
+  if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) return false;
+
+  bool ok = false;
+  for (int running = 1; running > 0;) {
+    if (abort.load()) break;
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+    if (running == 0) {
+      int queued = 0;
+      const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+      ok = message != nullptr && message->msg == CURLMSG_DONE && message->data.result == CURLE_OK;
+      break;
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(kAbortPoll.count()), nullptr) != CURLM_OK) break;
+  }
+  curl_multi_remove_handle(multi.get(), e);
+  ok = ok && std::fflush(file.get()) == 0;
+  return ok;
+}
+
+}  // namespace v2

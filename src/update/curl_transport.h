@@ -1,0 +1,31 @@
+#pragma once
+// Fetching over HTTP(S) with libcurl: a plain thread needs no event loop, and
+// the multi interface lets the transfer look at the abort flag every 10 ms.
+// Redirects are followed up to kMaxRedirects, and from an https address only
+// to https ones; every request has a connect and a total time-out and is
+// given up when it stalls.
+
+#include <chrono>
+
+#include "update/update_transport.h"
+
+namespace v2 {
+
+class CurlTransport : public UpdateTransport {
+ public:
+  static constexpr long kMaxRedirects = 5;
+  static constexpr std::chrono::seconds kConnectTimeout{20};
+  static constexpr std::chrono::seconds kStallTime{60};  // less than 1 byte a second for this long
+  static constexpr std::chrono::milliseconds kAbortPoll{10};
+
+  // `total` bounds each request from start to end.
+  explicit CurlTransport(std::chrono::seconds total = std::chrono::minutes(30));
+
+  bool Fetch(const std::string& url, const std::string& path, std::uint64_t maxBytes,
+             const std::atomic<bool>& abort) override;
+
+ private:
+  std::chrono::seconds total_;
+};
+
+}  // namespace v2

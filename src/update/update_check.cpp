@@ -1,0 +1,197 @@
+#include "update/update_check.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include "platform/environment.h"
+#include "platform/text.h"
+#include "services/win32_error.h"
+#include "update/sha256.h"
+
+namespace fs = std::filesystem;
+
+namespace v2 {
+
+namespace {
+
+// A name beside `path` that no other check (another copy of the program)
+// picks at the same time.
+std::string TemporaryBeside(const std::string& path) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string suffix;
+  for (int i = 0; i < 8; ++i) suffix.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+  const fs::path p(path);
+  return (p.parent_path() / ("." + p.filename().string() + ".v2~" + suffix)).string();
+}
+
+void Remove(const std::string& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+}  // namespace
+
+std::string UpdateHomeUrl() {
+  std::string url = EnvironmentValue("VELLORY2_UPDATE_URL").value_or("");
+  if (UrlHost(url).empty()) url = VELLORY2_UPDATE_URL;
+  if (url.back() != '/') url.push_back('/');
+  return url;
+}
+
+UpdateCheck::UpdateCheck(UpdateTransport& transport, std::string homeUrl, std::string programDirectory,
+                         UpdateIdentity identity, UpdateTimings timings)
+    : transport_(transport),
+      homeUrl_(std::move(homeUrl)),
+      directory_(std::move(programDirectory)),
+      identity_(std::move(identity)),
+      timings_(timings) {}
+
+UpdateCheck::~UpdateCheck() {
+  Abort();
+  Join();
+}
+
+std::string UpdateCheck::IndexFilePath() const {
+  return (fs::path(directory_) / IndexFileName(UrlHost(homeUrl_))).string();
+}
+
+bool UpdateCheck::Start(std::function<void(const std::string&)> offered) {
+  if (running_.load() || thread_.joinable()) return false;
+  offered_ = std::move(offered);
+  status_ = kChecking;
+  running_ = true;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void UpdateCheck::Abort() {
+  {
+    std::lock_guard<std::mutex> lock(waitMutex_);
+    abort_ = true;
+  }
+  waitDone_.notify_all();
+}
+
+void UpdateCheck::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool UpdateCheck::Wait(std::chrono::milliseconds time) {
+  std::unique_lock<std::mutex> lock(waitMutex_);
+  return !waitDone_.wait_for(lock, time, [this] { return abort_.load(); });
+}
+
+void UpdateCheck::Run() {
+  running_ = true;
+  const std::string index = IndexFilePath();
+  const auto finish = [&](std::optional<int> status) {
+    if (status) status_ = *status;
+    Remove(index);
+    running_ = false;
+  };
+
+  if (UrlHost(homeUrl_).empty() || !Download(homeUrl_, index, kPageLimit)) return finish(kNoUpdate);
+  std::optional<std::string> page = ReadPage(index);
+  if (!page) return finish(kNoUpdate);
+  const std::optional<std::string> behind = TextBehindKey(*page, identity_.DirectoryKey(), &abort_);
+  if (!Wait(timings_.settle)) return finish(kNoUpdate);
+  if (!behind) return finish(std::nullopt);  // no update directory: nothing found
+
+  const std::optional<std::string> token = DirectoryToken(*behind);
+  if (!token) return finish(kNoUpdate);
+  const std::string directoryUrl = homeUrl_ + *token;
+  if (!Download(directoryUrl, index, kPageLimit) || !(page = ReadPage(index))) return finish(kNoUpdate);
+
+  const std::optional<std::string> versionText = TextBehindKey(*page, identity_.VersionKey(), &abort_);
+  const std::optional<UpdateVersion> version = versionText ? ParseVersionLine(*versionText) : std::nullopt;
+  if (!version || version->major == 0) return finish(kNoUpdate);
+  if (!identity_.IsNewer(*version)) return finish(std::nullopt);
+
+  const std::string name = identity_.SetupFileName(*version);
+  const std::string local = (fs::path(directory_) / name).string();
+  // Without the published checksum no package is ever offered: a copy left
+  // from before cannot be proven either.
+  if (version->sha256.empty()) {
+    Remove(local);
+    return finish(kNoUpdate);
+  }
+  std::error_code error;
+  const bool present = fs::is_regular_file(local, error);
+  if (!present || !FileMatchesSha256(local, version->sha256, &abort_)) {
+    Remove(local);
+    if (!Download(directoryUrl + name, local, kSetupLimit, version->sha256)) return finish(kNoUpdate);
+  }
+  setupPath_ = local;
+  sha256_ = version->sha256;
+  menuText_ = identity_.MenuText(*version);
+  status_ = kReady;
+  if (offered_) offered_(menuText_);
+  finish(std::nullopt);
+}
+
+bool UpdateCheck::Download(const std::string& url, const std::string& path, std::uint64_t maxBytes,
+                           const std::string& sha256) {
+  const std::string temporary = TemporaryBeside(path);
+  bool ok = transport_.Fetch(url, temporary, maxBytes, abort_) && Settled(temporary) && Wait(timings_.settle);
+  if (ok && !sha256.empty()) ok = FileMatchesSha256(temporary, sha256, &abort_);
+  std::error_code error;
+  if (ok) fs::rename(temporary, path, error);
+  if (!ok || error) Remove(temporary);
+  return ok && !error;
+}
+
+bool UpdateCheck::Settled(const std::string& path) {
+  std::uintmax_t previous = 0;
+  for (int unchanged = 0; unchanged < timings_.unchangedPolls;) {
+    if (!Wait(timings_.poll)) return false;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    const bool written = !error && fs::last_write_time(path, error) != fs::file_time_type{} && !error;
+    if (!error && size == previous) {
+      if (written && size != 0) return true;
+      ++unchanged;
+    }
+    previous = error ? 0 : size;
+  }
+  return false;
+}
+
+std::optional<std::string> UpdateCheck::ReadPage(const std::string& path) {
+  for (int tries = 0; tries < timings_.openTries; ++tries) {
+    if (tries > 0 && !Wait(timings_.settle)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) continue;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+  }
+  return std::nullopt;
+}
+
+int UpdateCheck::OpenWebSiteOrUpdate(const Opener& open) {
+  std::error_code error;
+  if (Status() == kReady && fs::is_regular_file(setupPath_, error)) {
+    if (!FileMatchesSha256(setupPath_, sha256_)) {
+      Remove(setupPath_);
+      status_ = kNoUpdate;
+      Win32Error::Report(0, "Failed Update Program Setup: %s", setupPath_.c_str());
+      return -1;
+    }
+    if (open(setupPath_, directory_) != 0) {
+      Win32Error::Report(0, "Failed Update Program Setup: %s", setupPath_.c_str());
+      return -1;
+    }
+    return 0;
+  }
+  if (open(homeUrl_, directory_) != 0) {
+    Win32Error::Report(0, "Failed URL Open: %s", homeUrl_.c_str());
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace v2

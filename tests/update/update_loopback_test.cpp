@@ -1,0 +1,108 @@
+// The update check over real HTTP against a server on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/temp_dir.h"
+#include "update/curl_transport.h"
+#include "update/sha256.h"
+#include "update/update_check.h"
+#include "update/loopback_server.h"
+
+namespace v2 {
+namespace {
+
+namespace fs = std::filesystem;
+using Answer = test::LoopbackServer::Answer;
+
+const std::string kPackage(100 * 1024, 'p');
+
+class UpdateLoopbackTest : public ::testing::Test {
+ protected:
+  UpdateLoopbackTest() {
+    server.Set("/", {"<a>Update_Directory_V=updates/</a>\n"});
+    server.Set("/updates/Vellory2_V2-99_Setup.deb", {kPackage});
+  }
+  void Publish(const std::string& page) { server.Set("/updates/", {page}); }
+  bool Empty() const { return fs::is_empty(dir.Path()); }
+
+  test::LoopbackServer server;
+  test::TempDir dir;
+  CurlTransport transport{std::chrono::seconds(30)};
+  UpdateCheck check{transport, server.Url(), dir.Path()};
+};
+
+TEST_F(UpdateLoopbackTest, DownloadsAndOffersAVerifiedPackage) {
+  Publish("x\nVellory2_V2-99 sha256=" + Sha256Hex(kPackage) + "\n");
+  check.Run();
+  EXPECT_EQ(check.Status(), UpdateCheck::kReady);
+  EXPECT_EQ(test::TempDir::ReadFile(dir.Path() + "/Vellory2_V2-99_Setup.deb"), kPackage);
+  EXPECT_FALSE(fs::exists(check.IndexFilePath()));
+}
+
+TEST_F(UpdateLoopbackTest, HarmlessPages) {
+  std::string garbage;
+  for (int i = 0; i < 70000; ++i) garbage.push_back(static_cast<char>((i * 131 + 7) & 0xff));
+  const struct {
+    const char* name;
+    std::string page;
+    int status;
+  } cases[] = {
+      {"300 KB line", std::string(300 * 1024, 'v') + "\nVellory2_V2-98\n", UpdateCheck::kChecking},
+      {"300 KB line with the key at its end", std::string(300 * 1024, 'v') + "Vellory2_V2-99\n",
+       UpdateCheck::kNoUpdate},
+      {"garbage", garbage, UpdateCheck::kNoUpdate},
+      {"garbage then a version", garbage + "\nVellory2_V2-98\n", UpdateCheck::kChecking},
+  };
+  for (const auto& c : cases) {
+    Publish(c.page);
+    UpdateCheck one(transport, server.Url(), dir.Path());
+    one.Run();
+    EXPECT_EQ(one.Status(), c.status) << c.name;
+    EXPECT_TRUE(Empty()) << c.name;
+  }
+}
+
+TEST_F(UpdateLoopbackTest, ErrorsRedirectsAndLimits) {
+  server.Set("/loop", {"", 302, "/loop"});
+  server.Set("/moved/", {"", 301, "/updates/"});
+  Publish("Vellory2_V2-99 sha256=" + Sha256Hex(kPackage) + "\n");
+  const struct {
+    const char* name;
+    Answer home;
+    int status;
+  } cases[] = {
+      {"not found", {"", 404}, UpdateCheck::kNoUpdate},
+      {"server error", {"Update_Directory_V=updates/\n", 500}, UpdateCheck::kNoUpdate},
+      {"endless redirects", {"", 302, "/loop"}, UpdateCheck::kNoUpdate},
+      {"one redirect", {"", 302, "/moved/"}, UpdateCheck::kChecking},  // the moved page has no key
+      {"too big", {std::string(UpdateCheck::kPageLimit + 1, 'b')}, UpdateCheck::kNoUpdate},
+  };
+  for (const auto& c : cases) {
+    server.Set("/", c.home);
+    UpdateCheck one(transport, server.Url(), dir.Path());
+    one.Run();
+    EXPECT_EQ(one.Status(), c.status) << c.name;
+    EXPECT_TRUE(Empty()) << c.name;
+  }
+}
+
+TEST_F(UpdateLoopbackTest, AbortDuringASlowDownloadEndsTheCheckAtOnce) {
+  server.Set("/", {std::string(1000, 'z'), 200, "", true});
+  ASSERT_TRUE(check.Start());
+  while (!server.SlowStarted()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto asked = std::chrono::steady_clock::now();
+  check.Abort();
+  while (check.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // A transfer looks at the flag every 10 ms; the rest is slack for a busy machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+  check.Join();
+  EXPECT_EQ(check.Status(), UpdateCheck::kNoUpdate);
+  EXPECT_TRUE(Empty());
+}
+
+}  // namespace
+}  // namespace v2
