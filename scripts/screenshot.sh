@@ -37,6 +37,8 @@ done
 export VELLORY2_DRIVES="C=$sandbox/c;E=$sandbox/e;F=$sandbox/f"
 export VELLORY2_HOME="$sandbox/home"
 export XDG_RUNTIME_DIR="$sandbox/run"
+# The update check asks a closed local port, never the web.
+export VELLORY2_UPDATE_URL=http://127.0.0.1:9/
 unset QT_QPA_PLATFORM
 
 # Xvfb picks a free display itself and tells its number. It must not reset
