@@ -50,6 +50,13 @@ void ForEachMapLine(std::string_view text, Fn fn) {
 
 }  // namespace
 
+std::string DriveTable::EnvironmentError() {
+  const char* env = std::getenv("VELLORY2_DRIVES");
+  std::string problem;
+  if (env == nullptr || *env == '\0' || Parse(env, &problem)) return {};
+  return "VELLORY2_DRIVES is no drive map (" + problem + "): mend it or unset it";
+}
+
 DriveTable DriveTable::FromEnvironment(const std::string& programDirectory) {
   std::string problem;
   if (const char* env = std::getenv("VELLORY2_DRIVES"); env != nullptr && *env != '\0') {

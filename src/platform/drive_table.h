@@ -27,6 +27,11 @@ class DriveTable {
   // table with the drive map file of programDirectory (a host path; none
   // when empty).
   static DriveTable FromEnvironment(const std::string& programDirectory = {});
+  // Why VELLORY2_DRIVES, set, is no drive map; empty when it is one or not set.
+  // The programs refuse to run then: the discovered table could give its
+  // letters other folders than the user meant, and a run would back up to
+  // or delete from them.
+  static std::string EnvironmentError();
   // C = "/", then the map file's entries, then the volume mount points (in
   // the order given) on the free letters from D. A map entry "X=" with no
   // root only reserves X; malformed map lines are ignored and named in

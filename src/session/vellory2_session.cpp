@@ -30,6 +30,11 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
   const auto home = ProgramDirectory::FromProcess(setup.home.value_or(std::string()), why);
   if (!home) return false;
   homePath_ = home->HostPath();
+  if (!setup.drives)
+    if (std::string error = DriveTable::EnvironmentError(); !error.empty()) {
+      if (why != nullptr) *why = std::move(error);
+      return false;
+    }
   // The drive map file lives in the program directory.
   files_ = Win32Files(setup.drives ? *setup.drives : DriveTable::FromEnvironment(homePath_));
   const char* given = std::getenv("VELLORY2_DRIVES");

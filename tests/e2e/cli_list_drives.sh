@@ -43,8 +43,10 @@ expect_err "map file" "$map line 5 \"garbage\": not LETTER=/folder, ignored"
 [ "$(wc -l <"$tmp/err")" = 4 ] || fail "map file: $(wc -l <"$tmp/err") problem lines"
 rm "$VELLORY2_HOME/Vellory2Drives.ini"
 
-# 4. A VELLORY2_DRIVES that is no drive map is named, not passed over.
+# 4. A VELLORY2_DRIVES that is no drive map stops the program: other
+# letters than the user meant must not be backed up to or deleted from.
 VELLORY2_DRIVES="C=relative" run "bad variable" 1 --list-drives
-expect_err "bad variable" "VELLORY2_DRIVES is no drive map (Invalid drive map entry: C=relative): the drives are found as without it"
-expect_re "bad variable" "C:  \(Fixed\) +/ +[a-z0-9]+  $free  the system root"
+expect_err "bad variable" "vellory2-cli: VELLORY2_DRIVES is no drive map (Invalid drive map entry: C=relative): mend it or unset it"
+VELLORY2_DRIVES="C=relative" cli=$build/quillon2 run "bad variable, engine" 16 'C:\'
+expect_err "bad variable, engine" "quillon2: VELLORY2_DRIVES is no drive map (Invalid drive map entry: C=relative): mend it or unset it"
 finish cli_list_drives
