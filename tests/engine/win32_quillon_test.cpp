@@ -82,7 +82,7 @@ TEST_F(EngineRunTest, SpecsFiltersAndSizes) {
   EXPECT_EQ(Run("C:\\d\\sub.* /S"), 0);
   EXPECT_EQ(Listed(), "[C:\\d\\sub.*] sub.txt sub [C:\\d\\sub\\*.*] deep.doc");
   // A wildcard name part names no directory: a directory literally called "*"
-  // or "?" is walked with the spec like any other, never listed whole.
+  // or "?" is walked with the pattern like any other, never listed whole.
   File("c/w/*/keep.txt");
   File("c/w/*/old.obj");
   File("c/w/?/keep.txt");
