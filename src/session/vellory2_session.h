@@ -111,9 +111,6 @@ class Vellory2Session {
   void LogPendingMessage();
   void DiscardPendingMessage();
 
-  // Opens the error log in the user's viewer; 0 after a report.
-  int ViewErrorLog() { return runner_.OpenWithViewer(log_.LogFileName()); }
-
   // Engine messages are handed to `show` as they come (the run still fails
   // for them); without this the first stays pending for the window.
   void ShowEngineMessagesAsTheyCome(std::function<void(const std::string&)> show);
