@@ -23,7 +23,7 @@ void EngineItemList::AddEntry(EngineEntry entry, std::uint32_t flags) {
 }
 
 void EngineItemList::Clear() {
-  std::vector<EngineItem>().swap(items_);
+  std::deque<EngineItem>().swap(items_);
   std::vector<ListedDirectory>().swap(directories_);
 }
 

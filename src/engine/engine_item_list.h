@@ -4,6 +4,7 @@
 // their directory by index, so an item carries only its own name.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,8 @@ class EngineItemList {
   bool Empty() const { return items_.empty(); }
   EngineItem& operator[](std::size_t i) { return items_[i]; }
   const EngineItem& operator[](std::size_t i) const { return items_[i]; }
-  const std::vector<EngineItem>& Items() const { return items_; }
-  std::vector<EngineItem>& Items() { return items_; }
+  const std::deque<EngineItem>& Items() const { return items_; }
+  std::deque<EngineItem>& Items() { return items_; }
   const ListedDirectory& DirectoryOf(const EngineItem& item) const { return directories_[item.directory]; }
   const std::vector<ListedDirectory>& Directories() const { return directories_; }
 
@@ -67,7 +68,9 @@ class EngineItemList {
   std::string HeaderText(const EngineItem& item, std::string_view kind = "Files") const;
 
  private:
-  std::vector<EngineItem> items_;
+  // A deque, not a vector: growing never holds the old and the new block of
+  // a large list at once, so the peak stays near the list's own size.
+  std::deque<EngineItem> items_;
   std::vector<ListedDirectory> directories_;
 };
 

@@ -99,7 +99,7 @@ void SortWalkOrder(std::vector<std::string>& names, const SortKeyList& keys) {
 
 void SortListedEntries(EngineItemList& items, const SortKeyList& keys) {
   if (keys.Empty()) return;
-  std::vector<EngineItem>& all = items.Items();
+  auto& all = items.Items();
   const auto before = [&](const EngineItem& a, const EngineItem& b) { return SortsBefore(a.entry, b.entry, keys); };
   auto from = all.begin();
   while (from != all.end()) {

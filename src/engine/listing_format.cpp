@@ -65,15 +65,44 @@ std::string AttributeLetters(std::uint32_t attributes) {
   return text;
 }
 
+namespace {
+
+// Every listed line carries a date and a time: written digit by digit, as
+// printf costs more than the rest of the line.
+void AppendDigits(std::string& out, unsigned value, int width) {
+  char digits[8];
+  for (int i = width - 1; i >= 0; --i) {
+    digits[i] = char('0' + value % 10);
+    value /= 10;
+  }
+  out.append(digits, std::size_t(width));
+}
+
+}  // namespace
+
 std::string DateText(std::uint16_t dosDate, bool formatted) {
   if (dosDate == 0) return formatted ? "00-00-00" : "00-00-0000";
   const unsigned year = 1980u + (dosDate >> 9), month = (dosDate >> 5) & 0x0Fu, day = dosDate & 0x1Fu;
-  return formatted ? Format("%02u-%02u-%02u", month, day, year % 100) : Format("%02u-%02u-%04u", month, day, year);
+  std::string text;
+  AppendDigits(text, month, 2);
+  text += '-';
+  AppendDigits(text, day, 2);
+  text += '-';
+  AppendDigits(text, formatted ? year % 100 : year, formatted ? 2 : 4);
+  return text;
 }
 
 std::string TimeText(std::uint16_t dosTime, bool formatted) {
   const unsigned hour = dosTime >> 11, minute = (dosTime >> 5) & 0x3Fu, second = (dosTime & 0x1Fu) * 2;
-  return formatted ? Format("%02u:%02u", hour, minute) : Format("%02u:%02u:%02u", hour, minute, second);
+  std::string text;
+  AppendDigits(text, hour, 2);
+  text += ':';
+  AppendDigits(text, minute, 2);
+  if (!formatted) {
+    text += ':';
+    AppendDigits(text, second, 2);
+  }
+  return text;
 }
 
 std::string ListingFormat::ColumnOrder() const {
@@ -109,14 +138,15 @@ std::string ListingFormat::SizeText(const EngineEntry& entry) const {
 }
 
 std::string ListingFormat::Line(const EngineEntry& entry, std::string_view directory) const {
-  const std::string dateTime =
-      DateText(entry.date, options_.formattedListing) + ' ' + TimeText(entry.time, options_.formattedListing);
+  const auto dateTime = [&] {
+    return DateText(entry.date, options_.formattedListing) + ' ' + TimeText(entry.time, options_.formattedListing);
+  };
   std::string line;
   if (options_.bareMode != 0) {
     if (options_.percentBatch) line += "\"%1\" ";
     line += NameText(entry, directory);
     if (options_.percentBatch) line += " \"%2\" \"%3\" \"%4\"";
-    if (options_.bareMode == 3) line += ' ' + SizeText(entry) + ' ' + AttributeText(entry.attributes) + ' ' + dateTime;
+    if (options_.bareMode == 3) line += ' ' + SizeText(entry) + ' ' + AttributeText(entry.attributes) + ' ' + dateTime();
     return line;
   }
   const std::string order = ColumnOrder();
@@ -129,7 +159,7 @@ std::string ListingFormat::Line(const EngineEntry& entry, std::string_view direc
       case 'N': line += NameText(entry, directory); break;
       case 'S': line += SizeText(entry); break;
       case 'H': line += AttributeText(entry.attributes); break;
-      case 'D': line += dateTime; break;
+      case 'D': line += dateTime(); break;
     }
   }
   return line;
