@@ -1,6 +1,7 @@
 #include "platform/file_operations.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -255,8 +256,11 @@ int CopyMetadata(int in, int out, const struct stat& st, const std::string& targ
     const ssize_t n = ::fgetxattr(in, kDosAttribName, value, sizeof value);
     if (n > 0) ::fsetxattr(out, kDosAttribName, value, static_cast<std::size_t>(n), 0);  // as documented: best effort
   }
-  const uid_t me = ::geteuid();
-  if (me == 0 && (st.st_uid != me || st.st_gid != ::getegid())) ::fchown(out, st.st_uid, st.st_gid);
+  // The ids the kernel started the program with: no call per file, and the
+  // program never changes them.
+  const auto me = static_cast<uid_t>(::getauxval(AT_EUID));
+  if (me == 0 && (st.st_uid != me || st.st_gid != static_cast<gid_t>(::getauxval(AT_EGID))))
+    ::fchown(out, st.st_uid, st.st_gid);
   if (::fchmod(out, mode) != 0) return errno;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   return ::futimens(out, times) == 0 ? 0 : errno;

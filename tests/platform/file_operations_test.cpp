@@ -67,6 +67,18 @@ TEST_F(FileOperationsTest, CopyKeepsContentModeAndTimes) {
   EXPECT_EQ(Listing(E("dst")), std::vector<std::string>{"big.bin"});
 }
 
+// Run as root (a system backup), a copy keeps who owns the file; anyone
+// else's copies are their own.
+TEST_F(FileOperationsTest, CopyKeepsTheOwnerWhenRunAsRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  const std::string src = Write("owned.txt", "x");
+  ASSERT_EQ(::chown(src.c_str(), 1234, 5678), 0);
+  ASSERT_EQ(ops_.CopyFile("C:\\owned.txt", "E:\\owned.txt", nullptr), 0);
+  const struct stat st = Stat(E("owned.txt"));
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 5678u);
+}
+
 TEST_F(FileOperationsTest, CancelHalfWayKeepsOldTargetAndNoTemporary) {
   const std::string big(4 * (8 << 20), 'n');
   Write("big.bin", big);
