@@ -1,7 +1,5 @@
 #include "cli/cli_application.h"
 
-#include <iostream>
-
 #include "cli/cli_usage.h"
 #include "services/build_info.h"
 #include "backup/control_check.h"
@@ -13,13 +11,12 @@
 
 namespace v2 {
 
-CliApplication::CliApplication(std::ostream& out, std::ostream& err)
-    : out_(out),
-      err_(err),
-      ui_(stdin, stderr, ConsoleUserInterface::StdinAndStderrAreTerminals(), ConsoleUserInterface::StderrIsTerminal(),
-          clock_),
+CliApplication::CliApplication(const Streams& streams)
+    : out_(streams.out),
+      err_(streams.err),
+      ui_(streams.portIn, streams.portErr, streams.interactive, streams.progress, clock_),
       session_(ui_, clock_),
-      run_(session_, out, err, std::cin, ConsoleUserInterface::StdinAndStderrAreTerminals(),
+      run_(session_, streams.out, streams.err, streams.in, streams.interactive,
            [this] { return FlushPendingMessage(); }) {
   // Every engine message is shown as it comes; the run still fails for it.
   session_.ShowEngineMessagesAsTheyCome([this](const std::string& message) { ShowWithNotes(message); });

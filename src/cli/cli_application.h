@@ -4,6 +4,8 @@
 // with the command text of its arguments, prints each pending message on
 // stderr, runs the backup that EXECUTE asked for and shuts the core down.
 
+#include <cstdio>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,7 +25,22 @@ class CliApplication {
   static constexpr int kExitReported = 1;  // a message was reported
   static constexpr int kExitMisuse = 2;    // the CLI's own options were misused
 
-  CliApplication(std::ostream& out, std::ostream& err);
+  // Where the program talks. Its own lines go to `out` and `err`; the
+  // questions of a run are read from `in`, those of the console port from
+  // `portIn`, which writes them and its progress lines to `portErr` (main:
+  // stdin and stderr). Questions are asked when `interactive`, progress
+  // lines drawn when `progress`.
+  struct Streams {
+    std::ostream& out;
+    std::ostream& err;
+    std::istream& in;
+    std::FILE* portIn;
+    std::FILE* portErr;
+    bool interactive = false;
+    bool progress = false;
+  };
+
+  explicit CliApplication(const Streams& streams);
 
   // argv[0] is the program name. Returns the exit status.
   int Run(int argc, const char* const* argv);

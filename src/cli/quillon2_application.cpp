@@ -6,25 +6,21 @@
 #include "engine/action_selection.h"
 #include "engine/argument_table.h"
 #include "engine/engine_usage.h"
-#include "engine/exclude_list_file.h"
 #include "engine/file_action_step.h"
 #include "engine/listing_format.h"
 #include "engine/run_options.h"
 #include "engine/win32_quillon.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
-#include "platform/program_directory.h"
 #include "platform/text.h"
-#include "platform/win32_files.h"
 #include "services/build_info.h"
 #include "services/program_info.h"
 #include "services/user_interface.h"
 #include "services/win32_error.h"
+#include "session/engine_host.h"
+#include "session/front_end_arguments.h"
 #include "settings/position_preread.h"
-#include "settings/win32_date_time.h"
 #include "settings/win32_options.h"
-#include "tagged/tracking_file.h"
-#include "tagged/win32_tagged_file.h"
 
 namespace v2 {
 
@@ -84,74 +80,55 @@ void Quillon2Application::WriteListing(const Win32Quillon& engine) {
 }
 
 int Quillon2Application::Run(const std::vector<std::string>& argv) {
-  std::vector<std::string> tokens;
-  std::string drivesMap, home;
-  bool haveDrives = false, haveHome = false;
-  std::size_t i = 1;
-  for (; i < argv.size(); ++i) {
-    if (argv[i] == "--drives" && i + 1 < argv.size()) {
-      drivesMap = argv[++i];
-      haveDrives = true;
-    } else if (argv[i] == "--home" && i + 1 < argv.size()) {
-      home = argv[++i];
-      haveHome = true;
-    } else if (argv[i] == "--help" || argv[i] == "-h") {
-      std::fputs(HelpText().c_str(), out_);
-      return 0;
-    } else if (argv[i] == "--version") {
-      std::fputs(VersionText("quillon2").c_str(), out_);
-      return 0;
-    } else {
-      break;
-    }
+  enum class Asked { kRun, kHelp, kVersion } asked = Asked::kRun;
+  const auto own = [&asked](const std::string& arg) {
+    const Asked word = arg == "--help" || arg == "-h" ? Asked::kHelp
+                       : arg == "--version"          ? Asked::kVersion
+                                                     : Asked::kRun;
+    if (word == Asked::kRun) return false;
+    if (asked == Asked::kRun) asked = word;  // the first one answers
+    return true;
+  };
+  const auto refuse = [this](const std::string& why) {
+    std::fprintf(err_, "quillon2: %s\n", why.c_str());
+    return 16;
+  };
+  std::string why;
+  const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  // An engine word may begin with a dash (a path): it starts the tokens.
+  const auto parsed = FrontEndArguments::Parse(args, own, &why, true);
+  if (!parsed) return refuse(why);
+  if (asked == Asked::kHelp) {
+    std::fputs(HelpText().c_str(), out_);
+    return 0;
   }
-  for (; i < argv.size(); ++i) tokens.push_back(argv[i]);
-
-  // The drive map file and the settings file live there.
-  std::string programDir = home;
-  if (!haveHome)
-    if (auto dir = ProgramDirectory::FromProcess({})) programDir = dir->HostPath();
-  DriveTable drives;
-  if (haveDrives) {
-    std::string error;
-    auto parsed = DriveTable::Parse(drivesMap, &error);
-    if (!parsed) {
-      std::fprintf(err_, "quillon2: --drives: %s\n", error.c_str());
-      return 16;
-    }
-    drives = std::move(*parsed);
-  } else {
-    if (const std::string error = DriveTable::EnvironmentError(); !error.empty()) {
-      std::fprintf(err_, "quillon2: %s\n", error.c_str());
-      return 16;
-    }
-    drives = DriveTable::FromEnvironment(programDir);
+  if (asked == Asked::kVersion) {
+    std::fputs(VersionText("quillon2").c_str(), out_);
+    return 0;
   }
-
-  Win32Files files(std::move(drives));
+  // The drive map file and the settings file live in the program directory.
+  EngineHost::Placement where{parsed->home, std::nullopt, true};
+  if (parsed->drives && !(where.drives = DriveTable::Parse(*parsed->drives, &why))) return refuse("--drives: " + why);
   SystemClock clock;
   InterruptRequest interrupt;
   ConsoleUserInterface ui(in_, err_, interactive_, progress_, clock);
-  Win32DateTime dateTime;
-  TrackingFile tracking(clock, dateTime);
-  Win32TaggedFile tagged(files, tracking);
-  ExcludeListFileReader listReader(tagged);
+  EngineHost host(ui, clock);
+  if (!host.Locate(where, &why)) return refuse(why);
 
-  Win32Quillon engine(files, ui, clock);
-  engine.SetProgramName(kProductName, BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
+  Win32Quillon& engine = host.Engine();
+  host.SetProgramName(BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
   engine.SetPreset(EnvironmentValue(PresetVariableName(kProductName)));
   // Sorted as the window sorts, by the sort order its settings file keeps.
   Win32Options settings;
-  if (!programDir.empty()) PreReadSection(settings, programDir + "/" + kSettingsFileName);
+  if (const std::string path = host.SettingsPath(); !path.empty()) PreReadSection(settings, path);
   if (!settings.SortOrder().empty()) engine.SetSortOrder(settings.SortOrder());
-  engine.SetExcludeListReader(&listReader);
   engine.SetMessageSink([this](const std::string& message) { std::fprintf(err_, "%s\n", message.c_str()); });
 
-  ArgumentTable args;
-  args.entries.push_back(argv.empty() ? std::string("quillon2") : argv[0]);
-  for (std::string& token : tokens) args.entries.push_back(std::move(token));
+  ArgumentTable table;
+  table.entries.push_back(argv.empty() ? std::string("quillon2") : argv[0]);
+  for (const std::string& word : parsed->words) table.entries.push_back(word);
 
-  const int code = engine.Run(args);
+  const int code = engine.Run(table);
   if (Win32Error::Pending()) {
     std::fprintf(err_, "%s\n", Win32Error::Text().c_str());
     Win32Error::Discard();

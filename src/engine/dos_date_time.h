@@ -1,18 +1,12 @@
 #pragma once
-// DOS dates and times, the engine's units for filtering and comparing.
-// Date: bits 15..9 year - 1980, 8..5 month, 4..0 day.
-// Time: bits 15..11 hour, 10..5 minute, 4..0 seconds / 2.
+// DOS dates and times, the engine's units for filtering and comparing
+// (packed by DosDate and DosTime of the platform's file times).
 
 #include <cstdint>
 
-namespace v2 {
+#include "platform/file_time.h"
 
-constexpr std::uint16_t DosDate(int year, int month, int day) {
-  return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-}
-constexpr std::uint16_t DosTime(int hour, int minute, int second = 0) {
-  return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
-}
+namespace v2 {
 
 inline constexpr int kDosFirstYear = 1980;
 inline constexpr int kDosLastYear = 2107;

@@ -57,6 +57,12 @@ std::string DriveTable::EnvironmentError() {
   return "VELLORY2_DRIVES is no drive map (" + problem + "): mend it or unset it";
 }
 
+bool DriveTable::EnvironmentGivesMap() {
+  const char* env = std::getenv("VELLORY2_DRIVES");
+  // An empty one is no table, as FromEnvironment takes it.
+  return env != nullptr && *env != '\0' && Parse(env).has_value();
+}
+
 DriveTable DriveTable::FromEnvironment(const std::string& programDirectory) {
   std::string problem;
   if (const char* env = std::getenv("VELLORY2_DRIVES"); env != nullptr && *env != '\0') {

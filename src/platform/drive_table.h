@@ -32,6 +32,8 @@ class DriveTable {
   // letters other folders than the user meant, and a run would back up to
   // or delete from them.
   static std::string EnvironmentError();
+  // Whether VELLORY2_DRIVES is set to a drive map (which then is the table).
+  static bool EnvironmentGivesMap();
   // C = "/", then the map file's entries, then the volume mount points (in
   // the order given) on the free letters from D. A map entry "X=" with no
   // root only reserves X; malformed map lines are ignored and named in

@@ -5,13 +5,6 @@ namespace v2 {
 namespace {
 constexpr std::int64_t kUnitsPerSecond = 10000000;
 constexpr std::int64_t kEpochSeconds = static_cast<std::int64_t>(kUnixEpochAsFileTime / kUnitsPerSecond);
-
-std::uint16_t PackDate(int year, int month, int day) {
-  return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-}
-std::uint16_t PackTime(int hour, int minute, int second) {
-  return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
-}
 }  // namespace
 
 FileTime FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
@@ -32,16 +25,16 @@ bool ToDosDateTime(FileTime time, bool gmt, DosDateTime& out) {
   const bool converted = gmt ? ::gmtime_r(&seconds, &tm) != nullptr : ::localtime_r(&seconds, &tm) != nullptr;
   const int year = tm.tm_year + 1900;
   if (!converted || year < 1980) {
-    out = {PackDate(1980, 1, 1), 0};
+    out = {DosDate(1980, 1, 1), 0};
     return false;
   }
   if (year > 2107) {
-    out = {PackDate(2107, 12, 31), PackTime(23, 59, 58)};
+    out = {DosDate(2107, 12, 31), DosTime(23, 59, 58)};
     return false;
   }
-  out.date = PackDate(year, tm.tm_mon + 1, tm.tm_mday);
+  out.date = DosDate(year, tm.tm_mon + 1, tm.tm_mday);
   // A leap second (60) stays inside the field.
-  out.time = PackTime(tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec);
+  out.time = DosTime(tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec);
   return true;
 }
 

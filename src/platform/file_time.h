@@ -16,6 +16,13 @@ inline constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
 FileTime FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds = 0);
 struct timespec UnixFromFileTime(FileTime time);
 
+constexpr std::uint16_t DosDate(int year, int month, int day) {
+  return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+}
+constexpr std::uint16_t DosTime(int hour, int minute, int second = 0) {
+  return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+}
+
 struct DosDateTime {
   std::uint16_t date = 0;  // bits 15-9 year-1980, 8-5 month, 4-0 day
   std::uint16_t time = 0;  // bits 15-11 hour, 10-5 minute, 4-0 seconds/2

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/text.h"
+
 extern char** environ;
 
 namespace v2 {
@@ -128,11 +130,11 @@ std::vector<std::string> SplitCommandLine(std::string_view text) {
   std::vector<std::string> args;
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    i = SkipBlanks(text, i);
     if (i >= text.size()) break;
     std::string arg;
     bool quoted = false;
-    for (; i < text.size() && (quoted || (text[i] != ' ' && text[i] != '\t')); ++i) {
+    for (; i < text.size() && (quoted || !IsBlank(text[i])); ++i) {
       if (quoted && text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
         arg.push_back('"');
         ++i;

@@ -9,6 +9,5 @@ inline constexpr const char* kProductDescription = "Personal Data Source Files t
 inline constexpr const char* kVersionText = "V2-98 for Linux";
 inline constexpr const char* kProgramDate = "4/7/2030";
 inline constexpr const char* kAuthorText = "the Vellory2 developers";
-inline constexpr const char* kSettingsFileName = "Vellory2.ini";
 
 }  // namespace v2

@@ -6,7 +6,7 @@ namespace v2 {
 
 std::optional<FrontEndArguments> FrontEndArguments::Parse(const std::vector<std::string>& args,
                                                           const std::function<bool(const std::string&)>& own,
-                                                          std::string* why) {
+                                                          std::string* why, bool unknownStartsText) {
   FrontEndArguments parsed;
   std::size_t i = 0;
   // Takes the value of an option given as "--name VALUE" or "--name=VALUE".
@@ -38,6 +38,7 @@ std::optional<FrontEndArguments> FrontEndArguments::Parse(const std::vector<std:
         return std::nullopt;
       }
     } else if (!own || !own(arg)) {
+      if (unknownStartsText) break;
       *why = "unknown option: " + arg;
       return std::nullopt;
     }
@@ -45,6 +46,7 @@ std::optional<FrontEndArguments> FrontEndArguments::Parse(const std::vector<std:
   for (; i < args.size(); ++i) {
     if (!parsed.commandText.empty()) parsed.commandText += ' ';
     parsed.commandText += args[i];
+    parsed.words.push_back(args[i]);
   }
   return parsed;
 }

@@ -1,9 +1,6 @@
 #include "session/vellory2_session.h"
 
-#include <cstdlib>
-
 #include "platform/text_file.h"
-#include "services/program_info.h"
 #include "services/win32_error.h"
 #include "settings/settings_file.h"
 
@@ -12,54 +9,44 @@ namespace v2 {
 Vellory2Session::Vellory2Session(UserInterface& ui, const Clock& clock) : clock_(clock), port_(ui) {
   port_.WatchCancel(run_.controller.CancelRequestFlag());
   registry_.Register(SectionSlot::Options, &options_);
-  registry_.Register(SectionSlot::DateTime, &dateTime_);
+  registry_.Register(SectionSlot::DateTime, &host_.DateTime());
   registry_.Register(SectionSlot::DisplayPositions, &displaySize_);
   registry_.Register(SectionSlot::LogErrors, &log_);
   registry_.Register(SectionSlot::Internet, &internet_);
   registry_.Register(SectionSlot::Vellory2, &backup_.commands);
   registry_.Register(SectionSlot::Help, &helpHistory_);
   backup_.control.SetDateTimeText([this] {
-    dateTime_.TakeTime(clock_);
-    dateTime_.DateTimeText();
-    return dateTime_.Text();
+    Win32DateTime& dateTime = host_.DateTime();
+    dateTime.TakeTime(clock_);
+    dateTime.DateTimeText();
+    return dateTime.Text();
   });
-  engine_.SetExcludeListReader(&listReader_);
 }
 
 bool Vellory2Session::Open(const Setup& setup, std::string* why) {
-  const auto home = ProgramDirectory::FromProcess(setup.home.value_or(std::string()), why);
-  if (!home) return false;
-  homePath_ = home->HostPath();
-  if (!setup.drives)
-    if (std::string error = DriveTable::EnvironmentError(); !error.empty()) {
-      if (why != nullptr) *why = std::move(error);
-      return false;
-    }
-  // The drive map file lives in the program directory.
-  files_ = Win32Files(setup.drives ? *setup.drives : DriveTable::FromEnvironment(homePath_));
-  const char* given = std::getenv("VELLORY2_DRIVES");
-  drivesGiven_ = setup.drives.has_value() || (given != nullptr && DriveTable::Parse(given).has_value());
-  log_.SetDirectory(homePath_);
-  runner_.SetOutputDirectory(homePath_);
+  if (!host_.Locate({setup.home, setup.drives, false}, why)) return false;
+  const std::string& home = host_.ProgramDirectoryPath();
+  log_.SetDirectory(home);
+  runner_.SetOutputDirectory(home);
   const auto slash = setup.executableName.find_last_of('/');
-  internet_.SetProgram(home->WindowsPath(files_.Drives()),
+  internet_.SetProgram(host_.ProgramDirectoryWindowsPath(),
                        setup.executableName.substr(slash == std::string::npos ? 0 : slash + 1));
-  tracking_.SetPath(TrackingFile::PathIn(homePath_));
-  settingsPath_ = homePath_ + "/" + kSettingsFileName;
+  host_.Tracking().SetPath(TrackingFile::PathIn(home));
+  settingsPath_ = host_.SettingsPath();
   // Control files are taken from the program directory's drive.
-  backup_.control.SetProgramDirectory(home->WindowsPath(files_.Drives()));
-  engine_.SetProgramName(kProductName, setup.executableName);
+  backup_.control.SetProgramDirectory(host_.ProgramDirectoryWindowsPath());
+  host_.SetProgramName(setup.executableName);
   runEngine_.SetModulePath(setup.executableName);
   dryRun_.SetModulePath(setup.executableName);
   readOnly_ = setup.readOnly;
   if (readOnly_) backup_.commands.SetRunBuilder([this] { return dryRun_.Build(); });
-  run_.guard.SetLockDirectory(homePath_);
+  run_.guard.SetLockDirectory(home);
   run_.guard.SetWait(setup.waitForBusyBackup);
   commandTextReplacesSavedChoices_ = setup.commandTextReplacesSavedChoices;
   return true;
 }
 
-void Vellory2Session::StartUp(const std::string& commandText) {
+void Vellory2Session::StartUp(const std::string& commandText, const std::function<void()>& afterSettings) {
   startUpFailed_ = false;
   SettingsFile settings(registry_, settingsPath_);
   if (!readOnly_) settings.RemoveLeftovers();
@@ -71,6 +58,7 @@ void Vellory2Session::StartUp(const std::string& commandText) {
     Win32Error::SetContinue();
     Win32Error::Report(0, " - INI File Parameter");
   }
+  if (afterSettings) afterSettings();
   const int result = processor_.ProcessCommands(commandText);
   if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
   if (result < 0) {
@@ -88,14 +76,15 @@ void Vellory2Session::StartUp(const std::string& commandText) {
 }
 
 bool Vellory2Session::Execute(bool prepared) {
-  if (!options_.SortOrder().empty()) engine_.SetSortOrder(options_.SortOrder());
+  if (!options_.SortOrder().empty()) host_.Engine().SetSortOrder(options_.SortOrder());
   return run_.controller.Execute(prepared);
 }
 
 bool Vellory2Session::RefreshDrives() {
-  if (drivesGiven_ || homePath_.empty()) return false;
-  DriveTable found = DriveTable::FromEnvironment(homePath_);
-  const DriveTable& now = files_.Drives();
+  const std::string& home = host_.ProgramDirectoryPath();
+  if (host_.DrivesGiven() || home.empty()) return false;
+  DriveTable found = DriveTable::FromEnvironment(home);
+  const DriveTable& now = host_.Files().Drives();
   bool same = true;
   for (char letter = 'A'; letter <= 'Z' && same; ++letter) {
     const std::string* a = found.Root(letter);
@@ -103,7 +92,7 @@ bool Vellory2Session::RefreshDrives() {
     same = (a == nullptr) == (b == nullptr) && (a == nullptr || *a == *b);
   }
   if (same) return false;
-  files_ = Win32Files(std::move(found));
+  host_.Files() = Win32Files(std::move(found));
   return true;
 }
 
@@ -112,6 +101,20 @@ Vellory2Session::StartRequest Vellory2Session::TakeStartRequest() {
   processor_.SetExecuteAtStart(false);
   if (!asked) return StartRequest::kNone;
   return startUpFailed_ ? StartRequest::kRefuse : StartRequest::kExecute;
+}
+
+Vellory2Session::StartAction Vellory2Session::TakeStartAction() {
+  const StartRequest request = TakeStartRequest();
+  if (request == StartRequest::kExecute) return StartAction::kExecute;
+  if (processor_.ExitAfterStart() && !startUpFailed_) return StartAction::kExit;
+  // After a start-up error the window stays open for its messages.
+  processor_.SetExitAfterStart(false);
+  if (request == StartRequest::kRefuse) run_.controller.Refuse();
+  return StartAction::kNone;
+}
+
+void Vellory2Session::ReportMissingControlFile() {
+  if (!backup_.control.Valid()) Win32Error::Report(0, "No Valid INI Control File Selected");
 }
 
 int Vellory2Session::SaveSettings() {
@@ -136,7 +139,7 @@ void Vellory2Session::DrivesChanged() {
 }
 
 void Vellory2Session::RebuildDrives() {
-  if (!drivesGiven_) files_.Drives() = DriveTable::FromEnvironment(homePath_);
+  if (!host_.DrivesGiven()) host_.Files().Drives() = DriveTable::FromEnvironment(host_.ProgramDirectoryPath());
   DrivesChanged();
 }
 
@@ -164,7 +167,7 @@ void Vellory2Session::DiscardPendingMessage() {
 }
 
 void Vellory2Session::ShowEngineMessagesAsTheyCome(std::function<void(const std::string&)> show) {
-  engine_.SetMessageSink([this, show = std::move(show)](const std::string& message) {
+  host_.Engine().SetMessageSink([this, show = std::move(show)](const std::string& message) {
     show(message);
     run_.controller.NoteMessage();
   });

@@ -16,8 +16,6 @@
 #include "backup/dry_run.h"
 #include "backup/quillon_run_engine.h"
 #include "backup/run_port.h"
-#include "engine/exclude_list_file.h"
-#include "engine/win32_quillon.h"
 #include "monitor/connection_monitor.h"
 #include "monitor/internet_probe.h"
 #include "monitor/win32_create_process.h"
@@ -25,18 +23,14 @@
 #include "monitor/win32_log_errors.h"
 #include "platform/clock.h"
 #include "platform/drive_table.h"
-#include "platform/program_directory.h"
-#include "platform/win32_files.h"
 #include "services/user_interface.h"
+#include "session/engine_host.h"
 #include "settings/command_processor.h"
 #include "settings/help_search_history.h"
 #include "settings/section_owner.h"
-#include "settings/win32_date_time.h"
 #include "settings/win32_display_size.h"
 #include "settings/win32_options.h"
 #include "tagged/tagged_command_input.h"
-#include "tagged/tracking_file.h"
-#include "tagged/win32_tagged_file.h"
 
 namespace v2 {
 
@@ -70,20 +64,28 @@ class Vellory2Session {
   Vellory2Session& operator=(const Vellory2Session&) = delete;
 
   // Finds the program directory and the drive table. False, with the reason
-  // in `why`, when there is no program directory.
+  // in `why`, when there is no program directory or VELLORY2_DRIVES is set
+  // but no drive map.
   bool Open(const Setup& setup, std::string* why);
 
   // Start-up as the window does it: the settings file (" - INI File
-  // Parameter" continues its message), the command text (" - Command Line
-  // Parameter"), the first monitor tick when logging is on. A message is
-  // left pending for the front end to take.
-  void StartUp(const std::string& commandText);
+  // Parameter" continues its message), `afterSettings` (the window's short
+  // message pump), the command text (" - Command Line Parameter"), the
+  // first monitor tick when logging is on. A message is left pending for
+  // the front end to take.
+  void StartUp(const std::string& commandText, const std::function<void()>& afterSettings = {});
   bool StartUpFailed() const { return startUpFailed_; }
-  // Whether the command text asked for an exit once start-up is done.
-  bool ExitAfterStart() const { return processor_.ExitAfterStart(); }
   // The start-up Execute: kExecute when asked for, kRefuse when asked for
   // after a start-up error (the run must not start). Asked once.
   StartRequest TakeStartRequest();
+  // What a front end that stays open does once start-up is done: run, close
+  // (an exit asked for and no start-up error), or nothing. The exit request
+  // is dropped and a refused run let go here. Asked once.
+  enum class StartAction { kNone, kExecute, kExit };
+  StartAction TakeStartAction();
+  // Reports "No Valid INI Control File Selected" (pending) when start-up
+  // left no control file selected.
+  void ReportMissingControlFile();
 
   // Starts a run (the list EXECUTE built when `prepared`), with the sort
   // order setting as it is now. False while a run is under way.
@@ -126,15 +128,15 @@ class Vellory2Session {
   // table given by the front end or VELLORY2_DRIVES stays as it is.
   void RebuildDrives();
   // Whether the drive table was given whole (the drive map file is not read).
-  bool DrivesGiven() const { return drivesGiven_; }
+  bool DrivesGiven() const { return host_.DrivesGiven(); }
 
   const Clock& Time() const { return clock_; }
-  const std::string& ProgramDirectoryPath() const { return homePath_; }
+  const std::string& ProgramDirectoryPath() const { return host_.ProgramDirectoryPath(); }
   const std::string& SettingsPath() const { return settingsPath_; }
 
-  Win32Files& Files() { return files_; }
+  Win32Files& Files() { return host_.Files(); }
   Win32Options& Options() { return options_; }
-  Win32DateTime& DateTime() { return dateTime_; }
+  Win32DateTime& DateTime() { return host_.DateTime(); }
   Win32DisplaySize& DisplaySize() { return displaySize_; }
   HelpSearchHistory& HelpHistory() { return helpHistory_; }
   CommandProcessor& Processor() { return processor_; }
@@ -143,10 +145,10 @@ class Vellory2Session {
   ConnectionMonitor& Monitor() { return monitor_; }
   Win32Internet_Test& Internet() { return internet_; }
   Win32CreateProcess& Programs() { return runner_; }
-  Win32TaggedFile& Tagged() { return tagged_; }
-  TrackingFile& Tracking() { return tracking_; }
+  Win32TaggedFile& Tagged() { return host_.Tagged(); }
+  TrackingFile& Tracking() { return host_.Tracking(); }
   BackupControl& Backup() { return backup_; }
-  Win32Quillon& Engine() { return engine_; }
+  Win32Quillon& Engine() { return host_.Engine(); }
   BackupRun& Run() { return run_; }
   RunController& Controller() { return run_.controller; }
   DryRun& Preview() { return dryRun_; }
@@ -157,30 +159,23 @@ class Vellory2Session {
  private:
   const Clock& clock_;
   RunPort port_;
-  Win32Files files_;
+  EngineHost host_{port_, clock_};
   Win32Options options_;
-  Win32DateTime dateTime_;
-  TrackingFile tracking_{clock_, dateTime_};
-  Win32TaggedFile tagged_{files_, tracking_};
   Win32DisplaySize displaySize_{port_};
   HelpSearchHistory helpHistory_;
-  Win32LogErrors log_{dateTime_, clock_};
-  Win32CreateProcess runner_{files_, clock_};
+  Win32LogErrors log_{host_.DateTime(), clock_};
+  Win32CreateProcess runner_{host_.Files(), clock_};
   // The window hands in its network probe; until then the Internet is not tested.
   Win32Internet_Test internet_{clock_, nullptr, runner_};
   ConnectionMonitor monitor_{log_, internet_};
   SectionRegistry registry_;
-  TaggedCommandInput input_{tagged_};
+  TaggedCommandInput input_{host_.Tagged()};
   CommandProcessor processor_{registry_, input_};
-  BackupControl backup_{files_, processor_};
-  Win32Quillon engine_{files_, port_, clock_};
-  ExcludeListFileReader listReader_{tagged_};
-  QuillonRunEngine runEngine_{engine_, "vellory2"};
-  BackupRun run_{backup_, files_, port_, runEngine_, processor_};
-  DryRun dryRun_{backup_, files_, port_, engine_, "vellory2"};
-  std::string homePath_;
+  BackupControl backup_{host_.Files(), processor_};
+  QuillonRunEngine runEngine_{host_.Engine(), "vellory2"};
+  BackupRun run_{backup_, host_.Files(), port_, runEngine_, processor_};
+  DryRun dryRun_{backup_, host_.Files(), port_, host_.Engine(), "vellory2"};
   std::string settingsPath_;
-  bool drivesGiven_ = false;  // the caller's table stays as it is
   bool commandTextReplacesSavedChoices_ = false;
   bool startUpFailed_ = false;
   bool readOnly_ = false;

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/program_directory.h"
 #include "services/build_info.h"
+#include "services/program_info.h"
 #include "session/front_end_arguments.h"
 #include "session/vellory2_session.h"
 #include "settings/position_preread.h"
@@ -24,7 +25,7 @@ namespace v2 {
 
 namespace {
 
-void Refuse(const std::string& why) { QMessageBox::critical(nullptr, "Vellory2", QString::fromStdString(why)); }
+void Refuse(const std::string& why) { QMessageBox::critical(nullptr, kProductName, QString::fromStdString(why)); }
 
 constexpr const char* kUsage =
     "Usage: vellory2 [--home DIR] [--drives MAP] [--] [COMMAND WORD ...]\n"
@@ -56,7 +57,7 @@ int Vellory2Main(int argc, char** argv) {
     return 0;
   }
   QApplication app(argc, argv);  // takes Qt's own options out of argv
-  QApplication::setApplicationName("Vellory2");
+  QApplication::setApplicationName(kProductName);
   QApplication::setDesktopFileName("vellory2");
   if (QStyleFactory::keys().contains("Fusion")) QApplication::setStyle("Fusion");
   QApplication::setWindowIcon(icons::Program());

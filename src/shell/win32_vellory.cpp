@@ -172,22 +172,18 @@ void Win32Vellory::Create() {
   support_.SetStatusText("Initializing");
   timer0_.start(kTimerPeriodMs, this);
 
-  ui_.PumpMessages(10);
-  session_.StartUp(startUp_.commandText);
+  session_.StartUp(startUp_.commandText, [this] { ui_.PumpMessages(10); });
   timer2_.start(kTimerPeriodMs, this);
   ui_.PumpMessages(10);
 
-  const Vellory2Session::StartRequest request = session_.TakeStartRequest();
-  if (request == Vellory2Session::StartRequest::kExecute) {
-    Execute(true);  // EXECUTE built the list
-  } else if (session_.ExitAfterStart() && !session_.StartUpFailed()) {
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-  } else {
-    session_.Processor().SetExitAfterStart(false);
-    // A run asked for after a start-up error does not start; what its build held is let go.
-    if (request == Vellory2Session::StartRequest::kRefuse) session_.Controller().Refuse();
+  switch (session_.TakeStartAction()) {
+    case Vellory2Session::StartAction::kExecute: Execute(true); break;  // EXECUTE built the list
+    case Vellory2Session::StartAction::kExit:
+      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+      break;
+    case Vellory2Session::StartAction::kNone: break;
   }
-  if (!session_.Backup().control.Valid()) Win32Error::Report(0, "No Valid INI Control File Selected");
+  session_.ReportMissingControlFile();
 
   toolbars_->ArrangeRebar(session_.DisplaySize());
   RebuildDrives();

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/program_info.h"
+
 namespace v2 {
 
 // Lines are read in pieces of at most this many characters.
@@ -25,7 +27,7 @@ struct UpdateVersion {
 
 // The running program and what its names are made of.
 struct UpdateIdentity {
-  std::string programName = "Vellory2";
+  std::string programName = kProductName;
   std::string versionPrefix = "V";
   int currentMajor = 2;
   int currentMinor = 98;

@@ -3,6 +3,7 @@
 #include "cli/cli_application.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -48,7 +49,8 @@ class CliTest : public test::PendingMessageTest {
 
   test::TempDir home;
   std::ostringstream out, err;
-  CliApplication app{out, err};
+  std::istringstream in;
+  CliApplication app{{out, err, in, stdin, stderr}};
 
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
@@ -156,7 +158,7 @@ TEST_F(CliTest, SettingsWrittenOnExitAndReadBack) {
   EXPECT_LT(text.find("[VELLORY2]"), text.find("[DISPLAY_POSITIONS]"));
 
   std::ostringstream out2, err2;
-  CliApplication second(out2, err2);
+  CliApplication second({out2, err2, in, stdin, stderr});
   const char* argv[] = {"vellory2-cli"};
   EXPECT_EQ(second.Run(1, argv), 0);
   EXPECT_EQ(err2.str(), "");
@@ -259,6 +261,38 @@ TEST_F(CliTest, BackupWords) {
                            dir.Path() + "/c, E=" + dir.Path() + "/e, H=" + dir.Path() + "/home)\n");
 }
 
+// The console port asks on the streams the front end gives it, and acts on
+// the answer read there.
+TEST_F(CliTest, MakeQuestionOnTheGivenStreams) {
+  for (const auto& [answer, made] : {std::pair{"y\n", true}, std::pair{"n\n", false}}) {
+    SCOPED_TRACE(answer);
+    test::TempDir dir;
+    dir.MakeDir("e");
+    dir.MakeDir("c/Data");
+    dir.WriteFile("c/mine.ini", "[Mkdir]\r\n?:\\Data\r\n");
+    std::FILE* portIn = std::tmpfile();
+    std::FILE* portErr = std::tmpfile();
+    ASSERT_TRUE(portIn != nullptr && portErr != nullptr);
+    std::fputs(answer, portIn);
+    std::rewind(portIn);
+    std::ostringstream ownOut, ownErr;
+    std::istringstream ownIn;
+    CliApplication asked({ownOut, ownErr, ownIn, portIn, portErr, true, false});
+    const std::string map = "C=" + dir.Path() + "/c;E=" + dir.Path() + "/e";
+    const char* argv[] = {"vellory2-cli", "--drives", map.c_str(), "FILE=C:\\mine.ini SOURCE=C BACKUP=E ALL=N MAKE=Y EXECUTE"};
+    asked.Run(4, argv);
+    struct stat st {};
+    EXPECT_EQ(::stat((dir.Path() + "/e/Data").c_str(), &st) == 0, made);
+    std::rewind(portErr);
+    std::string question(4096, '\0');
+    question.resize(std::fread(question.data(), 1, question.size(), portErr));
+    EXPECT_NE(question.find("Create Directory: \"E:\\Data\""), std::string::npos) << question;
+    EXPECT_EQ(ownErr.str().find("Create Directory:"), std::string::npos) << ownErr.str();
+    std::fclose(portIn);
+    std::fclose(portErr);
+  }
+}
+
 TEST_F(CliTest, BackupWordsPersistThroughTheSettingsFile) {
   test::TempDir dir;
   dir.MakeDir("c/Data");
@@ -271,7 +305,7 @@ TEST_F(CliTest, BackupWordsPersistThroughTheSettingsFile) {
   EXPECT_NE(SettingsText().find("[VELLORY2]"), std::string::npos);
 
   std::ostringstream out2, err2;
-  CliApplication second(out2, err2);
+  CliApplication second({out2, err2, in, stdin, stderr});
   const std::string drivesOption = "--drives=" + map;
   const char* argv[] = {"vellory2-cli", drivesOption.c_str()};
   EXPECT_EQ(second.Run(2, argv), 0);

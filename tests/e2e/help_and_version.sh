@@ -64,7 +64,7 @@ has "vellory2-cli --help" "_CONFIRM: ask"
 answer "quillon2 --help" "$q" --help
 fits "quillon2 --help" 60
 cp "$tmp/out" "$tmp/help"
-answer "quillon2 /?" "$q" /?
+answer "quillon2 /?" "$q" '/?'
 cmp -s "$tmp/out" "$tmp/help" || fail "quillon2 /? and --help differ"
 has "quillon2 --help" 'A leading "/" starts an option'
 has "quillon2 --help" 'C:\home\me is /home/me'

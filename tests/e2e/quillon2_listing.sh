@@ -92,7 +92,7 @@ expect "version" 170 "$("$q" --version)
 Local Modified File Time
 Sort Order: Group Dirs First: Names A->Z: Ext A->Z" "" -- --drives "$drives" /ver
 
-"$q" /? >"$tmp/out" 2>&1
+"$q" '/?' >"$tmp/out" 2>&1
 status=$?
 if [ $status != 0 ] || ! grep -q '^usage: quillon2' "$tmp/out"; then
   echo "FAIL help: status $status"

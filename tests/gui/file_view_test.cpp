@@ -79,6 +79,7 @@ class FileViewTest : public QObject {
   void busyTreeTakesNoKeys();
   void collectedSelectionIsWhatTheActionStepCopies();
   void referenceListShowsTheCopyToEntries();
+  void excludeListFillsTheExcludeTree();
   void commandHistoryKeepsOneEntryPerCommand();
   void commandBoxShowsTheHistory();
   void progressLinesPaintTheFractionAndShortenTheText();
@@ -347,6 +348,27 @@ void FileViewTest::referenceListShowsTheCopyToEntries() {
   QVERIFY(v.view.DualDisplay());
   QCOMPARE(v.Caption(EngineFileView::kDualButton), QString("Hide Reference/Copy To"));
   QCOMPARE(v.Caption(EngineFileView::kReselectButton), QString("ReSelect All>"));
+}
+
+void FileViewTest::excludeListFillsTheExcludeTree() {
+  GuiFixture f;
+  MakeFiles(f, {"keep.txt", "old.bak", "drop.txt", "tmp1.txt"});
+  f.dir.WriteFile("c/list.txt", "// left out\n*.bak\nC:\\Data\\drop.txt 4\n");
+  ShownView v(f);
+  v.Show(f, "C:\\Data \"/E<C:\\list.txt\" /Etmp* /DE");
+  const QModelIndex files = v.view.Tree(EngineFileView::kFiles).Model().index(0, 0);
+  QStringList listed;
+  for (int row = 0; row < v.view.Tree(EngineFileView::kFiles).Model().rowCount(files); ++row)
+    listed << v.RowText(EngineFileView::kFiles, row, files).section(' ', 0, 0);
+  QCOMPARE(listed, (QStringList{"Mail", "keep.txt"}));
+
+  EngineTree& excludes = v.view.Tree(EngineFileView::kExcludes);
+  QVERIFY(!excludes.isHidden());
+  QCOMPARE(v.RowText(EngineFileView::kExcludes, 0), QString::fromStdString(f.session->Engine().ExcludeHeader()));
+  const QModelIndex top = excludes.Model().index(0, 0);
+  QStringList names;
+  for (int row = 0; row < excludes.Model().rowCount(top); ++row) names << v.RowText(EngineFileView::kExcludes, row, top);
+  QCOMPARE(names, (QStringList{"*.bak", "drop.txt", "tmp*"}));
 }
 
 void FileViewTest::commandHistoryKeepsOneEntryPerCommand() {

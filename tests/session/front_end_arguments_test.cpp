@@ -17,6 +17,8 @@ struct ArgumentsCase {
   std::optional<std::string> drives;
   std::string commandText;
   std::string why;  // empty: parsed
+  bool unknownStartsText = false;
+  std::vector<std::string> words = {};  // checked when the text has any
 };
 
 class FrontEndArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
@@ -24,13 +26,16 @@ class FrontEndArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
 TEST_P(FrontEndArgumentsTest, Parse) {
   const ArgumentsCase& c = GetParam();
   std::string why;
-  const auto parsed = FrontEndArguments::Parse(c.args, nullptr, &why);
+  const auto parsed = FrontEndArguments::Parse(c.args, nullptr, &why, c.unknownStartsText);
   EXPECT_EQ(why, c.why);
   ASSERT_EQ(parsed.has_value(), c.why.empty());
   if (!parsed) return;
   EXPECT_EQ(parsed->home, c.home);
   EXPECT_EQ(parsed->drives, c.drives);
   EXPECT_EQ(parsed->commandText, c.commandText);
+  if (!c.words.empty()) {
+    EXPECT_EQ(parsed->words, c.words);
+  }
 }
 
 const ArgumentsCase kCases[] = {
@@ -46,6 +51,13 @@ const ArgumentsCase kCases[] = {
     {"home at the end", {"--home"}, {}, {}, "", "--home needs a directory"},
     {"empty home", {"--home", "", "DT24"}, {}, {}, "", "--home needs a directory"},
     {"drives empty", {"--drives="}, {}, {}, "", "--drives needs a drive map such as \"C=/srv/data;E=/mnt/backup\""},
+    // quillon2: a path may begin with a dash, and a word may hold blanks.
+    {"unknown word starts the text", {"--home", "/h", "-x", "--home", "/i"}, "/h", {}, "-x --home /i", "", true,
+     {"-x", "--home", "/i"}},
+    {"words keep their blanks", {"--drives", "C=/c", "C:\\My Data", "/s"}, {}, "C=/c", "C:\\My Data /s", "", true,
+     {"C:\\My Data", "/s"}},
+    {"a misused option still fails", {"--drives"}, {}, {}, "", "--drives needs a drive map such as \"C=/srv/data;E=/mnt/backup\"",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Words, FrontEndArgumentsTest, ::testing::ValuesIn(kCases), [](const auto& info) {

@@ -197,6 +197,74 @@ TEST_F(SessionTest, StartUpErrorRefusesTheStartUpRun) {
   EXPECT_NE(session_.TakeStartRequest(), Vellory2Session::StartRequest::kExecute);
 }
 
+// What the window does once start-up is over, and what it shows.
+class StartUpDecision : public PendingMessageTest {};
+
+TEST_F(StartUpDecision, ActionAndControlFileMessage) {
+  using Action = Vellory2Session::StartAction;
+  constexpr const char* kNoControlFile = "No Valid INI Control File Selected";
+  const std::string run = "FILE=C:\\mine.ini SOURCE=C BACKUP=E ALL=N COPY=YN ";
+  const struct {
+    const char* name;
+    const char* settings;  // the settings file; none when null
+    std::string commandText;
+    Action action;
+    bool exitKept;  // the exit request stays for after the run
+    std::string shown;  // the pending message afterwards
+  } cases[] = {
+      {"nothing asked", nullptr, "", Action::kNone, false, kNoControlFile},
+      {"exit", nullptr, "EXIT", Action::kExit, true, kNoControlFile},
+      {"exit after a settings error", "[OPTIONS]\r\nbogus\r\n", "EXIT", Action::kNone, false, kNoControlFile},
+      {"run", nullptr, run + "EXECUTE", Action::kExecute, false, ""},
+      {"run, then exit", nullptr, run + "EXECUTE EXIT", Action::kExecute, true, ""},
+      {"run after a settings error", "[OPTIONS]\r\nbogus\r\n", run + "EXECUTE EXIT", Action::kNone, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Win32Error::Discard();
+    TempDir dir;
+    dir.WriteFile("c/mine.ini", "[Copy]\r\n?:\\Data\r\n");
+    dir.MakeDir("c/Data");
+    dir.MakeDir("e/Data");
+    if (c.settings != nullptr) dir.WriteFile("home/Vellory2.ini", c.settings);
+    ScriptedUserInterface port;
+    SystemClock clock;
+    Vellory2Session session(port, clock);
+    Vellory2Session::Setup setup;
+    setup.home = dir.MakeDir("home");
+    setup.drives = DriveTable::Parse("C=" + dir.Path() + "/c;E=" + dir.Path() + "/e");
+    std::string why;
+    ASSERT_TRUE(session.Open(setup, &why)) << why;
+    session.StartUp(c.commandText);
+    if (c.settings != nullptr) {
+      ASSERT_TRUE(session.StartUpFailed());
+      Win32Error::Discard();  // shown by the window meanwhile
+    }
+    EXPECT_EQ(session.TakeStartAction(), c.action);
+    EXPECT_EQ(session.Processor().ExitAfterStart(), c.exitKept);
+    session.ReportMissingControlFile();
+    EXPECT_EQ(Win32Error::Pending() ? Win32Error::Text() : std::string(), c.shown);
+    Win32Error::Discard();
+  }
+}
+
+// The window pumps its messages once between the settings file and the
+// command text.
+TEST_F(SessionTest, StartUpPumpsBetweenSettingsAndCommandText) {
+  dir_.WriteFile("home/Vellory2.ini", "[OPTIONS]\r\nSDO\r\n");
+  bool statusBarAtPump = true, dt24AtPump = true;
+  int pumps = 0;
+  session_.StartUp("DT24", [&] {
+    ++pumps;
+    statusBarAtPump = session_.Options().StatusBarShown();
+    dt24AtPump = session_.DateTime().FormatFlags() == Win32DateTime::kDt24;
+  });
+  EXPECT_EQ(pumps, 1);
+  EXPECT_FALSE(statusBarAtPump);  // the settings file is read
+  EXPECT_FALSE(dt24AtPump);       // the command text is not yet applied
+  EXPECT_EQ(session_.DateTime().FormatFlags(), Win32DateTime::kDt24);
+}
+
 // A window keeps a message pending while its status bar shows it; the
 // error log still gets one row per message, whichever way it is taken.
 TEST_F(SessionTest, EachMessageGetsOneErrorRow) {
@@ -256,7 +324,8 @@ TEST_F(SessionTest, SettingsFileKeepsTheHelpSearchHistory) {
 }
 
 // The drive table follows the mounts and the drive map file when it was
-// discovered; a table the caller gave stays as it is.
+// discovered (an empty VELLORY2_DRIVES gives none); a table the caller gave
+// stays as it is.
 TEST(SessionDrives, RefreshFollowsADiscoveredTableOnly) {
   TempDir dir;
   const std::string c = dir.MakeDir("c");
@@ -268,11 +337,15 @@ TEST(SessionDrives, RefreshFollowsADiscoveredTableOnly) {
   SystemClock clock;
   Vellory2Session discovered(ui, clock);
   Vellory2Session given(ui, clock);
+  Vellory2Session blank(ui, clock);
   Vellory2Session::Setup setup;
   setup.home = dir.MakeDir("home");
   dir.WriteFile("home/Vellory2Drives.ini", "G=" + c + "\n");
   std::string why;
   ASSERT_TRUE(discovered.Open(setup, &why)) << why;
+  ::setenv("VELLORY2_DRIVES", "", 1);
+  ASSERT_TRUE(blank.Open(setup, &why)) << why;
+  EXPECT_FALSE(blank.DrivesGiven());
   setup.drives = DriveTable::Parse("C=" + c);
   ASSERT_TRUE(given.Open(setup, &why)) << why;
   EXPECT_FALSE(discovered.RefreshDrives());
@@ -282,10 +355,14 @@ TEST(SessionDrives, RefreshFollowsADiscoveredTableOnly) {
   ASSERT_NE(discovered.Files().Drives().Root('E'), nullptr);
   EXPECT_EQ(*discovered.Files().Drives().Root('E'), e);
   EXPECT_FALSE(discovered.RefreshDrives());  // nothing new since
+  EXPECT_TRUE(blank.RefreshDrives());
   EXPECT_FALSE(given.RefreshDrives());
   EXPECT_EQ(given.Files().Drives().Root('E'), nullptr);
 
-  if (before != nullptr) ::setenv("VELLORY2_DRIVES", saved.c_str(), 1);
+  if (before != nullptr)
+    ::setenv("VELLORY2_DRIVES", saved.c_str(), 1);
+  else
+    ::unsetenv("VELLORY2_DRIVES");
 }
 
 // Start-ups on changing drive tables with one program directory, as when
