@@ -121,7 +121,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
     }
     drives = std::move(*parsed);
   } else {
-    if (const std::string error = DriveTable::EnvironmentError(); !error.empty()) {
+    if (const std::string error = DriveTable::EnvironmentError(programDir); !error.empty()) {
       std::fprintf(err_, "quillon2: %s\n", error.c_str());
       return 16;
     }

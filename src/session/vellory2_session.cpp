@@ -31,7 +31,7 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
   if (!home) return false;
   homePath_ = home->HostPath();
   if (!setup.drives)
-    if (std::string error = DriveTable::EnvironmentError(); !error.empty()) {
+    if (std::string error = DriveTable::EnvironmentError(homePath_); !error.empty()) {
       if (why != nullptr) *why = std::move(error);
       return false;
     }
