@@ -119,7 +119,7 @@ void UpdateCheck::Run() {
     Remove(local);
     return finish(kNoUpdate);
   }
-  if (HostFileExists(local) != 1 || !FileMatchesSha256(local, version->sha256, &abort_)) {
+  if (!FileMatchesSha256(local, version->sha256, &abort_)) {
     Remove(local);
     if (!Download(directoryUrl + name, local, kSetupLimit, version->sha256)) return finish(kNoUpdate);
   }
