@@ -25,7 +25,7 @@ old_state=$(stat -c '%s %Y' "$bak")
 head -c $((32 << 20)) /dev/zero >"$src"
 
 # Writer and copy share one CPU: a pause of a CPU (a virtual machine's
-# host taking it away) then holds up both alike, and the copy, at the lowest
+# host taking it away) then holds up both alike, and the copy, at a low
 # priority, leaves the writer its turns.
 pin=
 cpu=$(taskset -cp $$ 2>/dev/null | sed 's/.*: //; s/[-,].*//')
@@ -34,7 +34,7 @@ cpu=$(taskset -cp $$ 2>/dev/null | sed 's/.*: //; s/[-,].*//')
 # The writer gives the source a new modification time, a nanosecond later
 # each time, until told to stop (or its parent is gone), and says when it
 # has begun. Only the inode changes: no data to write back can hold it up.
-$pin python3 - "$src" "$tmp/stop" "$$" <<'PY' &
+python3 - "$src" "$tmp/stop" "$$" <<'PY' &
 import os, sys, time
 path, stop, parent = sys.argv[1], sys.argv[2], int(sys.argv[3])
 base = time.time_ns()
@@ -48,8 +48,10 @@ PY
 writer=$!
 for _ in $(seq 1 1000); do [ -e "$tmp/stop.begun" ] && break; sleep 0.01; done
 [ -e "$tmp/stop.begun" ] || fail "the writer did not begin"
+# Pinned only now: started on a busy CPU, Python takes seconds to begin.
+[ -n "$cpu" ] && taskset -cp "$cpu" $writer >/dev/null
 
-$pin nice -n 19 "$q" --drives "C=$c;E=$tmp/e" 'C:\src' 'E:\bak' /fm/cp/s/rs/nf/-k >"$tmp/out" 2>"$tmp/err"
+$pin nice -n 10 "$q" --drives "C=$c;E=$tmp/e" 'C:\src' 'E:\bak' /fm/cp/s/rs/nf/-k >"$tmp/out" 2>"$tmp/err"
 status=$?
 touch "$tmp/stop"
 wait $writer
