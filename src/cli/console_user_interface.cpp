@@ -1,25 +1,11 @@
 #include "cli/console_user_interface.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include "platform/terminal.h"
 #include "platform/text.h"
 
 namespace v2 {
 
 namespace {
-
-volatile std::sig_atomic_t interruptCount = 0;
-
-extern "C" void OnInterrupt(int signal) {
-  if (interruptCount != 0) {
-    // The user insists: end as an interrupted program does.
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    return;
-  }
-  interruptCount = 1;
-}
 
 constexpr std::int64_t kRedrawIntervalMs = 200;
 
@@ -86,24 +72,15 @@ std::optional<MessageResult> ParseAnswer(const std::string& line, MessageButtons
 
 }  // namespace
 
-InterruptRequest::InterruptRequest() {
-  interruptCount = 0;
-  previous_ = std::signal(SIGINT, OnInterrupt);
-}
-
-InterruptRequest::~InterruptRequest() { std::signal(SIGINT, previous_); }
-
-bool InterruptRequest::Requested() { return interruptCount != 0; }
-
 ConsoleUserInterface::ConsoleUserInterface(std::FILE* in, std::FILE* err, bool interactive, bool progress,
                                            const Clock& clock)
     : in_(in), err_(err), interactive_(interactive), progress_(progress), clock_(clock) {}
 
 ConsoleUserInterface::~ConsoleUserInterface() { ClearProgress(); }
 
-bool ConsoleUserInterface::StdinAndStderrAreTerminals() { return ::isatty(0) == 1 && ::isatty(2) == 1; }
+bool ConsoleUserInterface::StdinAndStderrAreTerminals() { return IsTerminal(0) && IsTerminal(2); }
 
-bool ConsoleUserInterface::StderrIsTerminal() { return ::isatty(2) == 1; }
+bool ConsoleUserInterface::StderrIsTerminal() { return IsTerminal(2); }
 
 MessageResult ConsoleUserInterface::UnattendedAnswer(MessageButtons buttons, MessageIcon icon) {
   // A refusal of one item (an error box with OK) goes on with the next.
@@ -158,8 +135,8 @@ void ConsoleUserInterface::SetProgressLine(int line, std::string_view text) {
 }
 
 std::size_t ConsoleUserInterface::Width() const {
-  struct winsize size {};
-  if (::ioctl(::fileno(err_), TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col - 1u;
+  const std::optional<std::size_t> columns = TerminalColumns(err_);
+  if (columns && *columns > 1) return *columns - 1;
   return 79;
 }
 

@@ -8,28 +8,14 @@
 // second. Ctrl+C asks the work under way to stop; a second one ends the
 // program.
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/terminal.h"
 #include "services/user_interface.h"
 
 namespace v2 {
-
-// Catches Ctrl+C while it lives: the first one sets the cancel request, the
-// second ends the program as Ctrl+C always does.
-class InterruptRequest {
- public:
-  InterruptRequest();
-  ~InterruptRequest();
-  InterruptRequest(const InterruptRequest&) = delete;
-  InterruptRequest& operator=(const InterruptRequest&) = delete;
-  static bool Requested();
-
- private:
-  void (*previous_)(int) = SIG_DFL;
-};
 
 class ConsoleUserInterface : public UserInterface {
  public:

@@ -1,7 +1,6 @@
 #include "monitor/win32_create_process.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -136,7 +135,7 @@ int Win32CreateProcess::RunProgram(const std::string& displayName, const std::st
 int Win32CreateProcess::TypeKeys(pid_t pid, int master, const std::vector<std::string>& lines,
                                  const std::string& commandLine) {
   const auto fail = [&] {
-    ::close(master);
+    CloseTerminal(master);
     Win32Error::Message("Failed to Attach to Process: Check LAN/Commands: \"%s\"", commandLine.c_str());
     return 0;
   };
@@ -149,7 +148,7 @@ int Win32CreateProcess::TypeKeys(pid_t pid, int master, const std::vector<std::s
     for (std::size_t i = 0; i < line.size();) {
       const std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(line[i])), line.size() - i);
       // The program has closed its terminal: the keys cannot reach it.
-      if (::write(master, line.data() + i, n) < 0 && errno == EIO) return fail();
+      if (WriteToTerminal(master, std::string_view(line).substr(i, n)) == EIO) return fail();
       i += n;
       sleep_(i < line.size() && line[i] == '\r' ? kReturnPauseMs : kKeyPauseMs);
     }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -48,13 +49,35 @@ void ForEachMapLine(std::string_view text, Fn fn) {
   }
 }
 
+// The drive map file of a program directory, read into text. Empty when it
+// was read or is missing (which maps nothing); else why it cannot be
+// trusted, a message that names the file.
+std::string ReadDriveMap(const std::string& mapPath, std::string& text) {
+  if (mapPath.empty()) return {};
+  const int error = ReadWholeFile(mapPath, text);
+  if (error == 0 || error == ENOENT) return {};
+  const std::string why = error == kTextFileNotRegular ? "not a regular file"
+                          : error == kTextFileTooLarge ? "over 64 MB"
+                                                       : std::strerror(error);
+  return mapPath + " is no drive map (" + why + "): mend it or remove it";
+}
+
+std::string DriveMapPath(const std::string& programDirectory) {
+  return programDirectory.empty() ? std::string() : programDirectory + "/" + DriveTable::kDriveMapFile;
+}
+
 }  // namespace
 
-std::string DriveTable::EnvironmentError() {
-  const char* env = std::getenv("VELLORY2_DRIVES");
-  std::string problem;
-  if (env == nullptr || *env == '\0' || Parse(env, &problem)) return {};
-  return "VELLORY2_DRIVES is no drive map (" + problem + "): mend it or unset it";
+static_assert(kMaxTextFileBytes == 64u << 20, "the message names the limit");
+
+std::string DriveTable::EnvironmentError(const std::string& programDirectory) {
+  if (const char* env = std::getenv("VELLORY2_DRIVES"); env != nullptr && *env != '\0') {
+    std::string problem;
+    if (Parse(env, &problem)) return {};
+    return "VELLORY2_DRIVES is no drive map (" + problem + "): mend it or unset it";
+  }
+  std::string ignored;
+  return ReadDriveMap(DriveMapPath(programDirectory), ignored);
 }
 
 bool DriveTable::EnvironmentGivesMap() {
@@ -70,9 +93,13 @@ DriveTable DriveTable::FromEnvironment(const std::string& programDirectory) {
     problem = "VELLORY2_DRIVES is no drive map (" + problem + "): the drives are found as without it";
   }
   std::string mapText;
-  const std::string mapPath = programDirectory.empty() ? std::string() : programDirectory + "/" + kDriveMapFile;
-  // A map that cannot be read maps nothing, as a missing one.
-  if (!mapPath.empty()) ReadWholeFile(mapPath, mapText);
+  const std::string mapPath = DriveMapPath(programDirectory);
+  if (std::string refused = ReadDriveMap(mapPath, mapText); !refused.empty()) {
+    DriveTable table = Discover({}, {});
+    if (!problem.empty()) table.problems_.push_back(problem);
+    table.problems_.push_back(std::move(refused));
+    return table;
+  }
   DriveTable table = Discover(RemovableVolumeMounts(ReadMountInfo()), mapText);
   for (std::string& text : table.problems_) text = mapPath + " " + text;
   if (!problem.empty()) table.problems_.insert(table.problems_.begin(), problem);

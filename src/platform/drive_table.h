@@ -25,13 +25,16 @@ class DriveTable {
 
   // The table named by VELLORY2_DRIVES; when it is not set, the discovered
   // table with the drive map file of programDirectory (a host path; none
-  // when empty).
+  // when empty). A map file that cannot be read leaves only C, so no letter
+  // names another volume than the map would have given it.
   static DriveTable FromEnvironment(const std::string& programDirectory = {});
-  // Why VELLORY2_DRIVES, set, is no drive map; empty when it is one or not set.
-  // The programs refuse to run then: the discovered table could give its
-  // letters other folders than the user meant, and a run would back up to
-  // or delete from them.
-  static std::string EnvironmentError();
+  // Why VELLORY2_DRIVES, set, is no drive map, or, when it is not set, why
+  // the drive map file of programDirectory is there but cannot be read (a
+  // FIFO, a file over the text-file limit, no permission); empty when the
+  // table can be built as the user meant. The programs refuse to run then:
+  // the discovered table could give its letters other folders than the
+  // user meant, and a run would back up to or delete from them.
+  static std::string EnvironmentError(const std::string& programDirectory = {});
   // Whether VELLORY2_DRIVES is set to a drive map (which then is the table).
   static bool EnvironmentGivesMap();
   // C = "/", then the map file's entries, then the volume mount points (in

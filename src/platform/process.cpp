@@ -86,6 +86,12 @@ int StartOnTerminal(const std::string& program, const std::vector<std::string>& 
   return err;
 }
 
+int WriteToTerminal(int masterFd, std::string_view bytes) {
+  return ::write(masterFd, bytes.data(), bytes.size()) < 0 ? errno : 0;
+}
+
+void CloseTerminal(int masterFd) { ::close(masterFd); }
+
 int KeepTerminalOutput(int masterFd, const std::string& outputPath) {
   // Opened before the fork: the helper may only make async-signal-safe calls.
   const int out = outputPath.empty() ? -1 : ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);

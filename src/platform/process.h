@@ -28,6 +28,13 @@ int StartProcess(const std::string& program, const std::vector<std::string>& arg
 int StartOnTerminal(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDirectory, int& masterFd, pid_t* pid = nullptr);
 
+// Writes bytes to a terminal's master end, as typed keys, in one write.
+// 0 or errno (EIO once the program has closed its terminal).
+int WriteToTerminal(int masterFd, std::string_view bytes);
+
+// Closes a terminal's master end that is not handed to KeepTerminalOutput.
+void CloseTerminal(int masterFd);
+
 // Takes over a terminal's master end: a detached helper keeps reading it
 // into outputPath (appended, owner-only; discarded when empty) until the
 // program on the terminal has closed it, so the program is never blocked

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace v2 {
 
 namespace {
@@ -86,6 +88,13 @@ std::string ExecutablePath() {
   if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
   buffer.resize(static_cast<std::size_t>(n));
   return buffer;
+}
+
+std::string ExecutableBaseName(const std::string& executablePath) {
+  std::string base = executablePath.substr(executablePath.rfind('/') + 1);
+  if (base.size() > 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".exe"))
+    base.resize(base.size() - 4);
+  return base;
 }
 
 }  // namespace v2

@@ -46,4 +46,10 @@ class ProgramDirectory {
 // Full host path of the running executable (empty when unknown).
 std::string ExecutablePath();
 
+// The name the program goes by: the executable's file name, without a
+// ".exe" (any case) a copy from Windows may carry. Another extension stays,
+// so a renamed copy ("Vellory2.old") is a program of its own: its own title,
+// instance slot and window positions file.
+std::string ExecutableBaseName(const std::string& executablePath);
+
 }  // namespace v2

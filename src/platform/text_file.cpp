@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/text.h"
@@ -79,34 +80,60 @@ int HostFileExists(const std::string& hostPath) {
   return S_ISDIR(st.st_mode) ? -1 : 1;
 }
 
+int HostFileSize(const std::string& hostPath, std::uint64_t& size) {
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0) return errno;
+  size = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+int ReplaceHostFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int FileReader::Open(const std::string& hostPath) {
+  Close();
+  struct stat st {};
+  if (const int error = OpenFile(hostPath, O_RDONLY, fd_, st); error != 0) return error;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+int FileReader::Read(char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return EBADF;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+void FileReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+}
+
 int ReadWholeFile(const std::string& hostPath, std::string& out) {
   out.clear();
-  struct stat st {};
-  int fd = -1;
-  if (const int error = OpenFile(hostPath, O_RDONLY, fd, st); error != 0) return error;
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxTextFileBytes) {
-    ::close(fd);
-    return kTextFileTooLarge;
-  }
-  out.reserve(static_cast<std::size_t>(st.st_size));
+  FileReader file;
+  if (const int error = file.Open(hostPath); error != 0) return error;
+  if (file.Size() > kMaxTextFileBytes) return kTextFileTooLarge;
+  out.reserve(static_cast<std::size_t>(file.Size()));
   char buffer[65536];
   int error = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    if (n == 0) break;
+  for (std::size_t n = 0; (error = file.Read(buffer, sizeof buffer, n)) == 0 && n != 0;) {
     // A file that grows while it is read is held to the same limit.
-    if (out.size() + static_cast<std::size_t>(n) > kMaxTextFileBytes) {
+    if (out.size() + n > kMaxTextFileBytes) {
       error = kTextFileTooLarge;
       break;
     }
-    out.append(buffer, static_cast<std::size_t>(n));
+    out.append(buffer, n);
   }
-  ::close(fd);
   if (error != 0) std::string().swap(out);
   return error;
 }

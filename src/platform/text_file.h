@@ -1,7 +1,8 @@
 #pragma once
 // Whole text files: read at once, written through a temporary file renamed
 // over the target (an interrupted write never leaves half a file), and split
-// into lines that end in LF or CR LF.
+// into lines that end in LF or CR LF. Also files of any size read piece by
+// piece, and the few facts a download into a file needs.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,34 @@ inline constexpr int kTextFileTooLarge = -2;
 
 // 1 for a file, -1 for a directory, 0 when nothing is at the host path.
 int HostFileExists(const std::string& hostPath);
+
+// The size of a file, links followed. 0 or errno.
+int HostFileSize(const std::string& hostPath, std::uint64_t& size);
+
+// Renames a file, replacing whatever file `to` names (rename(2)). 0 or errno.
+int ReplaceHostFile(const std::string& from, const std::string& to);
+
+// A regular file read from start to end, piece by piece.
+class FileReader {
+ public:
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader() { Close(); }
+
+  // Opens without waiting on a FIFO or device. 0, the errno of the failure
+  // (EISDIR for a directory) or kTextFileNotRegular.
+  int Open(const std::string& hostPath);
+  // The size when it was opened.
+  std::uint64_t Size() const { return size_; }
+  // Reads up to `size` bytes; `got` is 0 at the end. 0 or errno.
+  int Read(char* buffer, std::size_t size, std::size_t& got);
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
 
 // Reads the whole file into out, never waiting on a FIFO or device. 0, the
 // errno of the failure (EISDIR for a directory), kTextFileNotRegular or

@@ -20,7 +20,7 @@ bool EngineHost::Locate(const Placement& where, std::string* why) {
     return false;
   }
   if (!where.drives)
-    if (std::string error = DriveTable::EnvironmentError(); !error.empty()) {
+    if (std::string error = DriveTable::EnvironmentError(homePath_); !error.empty()) {
       if (why != nullptr) *why = std::move(error);
       return false;
     }

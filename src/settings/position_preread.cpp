@@ -1,6 +1,7 @@
 #include "settings/position_preread.h"
 
 #include "platform/case_lookup.h"
+#include "platform/program_directory.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "settings/parse_token.h"
@@ -9,11 +10,9 @@ namespace v2 {
 
 std::string PositionFileFor(const std::string& programDirectory, const std::string& executablePath) {
   if (executablePath.empty()) return {};
-  std::string base = executablePath.substr(executablePath.rfind('/') + 1);
-  if (base.size() > 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".exe"))
-    base.resize(base.size() - 4);
   // The name exactly when it exists, else the one that differs only in case.
-  return CaseLookup().Resolve(programDirectory + "/" + base + ".ini", programDirectory.size());
+  return CaseLookup().Resolve(programDirectory + "/" + ExecutableBaseName(executablePath) + ".ini",
+                              programDirectory.size());
 }
 
 void PreReadPositions(Win32DisplaySize& positions, const std::string& hostPath) { PreReadSection(positions, hostPath); }

@@ -10,13 +10,6 @@ std::string WindowTitle(const std::string& baseName) {
   return Format("%s -> %s - %s", kProductName, baseName.c_str(), kProductDescription);
 }
 
-std::string ExecutableBaseName(const std::string& executablePath) {
-  std::string base = executablePath.substr(executablePath.rfind('/') + 1);
-  const std::size_t dot = base.rfind('.');
-  if (dot != std::string::npos && dot > 0) base.resize(dot);
-  return base;
-}
-
 std::string ProgramInformation() {
   return Format(
       "        *** Program Information ***\n"

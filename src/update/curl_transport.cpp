@@ -2,18 +2,18 @@
 
 #include <curl/curl.h>
 
-#include <cstdio>
 #include <memory>
 #include <mutex>
 
 #include "platform/text.h"
+#include "platform/text_file.h"
 
 namespace v2 {
 
 namespace {
 
 struct Sink {
-  std::FILE* file = nullptr;
+  AppendFile* file = nullptr;
   std::uint64_t written = 0;
   std::uint64_t maxBytes = 0;
 };
@@ -22,14 +22,11 @@ std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
   auto& sink = *static_cast<Sink*>(user);
   const std::size_t bytes = size * count;
   if (sink.written + bytes > sink.maxBytes) return 0;  // a short count fails the transfer
-  if (std::fwrite(data, 1, bytes, sink.file) != bytes) return 0;
+  if (sink.file->Write(std::string_view(data, bytes)) != 0) return 0;
   sink.written += bytes;
   return bytes;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 struct EasyCleanup {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -47,13 +44,13 @@ CurlTransport::CurlTransport(std::chrono::seconds total) : total_(total) {
 
 bool CurlTransport::Fetch(const std::string& url, const std::string& path, std::uint64_t maxBytes,
                           const std::atomic<bool>& abort) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
+  AppendFile file;
+  if (file.Open(path, true) != 0) return false;
   std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
   std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
   if (!easy || !multi) return false;
 
-  Sink sink{file.get(), 0, maxBytes};
+  Sink sink{&file, 0, maxBytes};
   CURL* e = easy.get();
   const bool secure = StartsWithNoCase(url, "https://");
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -87,7 +84,7 @@ bool CurlTransport::Fetch(const std::string& url, const std::string& path, std::
     if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(kAbortPoll.count()), nullptr) != CURLM_OK) break;
   }
   curl_multi_remove_handle(multi.get(), e);
-  ok = ok && std::fflush(file.get()) == 0;
+  ok = file.Close() == 0 && ok;
   return ok;
 }
 

@@ -3,8 +3,9 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <fstream>
 #include <memory>
+
+#include "platform/text_file.h"
 
 namespace v2 {
 
@@ -45,16 +46,15 @@ std::string Sha256Hex(std::string_view data) {
 }
 
 std::optional<std::string> Sha256OfFile(const std::string& hostPath, const std::atomic<bool>* abort) {
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) return std::nullopt;
+  FileReader file;
+  if (file.Open(hostPath) != 0) return std::nullopt;
   Digest digest;
   std::array<char, 1 << 16> buffer{};
-  while (in) {
+  for (std::size_t got = 1; got != 0;) {
     if (abort != nullptr && abort->load()) return std::nullopt;
-    in.read(buffer.data(), buffer.size());
-    digest.Add(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    if (file.Read(buffer.data(), buffer.size(), got) != 0) return std::nullopt;
+    digest.Add(buffer.data(), got);
   }
-  if (in.bad()) return std::nullopt;
   return digest.Hex();
 }
 

@@ -1,21 +1,23 @@
 #include "update/update_check.h"
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
-#include <system_error>
 
 #include "platform/environment.h"
+#include "platform/file_operations.h"
 #include "platform/text.h"
+#include "platform/text_file.h"
 #include "services/win32_error.h"
 #include "update/sha256.h"
-
-namespace fs = std::filesystem;
 
 namespace v2 {
 
 namespace {
+
+// A file named `name` in a directory (host paths).
+std::string InDirectory(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
 
 // A name beside `path` that no other check (another copy of the program)
 // picks at the same time.
@@ -24,14 +26,12 @@ std::string TemporaryBeside(const std::string& path) {
   std::random_device random;
   std::string suffix;
   for (int i = 0; i < 8; ++i) suffix.push_back(kLetters[random() % (sizeof kLetters - 1)]);
-  const fs::path p(path);
-  return (p.parent_path() / ("." + p.filename().string() + ".v2~" + suffix)).string();
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return directory + "." + path.substr(directory.size()) + ".v2~" + suffix;
 }
 
-void Remove(const std::string& path) {
-  std::error_code ignored;
-  fs::remove(path, ignored);
-}
+void Remove(const std::string& path) { DeleteHostFile(path); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ UpdateCheck::~UpdateCheck() {
 }
 
 std::string UpdateCheck::IndexFilePath() const {
-  return (fs::path(directory_) / IndexFileName(UrlHost(homeUrl_))).string();
+  return InDirectory(directory_, IndexFileName(UrlHost(homeUrl_)));
 }
 
 bool UpdateCheck::Start(std::function<void(const std::string&)> offered) {
@@ -112,16 +112,14 @@ void UpdateCheck::Run() {
   if (!identity_.IsNewer(*version)) return finish(std::nullopt);
 
   const std::string name = identity_.SetupFileName(*version);
-  const std::string local = (fs::path(directory_) / name).string();
+  const std::string local = InDirectory(directory_, name);
   // Without the published checksum no package is ever offered: a copy left
   // from before cannot be proven either.
   if (version->sha256.empty()) {
     Remove(local);
     return finish(kNoUpdate);
   }
-  std::error_code error;
-  const bool present = fs::is_regular_file(local, error);
-  if (!present || !FileMatchesSha256(local, version->sha256, &abort_)) {
+  if (!FileMatchesSha256(local, version->sha256, &abort_)) {
     Remove(local);
     if (!Download(directoryUrl + name, local, kSetupLimit, version->sha256)) return finish(kNoUpdate);
   }
@@ -138,21 +136,19 @@ bool UpdateCheck::Download(const std::string& url, const std::string& path, std:
   const std::string temporary = TemporaryBeside(path);
   bool ok = transport_.Fetch(url, temporary, maxBytes, abort_) && Settled(temporary) && Wait(timings_.settle);
   if (ok && !sha256.empty()) ok = FileMatchesSha256(temporary, sha256, &abort_);
-  std::error_code error;
-  if (ok) fs::rename(temporary, path, error);
-  if (!ok || error) Remove(temporary);
-  return ok && !error;
+  if (ok) ok = ReplaceHostFile(temporary, path) == 0;
+  if (!ok) Remove(temporary);
+  return ok;
 }
 
 bool UpdateCheck::Settled(const std::string& path) {
-  std::uintmax_t previous = 0;
+  std::uint64_t previous = 0;
   for (int unchanged = 0; unchanged < timings_.unchangedPolls;) {
     if (!Wait(timings_.poll)) return false;
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    const bool written = !error && fs::last_write_time(path, error) != fs::file_time_type{} && !error;
+    std::uint64_t size = 0;
+    const bool error = HostFileSize(path, size) != 0;
     if (!error && size == previous) {
-      if (written && size != 0) return true;
+      if (size != 0) return true;
       ++unchanged;
     }
     previous = error ? 0 : size;
@@ -163,18 +159,14 @@ bool UpdateCheck::Settled(const std::string& path) {
 std::optional<std::string> UpdateCheck::ReadPage(const std::string& path) {
   for (int tries = 0; tries < timings_.openTries; ++tries) {
     if (tries > 0 && !Wait(timings_.settle)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) continue;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
+    std::string text;
+    if (ReadWholeFile(path, text) == 0) return text;
   }
   return std::nullopt;
 }
 
 int UpdateCheck::OpenWebSiteOrUpdate(const Opener& open) {
-  std::error_code error;
-  if (Status() == kReady && fs::is_regular_file(setupPath_, error)) {
+  if (Status() == kReady && HostFileExists(setupPath_) == 1) {
     if (!FileMatchesSha256(setupPath_, sha256_)) {
       Remove(setupPath_);
       status_ = kNoUpdate;

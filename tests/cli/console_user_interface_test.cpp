@@ -111,12 +111,5 @@ TEST_F(ConsoleTest, StatusTextGetsALineOfItsOwn) {
             "Waiting for Another Run onto Backup Drive E: \"/mnt/backup\"\n");
 }
 
-TEST(InterruptRequestTest, FirstCtrlCAsksToCancel) {
-  InterruptRequest interrupt;
-  EXPECT_FALSE(InterruptRequest::Requested());
-  std::raise(SIGINT);
-  EXPECT_TRUE(InterruptRequest::Requested());
-}
-
 }  // namespace
 }  // namespace v2

@@ -2,7 +2,8 @@
 # vellory2-cli --list-drives: one line a letter with its drive list entry,
 # root folder, file system, free space and where the letter comes from;
 # letters whose folder is missing say why; bad lines of the drive map file
-# and a VELLORY2_DRIVES that is no drive map are named, not dropped.
+# and a VELLORY2_DRIVES or a drive map file that is no drive map are named,
+# not dropped.
 source "$(dirname "$0")/lib/sandbox.bash" "$@"
 source "$(dirname "$0")/lib/cli_run.bash"
 mkdir -p "$tmp/c" "$tmp/e" "$tmp/q"
@@ -49,4 +50,18 @@ VELLORY2_DRIVES="C=relative" run "bad variable" 1 --list-drives
 expect_err "bad variable" "vellory2-cli: VELLORY2_DRIVES is no drive map (Invalid drive map entry: C=relative): mend it or unset it"
 VELLORY2_DRIVES="C=relative" cli=$build/quillon2 run "bad variable, engine" 16 'C:\'
 expect_err "bad variable, engine" "quillon2: VELLORY2_DRIVES is no drive map (Invalid drive map entry: C=relative): mend it or unset it"
+
+# 5. So does a drive map file that cannot be read (a FIFO, a file over the
+# text-file limit): without it other letters would name the volumes.
+mkfifo "$map"
+run "map fifo" 1 --list-drives
+expect_err "map fifo" "vellory2-cli: $map is no drive map (not a regular file): mend it or remove it"
+cli=$build/quillon2 run "map fifo, engine" 16 'C:\'
+expect_err "map fifo, engine" "quillon2: $map is no drive map (not a regular file): mend it or remove it"
+rm "$map"
+truncate -s $((64 * 1024 * 1024 + 1)) "$map"
+run "map too large" 1 --list-drives
+expect_err "map too large" "vellory2-cli: $map is no drive map (over 64 MB): mend it or remove it"
+[ -s "$tmp/out" ] && fail "map too large: drives listed: $(cat "$tmp/out")"
+rm "$map"
 finish cli_list_drives

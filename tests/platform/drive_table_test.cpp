@@ -1,8 +1,18 @@
 #include "platform/drive_table.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/text_file.h"
 #include "platform/win32_files.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace v2 {
@@ -58,6 +68,50 @@ TEST(DriveTable, MalformedMapsRejected) {
     EXPECT_FALSE(DriveTable::Parse(bad, &error)) << bad;
     EXPECT_FALSE(error.empty());
   }
+}
+
+// VELLORY2_DRIVES unset for the test, as it was after it.
+class DriveMapFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* value = std::getenv("VELLORY2_DRIVES")) saved_ = value;
+    ::unsetenv("VELLORY2_DRIVES");
+  }
+  void TearDown() override {
+    if (saved_) ::setenv("VELLORY2_DRIVES", saved_->c_str(), 1);
+  }
+  std::string MapPath() const { return dir_.Path() + "/" + DriveTable::kDriveMapFile; }
+
+  test::TempDir dir_;
+  std::optional<std::string> saved_;
+};
+
+TEST_F(DriveMapFileTest, AMapFileThatCannotBeReadStopsTheProgramsAndMapsNoVolume) {
+  const test::Fifo fifo(MapPath());
+  const std::string refusal = MapPath() + " is no drive map (not a regular file): mend it or remove it";
+  EXPECT_EQ(DriveTable::EnvironmentError(dir_.Path()), refusal);
+  const DriveTable table = DriveTable::FromEnvironment(dir_.Path());
+  EXPECT_EQ(table.RootsText(), "C=/");
+  EXPECT_EQ(table.Problems(), std::vector<std::string>{refusal});
+  EXPECT_FALSE(fifo.Released()) << "the map was waited on";
+
+  // A valid VELLORY2_DRIVES is the whole table: the map file is not read.
+  ::setenv("VELLORY2_DRIVES", ("C=" + dir_.Path()).c_str(), 1);
+  EXPECT_EQ(DriveTable::EnvironmentError(dir_.Path()), "");
+}
+
+TEST_F(DriveMapFileTest, AMapFileUpToTheLimitIsReadAndOneByteMoreRefused) {
+  EXPECT_EQ(DriveTable::EnvironmentError(dir_.Path()), "") << "no map file";
+  EXPECT_EQ(DriveTable::EnvironmentError(), "") << "no program directory";
+  test::MakeSparseFile(MapPath(), kMaxTextFileBytes);
+  EXPECT_EQ(DriveTable::EnvironmentError(dir_.Path()), "");
+  test::MakeSparseFile(MapPath(), kMaxTextFileBytes + 1);
+  EXPECT_EQ(DriveTable::EnvironmentError(dir_.Path()),
+            MapPath() + " is no drive map (over 64 MB): mend it or remove it");
+  ASSERT_EQ(::unlink(MapPath().c_str()), 0);
+  ASSERT_EQ(::mkdir(MapPath().c_str(), 0700), 0);
+  EXPECT_EQ(DriveTable::EnvironmentError(dir_.Path()),
+            MapPath() + " is no drive map (" + std::strerror(EISDIR) + "): mend it or remove it");
 }
 
 TEST(DriveTable, MapEntryReplacedOrRemovedOthersKept) {

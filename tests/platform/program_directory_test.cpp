@@ -68,5 +68,20 @@ TEST(ProgramDirectory, WindowsPathAndDriveLetter) {
   EXPECT_FALSE(ExecutablePath().empty());
 }
 
+TEST(ExecutableBaseName, FileNameWithoutOnlyAnExe) {
+  const struct {
+    const char* path;
+    const char* base;
+  } cases[] = {
+      {"/usr/bin/vellory2", "vellory2"},
+      {"/opt/x/Vellory2.old", "Vellory2.old"},  // a renamed copy is a program of its own
+      {"/opt/x/Tool.EXE", "Tool"},
+      {"/opt/x/.exe", ".exe"},  // nothing would be left
+      {"/opt/v2.d/backup", "backup"},
+      {"vellory2", "vellory2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExecutableBaseName(c.path), c.base) << c.path;
+}
+
 }  // namespace
 }  // namespace v2

@@ -136,6 +136,39 @@ TEST(TextFile, AppendFileAddsOrStartsAfreshAndRefusesAFifo) {
   EXPECT_FALSE(fifo.Released());
 }
 
+TEST(TextFile, ReaderGivesAFileInPiecesToTheEnd) {
+  test::TempDir dir;
+  const std::string path = dir.WriteFile("data.bin", "abcdefg");
+  FileReader reader;
+  ASSERT_EQ(reader.Open(path), 0);
+  EXPECT_EQ(reader.Size(), 7u);
+  std::string read;
+  char piece[3];
+  std::size_t got = 0;
+  while (reader.Read(piece, sizeof piece, got) == 0 && got != 0) read.append(piece, got);
+  EXPECT_EQ(read, "abcdefg");
+  EXPECT_EQ(reader.Read(piece, sizeof piece, got), 0);
+  EXPECT_EQ(got, 0u);
+  reader.Close();
+  EXPECT_EQ(reader.Read(piece, sizeof piece, got), EBADF);
+  const test::Fifo fifo(dir.Path() + "/fifo.bin");
+  EXPECT_EQ(reader.Open(fifo.Path()), kTextFileNotRegular);
+  EXPECT_FALSE(fifo.Released());
+}
+
+TEST(TextFile, SizeAndReplacingRename) {
+  test::TempDir dir;
+  const std::string from = dir.WriteFile("new.part", "12345");
+  const std::string to = dir.WriteFile("page.htm", "old");
+  std::uint64_t size = 0;
+  ASSERT_EQ(HostFileSize(from, size), 0);
+  EXPECT_EQ(size, 5u);
+  EXPECT_EQ(ReplaceHostFile(from, to), 0);
+  EXPECT_EQ(test::TempDir::ReadFile(to), "12345");
+  EXPECT_EQ(HostFileSize(from, size), ENOENT);
+  EXPECT_EQ(ReplaceHostFile(from, to), ENOENT);
+}
+
 TEST(Utf8OrLatin1, KeepsValidTextAndMapsStrayBytes) {
   EXPECT_EQ(Utf8OrLatin1("plain \xC3\xA9 \xF0\x9F\x98\x80"), "plain \xC3\xA9 \xF0\x9F\x98\x80");
   EXPECT_EQ(Utf8OrLatin1("caf\xE9"), "caf\xC3\xA9");

@@ -35,6 +35,8 @@ TEST_F(PreReadTest, FileNamedAfterTheExecutable) {
   } cases[] = {
       {"/opt/x/MyBackup", dir.Path() + "/MyBackup.ini"},
       {"/opt/x/Tool.EXE", dir.Path() + "/Tool.ini"},
+      // A renamed copy keeps its own positions, as it has its own title and slot.
+      {"/opt/x/Vellory2.old", dir.Path() + "/Vellory2.old.ini"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(PositionFileFor(dir.Path(), c.exe), c.file) << c.exe;

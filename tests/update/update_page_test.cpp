@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
+#include "support/special_files.h"
+#include "support/temp_dir.h"
 #include "update/sha256.h"
 
 namespace v2 {
@@ -161,6 +164,21 @@ TEST(Sha256, KnownVectors) {
   EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
   EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(Sha256, OfAFileReadInPiecesAndNeverOfAFifo) {
+  test::TempDir dir;
+  const std::string path = dir.WriteFile("package.deb", std::string(1000000, 'a'));
+  const std::string digest = "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0";
+  EXPECT_EQ(Sha256OfFile(path), digest);
+  EXPECT_TRUE(FileMatchesSha256(path, digest));
+  const std::atomic<bool> aborted{true};
+  EXPECT_EQ(Sha256OfFile(path, &aborted), std::nullopt);
+  EXPECT_EQ(Sha256OfFile(dir.Path() + "/none"), std::nullopt);
+  EXPECT_EQ(Sha256OfFile(dir.Path()), std::nullopt);
+  const test::Fifo fifo(dir.Path() + "/fifo.deb");
+  EXPECT_FALSE(FileMatchesSha256(fifo.Path(), digest));
+  EXPECT_FALSE(fifo.Released()) << "the digest waited on the FIFO";
 }
 
 }  // namespace
