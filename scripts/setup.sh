@@ -17,9 +17,7 @@ VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine pyt
   scdoc man-db groff-base librsvg2-bin desktop-file-utils bash-completion file
   dpkg-dev lintian
   # The update check: HTTPS downloads and the SHA-256 of the package.
-  libcurl4-openssl-dev libssl-dev
-  # The engine reads a directory's metadata in io_uring batches; pkg-config finds it.
-  liburing-dev pkg-config)
+  libcurl4-openssl-dev libssl-dev)
 
 missing=()
 for pkg in "${VELLORY2_PACKAGES[@]}"; do

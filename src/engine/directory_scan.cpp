@@ -145,7 +145,6 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const 
   Total total;
   std::vector<std::pair<std::string, std::string>> pending{{host, directory}};  // host path, "C:\A\B\"
   FindOptions find;
-  find.statBatches = &statBatches_;
   find.dotEntries = false;
   find.storedAttributes = AttributeFilter();
   while (!pending.empty() && !cancel_.Cancelled()) {
@@ -192,7 +191,6 @@ DirectoryScan::Pool::Request DirectoryScan::SourceRead(const Node& node, bool wa
   // pattern applied by the walk.
   std::string pattern = walk && node.pattern != "*.*" ? "*.*" : node.pattern;
   FindOptions find;
-  find.statBatches = &statBatches_;
   find.shortNames = options_.alternateNames;
   std::string key = "S" + node.host + '\0' + pattern;
   return {std::move(key), [host = node.host, pattern = std::move(pattern), root = node.directory.size() == 3, find] {
@@ -202,7 +200,6 @@ DirectoryScan::Pool::Request DirectoryScan::SourceRead(const Node& node, bool wa
 
 DirectoryScan::Pool::Request DirectoryScan::ReferenceRead(const std::string& directory) const {
   FindOptions find;
-  find.statBatches = &statBatches_;
   find.shortNames = options_.alternateNames;
   find.dotEntries = options_.includeDotDirs;
   // The reference test needs names, types, dates and sizes; the stored
@@ -484,7 +481,6 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReferenceChildren(const Node& no
   std::vector<Node> children;
   std::vector<std::string> names;
   FindOptions find;
-  find.statBatches = &statBatches_;
   find.dotEntries = false;
   find.storedAttributes = false;
   FindInHostDirectory(node.host, "*.*", node.directory.size() == 3, find, [&](FindEntry& found) {

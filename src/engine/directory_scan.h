@@ -16,11 +16,10 @@
 #include "engine/engine_options.h"
 #include "engine/entry_filter.h"
 #include "engine/path_token.h"
+#include "engine/work_ahead_pool.h"
 #include "engine/reference_list.h"
 #include "engine/run_summary.h"
-#include "engine/work_ahead_pool.h"
 #include "platform/directory_enumerator.h"
-#include "platform/stat_batch.h"
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
 
@@ -138,8 +137,6 @@ class DirectoryScan {
   std::string referenceLoaded_;  // the directory the reference list holds
   std::array<std::uint64_t, 26> units_{};
   std::uint32_t baseFlags_ = 0;
-  // Before the pool: its workers use the batches until they are joined.
-  mutable StatBatchPool statBatches_;  // lent out by const reads too
   Pool pool_;
   std::function<void()> reportHook_;
   bool referenceUnreadable_ = false;

@@ -13,7 +13,6 @@
 #include "platform/file_attributes.h"
 #include "platform/name_match.h"
 #include "platform/short_name.h"
-#include "platform/stat_batch.h"
 
 namespace v2 {
 
@@ -36,11 +35,15 @@ struct timespec ToTimespec(const struct statx_timestamp& t) {
   return ts;
 }
 
-constexpr unsigned kStatMask =
-    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_INO;
-
-// Fills an entry (name already set) from its statx.
-void FillFromStat(const struct statx& sx, DosAttribReader* attribs, FindEntry& entry) {
+// Fills an entry (name already set) from statx relative to the directory.
+// Returns 0 or errno.
+int FillEntry(int dirFd, DosAttribReader* attribs, FindEntry& entry) {
+  struct statx sx {};
+  entry.identity = {};
+  if (::statx(dirFd, entry.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+              STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_INO,
+              &sx) != 0)
+    return errno;
   FileFacts facts;
   facts.mode = sx.stx_mode;
   facts.size = sx.stx_size;
@@ -55,25 +58,7 @@ void FillFromStat(const struct statx& sx, DosAttribReader* attribs, FindEntry& e
   entry.accessTime = ToTimespec(sx.stx_atime);
   entry.creationTime = (sx.stx_mask & STATX_BTIME) ? ToTimespec(sx.stx_btime) : timespec{};
   entry.identity = {::makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
-}
-
-// Fills an entry (name already set) from statx relative to the directory.
-// Returns 0 or errno.
-int FillEntry(int dirFd, DosAttribReader* attribs, FindEntry& entry) {
-  struct statx sx {};
-  entry.identity = {};
-  if (::statx(dirFd, entry.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatMask, &sx) != 0) return errno;
-  FillFromStat(sx, attribs, entry);
   return 0;
-}
-
-// Listed but not readable (a directory without search permission): the
-// name is kept with what the listing says.
-void FillFromListing(unsigned char type, FindEntry& entry) {
-  entry.identity = {};
-  entry.attributes = type == DT_DIR ? kAttrDirectory : 0u;
-  entry.size = 0;
-  entry.creationTime = entry.accessTime = entry.writeTime = timespec{};
 }
 
 }  // namespace
@@ -162,19 +147,6 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
   // until all are read.
   std::vector<std::string> allNames;
   std::vector<FindEntry> pending;
-  const auto take = [&](FindEntry& e) {
-    if (options.shortNames) {
-      ++found;
-      pending.push_back(std::move(e));
-      e = FindEntry{};
-    } else {
-      emit(e);
-    }
-  };
-  // A wildcard read stats its matches in one batch once they are all known.
-  const bool batched = options.statBatches != nullptr && !literal;
-  std::vector<std::string> matches;
-  std::vector<unsigned char> types;
   while (!stopped) {
     errno = 0;
     const dirent* e = ::readdir(dir);
@@ -194,29 +166,22 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
       result.unrepresentable.emplace_back(name);
       continue;
     }
-    if (batched) {
-      matches.emplace_back(name);
-      types.push_back(e->d_type);
-      continue;
-    }
     entry.name.assign(name);
     const int err = FillEntry(dirFd, attribs, entry);
     if (err == ENOENT) continue;  // gone since it was listed
-    if (err != 0) FillFromListing(e->d_type, entry);
-    take(entry);
-  }
-  if (batched && !matches.empty()) {
-    std::vector<struct statx> stats;
-    std::vector<int> errors;
-    options.statBatches->Take()->Stat(dirFd, matches, kStatMask, stats, errors);
-    for (std::size_t i = 0; i < matches.size() && !stopped; ++i) {
-      if (errors[i] == ENOENT) continue;  // gone since it was listed
-      entry.name = std::move(matches[i]);
-      if (errors[i] == 0)
-        FillFromStat(stats[i], attribs, entry);
-      else
-        FillFromListing(types[i], entry);
-      take(entry);
+    if (err != 0) {
+      // Listed but not readable (a directory without search permission):
+      // keep the name with what the listing says.
+      entry.attributes = e->d_type == DT_DIR ? kAttrDirectory : 0u;
+      entry.size = 0;
+      entry.creationTime = entry.accessTime = entry.writeTime = timespec{};
+    }
+    if (options.shortNames) {
+      ++found;
+      pending.push_back(std::move(entry));
+      entry = FindEntry{};
+    } else {
+      emit(entry);
     }
   }
   ::closedir(dir);

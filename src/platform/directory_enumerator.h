@@ -16,8 +16,6 @@
 
 namespace v2 {
 
-class StatBatchPool;
-
 // Which file a path leads to: the same device and inode are the same file,
 // whatever the path (another drive letter, a bind mount).
 struct FileIdentity {
@@ -60,8 +58,6 @@ struct FindOptions {
   // Whether the directory itself may be reached through a symbolic link as
   // its last component; if not, a link there is no directory (path not found).
   bool followLink = true;
-  // Lends the read a batch for its entries' metadata; none: one call each.
-  StatBatchPool* statBatches = nullptr;
 };
 
 struct FindResult {
