@@ -42,6 +42,7 @@ DirectoryScan::DirectoryScan(const EngineOptions& options, const Win32Files& fil
       out_(output),
       excludes_(options.excludes),
       perDirectory_(options.subdirectories && options.referenceSubdirectories),
+      storedAttributesUsed_(options.ConsultsStoredAttributes()),
       pool_(ReadWorkers(), kReadWindow) {
   const bool operation = options.copy || options.deleteFiles || options.changeAttributes;
   if (options.bareMode != 0 || operation) baseFlags_ = kItemSelected | kItemSelected2;
@@ -96,6 +97,12 @@ void DirectoryScan::Reported() {
 
 bool DirectoryScan::AttributeFilter() const {
   return (options_.mustHaveAny | options_.mustHaveAll | options_.mustNotHaveAny | options_.mustNotHaveAll) != 0;
+}
+
+void DirectoryScan::CompleteAttributes(const std::string& host, FindEntry& found, EngineEntry& e) const {
+  if (!found.storedPending || !storedAttributesUsed_) return;
+  CompleteStoredAttributes(host, found);
+  e.attributes = found.attributes & ~kAttrEngineMark;
 }
 
 bool DirectoryScan::WalkExcluded(std::string_view name) const { return IsExcluded(name, true); }
@@ -192,6 +199,9 @@ DirectoryScan::Pool::Request DirectoryScan::SourceRead(const Node& node, bool wa
   std::string pattern = walk && node.pattern != "*.*" ? "*.*" : node.pattern;
   FindOptions find;
   find.shortNames = options_.alternateNames;
+  // Where a reference is compared, most entries match it and are passed
+  // over: the few that are not take their stored bits one by one.
+  find.storedAttributes = storedAttributesUsed_ && !(options_.referenceCompare && node.referenceExpected);
   std::string key = "S" + node.host + '\0' + pattern;
   return {std::move(key), [host = node.host, pattern = std::move(pattern), root = node.directory.size() == 3, find] {
             return Enumerate(host, pattern, root, find);
@@ -369,6 +379,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     if (compare && options_.copy && counterparts.otherKind != nullptr && counterparts.sameKind == nullptr) {
       // The Copy To directory holds another kind of entry under this name:
       // the copy can put neither this entry there nor anything below it.
+      CompleteAttributes(node.host, f, e);
       if (PassesFilters(e, options_) && !IsExcluded(f.name, isDir)) {
         Win32Error::Report(Win32Error::kQuillon,
                            "Copy To holds a %s of this name, not copied (remove it or run Delete): \"%s%s\"",
@@ -385,10 +396,12 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     const bool caseRenamed = options_.copy && counterparts.sameKind != nullptr && !dot &&
                              counterparts.sameKind->name != e.name && !sourceHolds(counterparts.sameKind->name);
     if (!selected && !caseRenamed) {
+      if (options_.copy && counterparts.sameKindNewer) CompleteAttributes(node.host, f, e);
       if (options_.copy && counterparts.sameKindNewer && PassesFilters(e, options_) && !IsExcluded(f.name, isDir))
         out_.notes.newerCopies.push_back(node.directory + f.name);
       continue;
     }
+    CompleteAttributes(node.host, f, e);
     if (!PassesFilters(e, options_) || Excluded(e, f.name, counters)) continue;
     if (isDir) {
       ++counters.directoriesListed;

@@ -108,6 +108,9 @@ class DirectoryScan {
   bool WalkExcluded(std::string_view name) const;
   // Whether the filter test looks at attributes.
   bool AttributeFilter() const;
+  // Before anything looks at the attributes of an entry read without its
+  // stored bits.
+  void CompleteAttributes(const std::string& host, FindEntry& found, EngineEntry& e) const;
   struct Total {
     std::uint64_t bytes = 0;      // as listed (rounded with allocation units on)
     std::uint64_t allocated = 0;  // always rounded
@@ -133,6 +136,7 @@ class DirectoryScan {
   bool referenceRootSkipped_ = false;
   // Each source directory has its own reference directory (/S with /RS).
   bool perDirectory_ = false;
+  bool storedAttributesUsed_ = true;  // see EngineOptions::ConsultsStoredAttributes
   ReferenceList reference_;
   std::string referenceLoaded_;  // the directory the reference list holds
   std::array<std::uint64_t, 26> units_{};

@@ -16,4 +16,11 @@ bool EngineOptions::AnyFilter() const {
          mustHaveAny != 0 || mustHaveAll != 0 || mustNotHaveAny != 0 || mustNotHaveAll != 0 || !excludes.Empty();
 }
 
+bool EngineOptions::ConsultsStoredAttributes() const {
+  const bool shown = bareMode == 3 || (bareMode == 0 && wideListing);
+  const bool filtered = (mustHaveAny | mustHaveAll | mustNotHaveAny | mustNotHaveAll) != 0;
+  return shown || filtered || copy || deleteFiles || changeAttributes || resetArchive ||
+         sortKeys.Holds(SortKeyList::kHsr);
+}
+
 }  // namespace v2

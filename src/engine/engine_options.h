@@ -83,6 +83,11 @@ struct EngineOptions {
   // Whether any date, time, size, attribute or exclude filter differs from
   // "everything passes".
   bool AnyFilter() const;
+  // Whether the run looks at the attribute bits kept beside a file (hidden,
+  // system, archive as set): a filter, an operation, a listing that shows
+  // them or an order by them. A listing that only names, dates and sizes
+  // files can leave them unread.
+  bool ConsultsStoredAttributes() const;
 
   bool operator==(const EngineOptions&) const = default;
 };

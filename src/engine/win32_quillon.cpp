@@ -6,6 +6,7 @@
 #include "engine/entry_order.h"
 #include "engine/file_action_step.h"
 #include "engine/run_options.h"
+#include "platform/file_attributes.h"
 #include "platform/text.h"
 #include "services/win32_error.h"
 
@@ -29,6 +30,7 @@ void Win32Quillon::Reset() {
   countsLine_.clear();
   driveTimeLine_.clear();
   referenceRoot_.reset();
+  storedAttributesUnread_ = false;
   lastDrive_ = files_.CurrentDrive();
   returnCode_ = 0;
   cancelled_ = false;
@@ -144,6 +146,7 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
 
 void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceToken) {
   DirectoryScan scan(options_, files_, ui_, {items_, referenceItems_, counters_, notes_});
+  storedAttributesUnread_ = !options_.ConsultsStoredAttributes();
   if (referenceRoot_) scan.SetReferenceRoot(*referenceRoot_);
   scan.SetReportHook([this] { FlushMessages(); });
   const auto scanOne = [&](std::string_view token) {
@@ -232,8 +235,24 @@ int Win32Quillon::ActionStep() {
 
 void Win32Quillon::Resort(std::string_view sortOrder) {
   options_.sortKeys = SortKeyList::FromText(sortOrder);
+  // The scan left the stored bits unread where nothing looked at them; an
+  // order by them needs them now.
+  if (storedAttributesUnread_ && options_.sortKeys.Holds(SortKeyList::kHsr)) {
+    storedAttributesUnread_ = false;
+    ReadStoredAttributes();
+  }
   SortListedEntries(items_, options_.sortKeys);
   SortListedEntries(referenceItems_, options_.sortKeys);
+}
+
+void Win32Quillon::ReadStoredAttributes() {
+  for (std::size_t i = 0; i < items_.Size(); ++i) {
+    EngineItem& item = items_[i];
+    if (item.IsHeader() || item.entry.IsDotDir()) continue;
+    const auto host = files_.ToHost(items_.DirectoryOf(item).directory + item.entry.name);
+    std::uint32_t attributes = 0;
+    if (host && GetHostAttributes(*host, attributes) == 0) item.entry.attributes = attributes & ~kAttrEngineMark;
+  }
 }
 
 std::string Win32Quillon::ListingLine(const EngineItem& item) const {

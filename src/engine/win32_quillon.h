@@ -113,6 +113,8 @@ class Win32Quillon {
   // Chooses and checks the Reference/Copy To path; false stops the scan.
   bool ChooseReference(const ArgumentTable& args, int pathTokens, std::size_t lastPathToken);
   void ScanPaths(const ArgumentTable& args, std::size_t referenceToken);
+  // The stored attribute bits of every listed entry, read now.
+  void ReadStoredAttributes();
   DriveSpace SpaceOf(char drive) const;
   // Return code -1 and "CANCELLED: ..." after a cancel; the drive/time line.
   void EndCancelledAndTimed();
@@ -129,6 +131,7 @@ class Win32Quillon {
   std::function<bool(std::string_view)> planned_;
 
   EngineOptions options_;
+  bool storedAttributesUnread_ = false;  // the listing's entries lack their stored bits
   EngineItemList items_;
   EngineItemList referenceItems_;
   EngineCounters counters_;

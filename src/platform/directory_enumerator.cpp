@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -35,11 +36,50 @@ struct timespec ToTimespec(const struct statx_timestamp& t) {
   return ts;
 }
 
+// The entries of an open directory, read with getdents64 into a buffer of
+// its own; the descriptor's reading position moves.
+class DirentReader {
+ public:
+  explicit DirentReader(int fd) : fd_(fd) {}
+  // The next entry; nullptr at the end or on failure (see Error).
+  const dirent64* Next() {
+    if (next_ >= filled_) {
+      if (done_) return nullptr;
+      const ssize_t n = ::getdents64(fd_, buffer_.data(), buffer_.size());
+      if (n <= 0) {
+        done_ = true;
+        error_ = n < 0 ? errno : 0;
+        return nullptr;
+      }
+      started_ = true;
+      filled_ = static_cast<std::size_t>(n);
+      next_ = 0;
+    }
+    const auto* e = reinterpret_cast<const dirent64*>(buffer_.data() + next_);
+    next_ += e->d_reclen;
+    return e;
+  }
+  int Error() const { return error_; }
+  // Whether any entries came before the end or the failure.
+  bool Started() const { return started_; }
+
+ private:
+  int fd_;
+  alignas(dirent64) std::array<char, 32768> buffer_;
+  std::size_t filled_ = 0;
+  std::size_t next_ = 0;
+  int error_ = 0;
+  bool done_ = false;
+  bool started_ = false;
+};
+
 // Fills an entry (name already set) from statx relative to the directory.
 // Returns 0 or errno.
 int FillEntry(int dirFd, DosAttribReader* attribs, FindEntry& entry) {
   struct statx sx {};
   entry.identity = {};
+  entry.mode = 0;
+  entry.storedPending = false;
   if (::statx(dirFd, entry.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
               STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_INO,
               &sx) != 0)
@@ -51,7 +91,10 @@ int FillEntry(int dirFd, DosAttribReader* attribs, FindEntry& entry) {
   facts.mtime.tv_sec = static_cast<time_t>(sx.stx_mtime.tv_sec);
   facts.mtime.tv_nsec = sx.stx_mtime.tv_nsec;
   std::optional<DosAttrib> stored;
-  if (attribs != nullptr && (S_ISREG(sx.stx_mode) || S_ISDIR(sx.stx_mode))) stored = attribs->Read(entry.name.c_str());
+  const bool keepsStored = S_ISREG(sx.stx_mode) || S_ISDIR(sx.stx_mode);
+  if (attribs != nullptr && keepsStored) stored = attribs->Read(entry.name.c_str());
+  entry.storedPending = attribs == nullptr && keepsStored;
+  entry.mode = sx.stx_mode;
   entry.attributes = CombineAttributes(facts, entry.name, stored);
   entry.size = S_ISREG(sx.stx_mode) ? sx.stx_size : 0;
   entry.writeTime = ToTimespec(sx.stx_mtime);
@@ -67,6 +110,13 @@ std::optional<FileIdentity> HostFileIdentity(const std::string& hostPath) {
   struct stat st {};
   if (::stat(hostPath.c_str(), &st) != 0) return std::nullopt;
   return FileIdentity{st.st_dev, st.st_ino};
+}
+
+void CompleteStoredAttributes(const std::string& hostDir, FindEntry& entry) {
+  if (!entry.storedPending) return;
+  entry.storedPending = false;
+  entry.attributes = AddStoredAttributes(entry.attributes, entry.mode, entry.writeTime,
+                                         DosAttribReader::ReadByPath(hostDir, entry.name.c_str()));
 }
 
 DIR* OpenListing(int dirFd) {
@@ -105,8 +155,8 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     return result;
   }
   if (pattern.empty()) pattern = "*.*";
-  DosAttribReader reader(dirFd, hostDir);
-  DosAttribReader* attribs = options.storedAttributes ? &reader : nullptr;
+  DosAttribReader storedBits(dirFd, hostDir);
+  DosAttribReader* attribs = options.storedAttributes ? &storedBits : nullptr;
   const bool literal = !HasWildcards(pattern);
   std::size_t found = 0;
   bool stopped = false;
@@ -136,24 +186,19 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     }
   }
 
-  DIR* dir = OpenListing(dirFd);
-  if (dir == nullptr) {
-    result.error = errno;
-    result.status = StatusOf(result.error);
-    ::close(dirFd);
-    return result;
-  }
+  // The descriptor is read directly: the walk reads many small directories,
+  // and a DIR stream costs four more system calls for each.
+  DirentReader reader(dirFd);
   // With short names every name of the directory takes part, so matches wait
   // until all are read.
   std::vector<std::string> allNames;
   std::vector<FindEntry> pending;
   while (!stopped) {
-    errno = 0;
-    const dirent* e = ::readdir(dir);
+    const dirent64* e = reader.Next();
     if (e == nullptr) {
-      if (errno != 0) {
-        result.error = errno;
-        result.status = FindStatus::kOther;
+      if (reader.Error() != 0) {
+        result.error = reader.Error();
+        result.status = reader.Started() ? FindStatus::kOther : StatusOf(result.error);
       }
       break;
     }
@@ -184,7 +229,6 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
       emit(entry);
     }
   }
-  ::closedir(dir);
   ::close(dirFd);
 
   if (options.shortNames) {

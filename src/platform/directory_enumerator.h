@@ -38,6 +38,10 @@ struct FindEntry {
   struct timespec writeTime {};
   std::uint64_t size = 0;  // 0 for directories, symlinks and special files
   FileIdentity identity;   // zero when the entry cannot be read
+  std::uint32_t mode = 0;  // the host's file type and permissions
+  // Read without its stored bits (FindOptions::storedAttributes off), which
+  // it may have: CompleteStoredAttributes adds them.
+  bool storedPending = false;
 };
 
 enum class FindStatus {
@@ -52,7 +56,8 @@ struct FindOptions {
   bool shortNames = false;  // generate 8.3 names (costs a pass over all names)
   // Read the stored bits (user.DOSATTRIB, one call per file). Without them
   // attributes are the derived ones, a regular file counting as archive:
-  // enough where only names, types, dates and sizes matter (a reference list).
+  // enough where only names, types, dates and sizes matter (a reference
+  // list), or where few entries will need them (CompleteStoredAttributes).
   bool storedAttributes = true;
   bool dotEntries = true;  // "." and ".." first, outside a drive root, as Windows lists them
   // Whether the directory itself may be reached through a symbolic link as
@@ -93,6 +98,10 @@ class DirectoryEnumerator {
 // state: any thread may call it.
 FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
                                const FindOptions& options, const FindVisitor& visit);
+
+// Adds the stored bits to an entry of the host directory read without them;
+// nothing for any other entry.
+void CompleteStoredAttributes(const std::string& hostDir, FindEntry& entry);
 
 // A listing of an open directory from its start, on a descriptor of its own
 // (the caller's stays open); nullptr with errno on failure.

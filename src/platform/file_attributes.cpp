@@ -114,9 +114,18 @@ std::uint32_t CombineAttributes(const FileFacts& facts, std::string_view name, c
     if (S_ISREG(facts.mode)) bits |= kAttrArchive;
     return bits;
   }
+  return AddStoredAttributes(bits, facts.mode, facts.mtime, stored);
+}
+
+std::uint32_t AddStoredAttributes(std::uint32_t combined, mode_t mode, const struct timespec& mtime,
+                                  const std::optional<DosAttrib>& stored) {
+  if (!stored) return combined;
+  // Without a stored value a regular file was taken as archive; the stored
+  // bits say otherwise.
+  std::uint32_t bits = S_ISREG(mode) ? combined & ~kAttrArchive : combined;
   bits |= stored->bits & kStoredAttributes;
-  if (S_ISREG(facts.mode) && (bits & kAttrArchive) == 0 && stored->clearedAt &&
-      (stored->clearedAt->tv_sec != facts.mtime.tv_sec || stored->clearedAt->tv_nsec != facts.mtime.tv_nsec))
+  if (S_ISREG(mode) && (bits & kAttrArchive) == 0 && stored->clearedAt &&
+      (stored->clearedAt->tv_sec != mtime.tv_sec || stored->clearedAt->tv_nsec != mtime.tv_nsec))
     bits |= kAttrArchive;  // changed since the archive bit was cleared
   return bits;
 }
@@ -137,7 +146,11 @@ std::optional<DosAttrib> DosAttribReader::Read(const char* name) {
     relative_ = false;
   }
 #endif
-  const std::string path = dirHostPath_ + (dirHostPath_ == "/" ? "" : "/") + name;
+  return ReadByPath(dirHostPath_, name);
+}
+
+std::optional<DosAttrib> DosAttribReader::ReadByPath(const std::string& dirHostPath, const char* name) {
+  const std::string path = dirHostPath + (dirHostPath == "/" ? "" : "/") + name;
   return ReadDosAttribPath(path.c_str());
 }
 

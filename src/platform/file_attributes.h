@@ -69,6 +69,10 @@ std::uint32_t DerivedAttributes(const FileFacts& facts, std::string_view name);
 
 // Derived bits combined with the stored ones (nothing stored: no value).
 std::uint32_t CombineAttributes(const FileFacts& facts, std::string_view name, const std::optional<DosAttrib>& stored);
+// The same, from what CombineAttributes gave without a stored value: the
+// bits of an entry read without them, completed later.
+std::uint32_t AddStoredAttributes(std::uint32_t combined, mode_t mode, const struct timespec& mtime,
+                                  const std::optional<DosAttrib>& stored);
 
 // Reads user.DOSATTRIB of names in one open directory: relative to it where
 // the kernel can (getxattrat), else by path.
@@ -77,6 +81,8 @@ class DosAttribReader {
   DosAttribReader(int dirFd, const std::string& dirHostPath) : dirFd_(dirFd), dirHostPath_(dirHostPath) {}
   // Nothing when the file has none or the file system keeps none.
   std::optional<DosAttrib> Read(const char* name);
+  // The same for a name in a directory no longer open.
+  static std::optional<DosAttrib> ReadByPath(const std::string& dirHostPath, const char* name);
 
  private:
   int dirFd_;

@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
 #include "engine/exclude_list_file.h"
+#include "engine/listing_format.h"
+#include "platform/file_attributes.h"
 #include "engine_fixture.h"
 #include "settings/win32_date_time.h"
 #include "tagged/tracking_file.h"
@@ -210,6 +213,60 @@ TEST_F(EngineRunTest, ReferenceDirectoryPerCombinationOfSAndRS) {
   EXPECT_EQ(Run("C:\\src E:\\bak /NF/S/RS"), 0);
   EXPECT_EQ(Listed(), "[C:\\src\\*.*] only new.txt [C:\\src\\only\\*.*] n.txt");
   EXPECT_EQ(engine_->Items().TargetPath(engine_->Items()[4]), "E:\\bak\\only\\n.txt");
+}
+
+// A comparison reads the bits kept beside a file only for the entries that
+// differ from the backup, and a bare listing not at all: wherever a filter,
+// a copy, a listing line or an order looks at them they must be there.
+TEST_F(EngineRunTest, StoredBitsCountWhereverTheRunLooksAtThem) {
+  File("c/src/same.txt");
+  File("e/bak/same.txt");
+  File("c/src/plain.txt");
+  File("c/src/sub/new.txt");
+  File("e/bak/sub/old.txt");
+  const std::string hidden = tmp_.Path() + "/c/src/hid.txt";
+  const std::string subHidden = tmp_.Path() + "/c/src/sub/hid2.txt";
+  File("c/src/hid.txt");
+  File("c/src/sub/hid2.txt");
+  std::uint32_t check = 0;
+  if (SetHostAttributes(hidden, kAttrHidden | kAttrArchive) != 0 || GetHostAttributes(hidden, check) != 0 ||
+      check != (kAttrHidden | kAttrArchive))
+    GTEST_SKIP() << "no user xattrs here";
+  ASSERT_EQ(SetHostAttributes(subHidden, kAttrHidden | kAttrArchive), 0);
+
+  struct Case {
+    const char* line;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {"C:\\src E:\\bak /NF/S/RS/A-H", "[C:\\src\\*.*] plain.txt [C:\\src\\sub\\*.*] new.txt"},
+      {"C:\\src E:\\bak /NF/S/RS/AH", "[C:\\src\\*.*] hid.txt [C:\\src\\sub\\*.*] hid2.txt"},
+      {"C:\\src /S/B/A-H", "[C:\\src\\*.*] sub plain.txt same.txt [C:\\src\\sub\\*.*] new.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.line), 0) << c.line;
+    EXPECT_EQ(Listed(), c.listed) << c.line;
+  }
+
+  // A listing line shows them.
+  EXPECT_EQ(Run("C:\\src E:\\bak /NF/S/RS"), 0);
+  const std::vector<std::string> lines = Lines();
+  const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("hid2.txt") == 0; });
+  ASSERT_NE(line, lines.end());
+  EXPECT_NE(line->find(AttributeText(kAttrHidden | kAttrArchive)), std::string::npos) << *line;
+
+  // An order by them after a bare listing that had no use for them.
+  EXPECT_EQ(Run("C:\\src /B"), 0);
+  EXPECT_EQ(Listed(), "[C:\\src\\*.*] sub hid.txt plain.txt same.txt");
+  engine_->Resort("H");
+  EXPECT_EQ(Listed(), "[C:\\src\\*.*] hid.txt sub plain.txt same.txt");
+
+  // A copy takes them along.
+  EXPECT_EQ(Run("C:\\src E:\\bak /FM/CP/S/RS/NF/-K"), 0);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  std::uint32_t copied = 0;
+  ASSERT_EQ(GetHostAttributes(tmp_.Path() + "/e/bak/sub/hid2.txt", copied), 0);
+  EXPECT_EQ(copied, kAttrHidden | kAttrArchive);
 }
 
 TEST_F(EngineRunTest, ReferencePathChoiceAndChecks) {

@@ -104,6 +104,70 @@ TEST_F(EnumeratorTest, StoredAttributesOnRequest) {
   EXPECT_EQ(r.entries[0].attributes, kAttrArchive);
 }
 
+// Stored bits read later, one entry at a time, must equal those read with
+// the directory, or a filter or a copy would see another file.
+TEST_F(EnumeratorTest, StoredBitsReadLaterEqualThoseReadAtOnce) {
+  const std::string probe = Write("Data/probe", "x");
+  ASSERT_EQ(SetHostAttributes(probe, kAttrHidden), 0);
+  std::uint32_t viaPath = 0;
+  ASSERT_EQ(GetHostAttributes(probe, viaPath), 0);
+  if (viaPath != kAttrHidden) GTEST_SKIP() << "no user xattrs here";
+
+  struct Case {
+    const char* name;
+    std::uint32_t set;  // 0xffffffff: leave as written
+  };
+  const Case cases[] = {
+      {"plain.txt", 0xffffffffu},
+      {"hidden-system.txt", kAttrHidden | kAttrSystem | kAttrArchive},
+      {"archive-cleared.txt", 0},
+      {"changed-after-clearing.txt", 0},
+      {"read-only-hidden.txt", kAttrReadOnly | kAttrHidden},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Write(std::string("Data/") + c.name, "data");
+    if (c.set != 0xffffffffu) {
+      ASSERT_EQ(SetHostAttributes(path, c.set), 0) << c.name;
+    }
+  }
+  const struct timeval later[2] = {{1800000000, 0}, {1800000000, 0}};
+  ASSERT_EQ(::utimes(C("Data/changed-after-clearing.txt").c_str(), later), 0);
+  ASSERT_EQ(::mkdir(C("Data/system-dir").c_str(), 0755), 0);
+  ASSERT_EQ(SetHostAttributes(C("Data/system-dir"), kAttrDirectory | kAttrSystem), 0);
+  ASSERT_EQ(::symlink("plain.txt", C("Data/link").c_str()), 0);
+
+  FindOptions deferred;
+  deferred.storedAttributes = false;
+  deferred.dotEntries = false;
+  FindOptions atOnce;
+  atOnce.dotEntries = false;
+  const FindResult eager = DirectoryEnumerator(files_).Find("C:\\Data\\*.*", atOnce);
+  FindResult lazy = DirectoryEnumerator(files_).Find("C:\\Data\\*.*", deferred);
+  ASSERT_EQ(lazy.entries.size(), eager.entries.size());
+  ASSERT_EQ(eager.entries.size(), std::size(cases) + 3);
+  for (FindEntry& e : lazy.entries) {
+    const auto same = std::find_if(eager.entries.begin(), eager.entries.end(),
+                                   [&](const FindEntry& f) { return f.name == e.name; });
+    ASSERT_NE(same, eager.entries.end()) << e.name;
+    EXPECT_FALSE(same->storedPending) << e.name;
+    EXPECT_EQ(e.storedPending, e.name != "link") << e.name;  // a link keeps no bits of its own
+    CompleteStoredAttributes(C("Data"), e);
+    EXPECT_FALSE(e.storedPending) << e.name;
+    EXPECT_EQ(e.attributes, same->attributes) << e.name;
+  }
+  const auto bits = [&](const char* name) {
+    for (const FindEntry& e : eager.entries)
+      if (e.name == name) return e.attributes;
+    return 0xffffffffu;
+  };
+  // The cases differ from one another, so equal results mean something.
+  EXPECT_EQ(bits("plain.txt"), kAttrArchive);
+  EXPECT_EQ(bits("archive-cleared.txt"), 0u);
+  EXPECT_EQ(bits("changed-after-clearing.txt"), kAttrArchive);
+  EXPECT_EQ(bits("read-only-hidden.txt"), kAttrReadOnly | kAttrHidden);
+  EXPECT_EQ(bits("system-dir"), kAttrDirectory | kAttrSystem);
+}
+
 TEST_F(EnumeratorTest, BackslashNamesAreReportedNotDropped) {
   Write("Data/ok.txt", "1");
   Write("Data/bad\\name.txt", "2");
