@@ -30,7 +30,7 @@ const char* KindText(EntryKind kind) {
 // than cores, as the reads mostly wait on the file system.
 unsigned ReadWorkers() { return std::clamp(std::thread::hardware_concurrency(), 2u, 4u); }
 // Directories read ahead and not yet walked, at most.
-constexpr std::size_t kReadWindow = 32;
+constexpr std::size_t kReadWindow = 64;
 
 }  // namespace
 
@@ -235,7 +235,7 @@ std::optional<std::string> DirectoryScan::ReferenceTarget(const Node& node) cons
 void DirectoryScan::ReadAhead(std::vector<Node>& pending) {
   // Deep enough to keep the workers busy through a run of small
   // directories; the pool's window bounds what is held.
-  constexpr std::size_t kNodesAhead = 8;
+  constexpr std::size_t kNodesAhead = 16;
   std::vector<Node*> nodes;
   std::vector<std::size_t> reads;  // the requests of each node
   std::vector<Pool::Request> requests;
@@ -268,18 +268,22 @@ void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory f
     if (options_.copy && f.name != "." && f.name != ".." && IsExcluded(f.name, isDir))
       out_.notes.excludedCopies.push_back(directory + f.name + (isDir ? "\\" : ""));
   }
-  // The reference listing: every directory read under /DR, else the
-  // current one alone, replaced each time it changes.
-  if (!options_.displayReference) out_.referenceItems.Clear();
-  if (!entries.empty()) {
-    std::vector<EngineEntry> listed;
-    listed.reserve(entries.size());
-    for (const TimedEntry& t : entries) listed.push_back(t.entry);
-    SortEntries(listed, options_.sortKeys);
-    out_.referenceItems.AddDirectory({directory + "*.*", directory, {}});
-    for (EngineEntry& e : listed) out_.referenceItems.AddEntry(std::move(e), 0);
-  }
   reference_.Assign(std::move(entries));
+  // The reference listing: every directory read under /DR, else the last
+  // one alone, listed when the walk is done (most are replaced unseen).
+  referenceUnlisted_ = !options_.displayReference;
+  if (options_.displayReference) ListReference();
+}
+
+void DirectoryScan::ListReference() {
+  const std::vector<TimedEntry>& entries = reference_.Entries();
+  if (entries.empty()) return;
+  std::vector<EngineEntry> listed;
+  listed.reserve(entries.size());
+  for (const TimedEntry& t : entries) listed.push_back(t.entry);
+  SortEntries(listed, options_.sortKeys);
+  out_.referenceItems.AddDirectory({referenceLoaded_ + "*.*", referenceLoaded_, {}});
+  for (EngineEntry& e : listed) out_.referenceItems.AddEntry(std::move(e), 0);
 }
 
 void DirectoryScan::SetReferenceRoot(const ScanSpec& root) {
@@ -540,6 +544,11 @@ void DirectoryScan::ScanSource(const ScanSpec& source) {
     }
   }
   out_.counters.AddListing(counters);
+  if (referenceUnlisted_) {
+    referenceUnlisted_ = false;
+    out_.referenceItems.Clear();
+    ListReference();
+  }
 }
 
 }  // namespace v2

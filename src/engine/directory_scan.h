@@ -110,6 +110,8 @@ class DirectoryScan {
   bool AttributeFilter() const;
   // Before anything looks at the attributes of an entry read without its
   // stored bits.
+  // Adds the reference directory last taken to the reference listing.
+  void ListReference();
   void CompleteAttributes(const std::string& host, FindEntry& found, EngineEntry& e) const;
   struct Total {
     std::uint64_t bytes = 0;      // as listed (rounded with allocation units on)
@@ -136,6 +138,7 @@ class DirectoryScan {
   bool referenceRootSkipped_ = false;
   // Each source directory has its own reference directory (/S with /RS).
   bool perDirectory_ = false;
+  bool referenceUnlisted_ = false;    // the listing still lacks the reference last taken
   bool storedAttributesUsed_ = true;  // see EngineOptions::ConsultsStoredAttributes
   ReferenceList reference_;
   std::string referenceLoaded_;  // the directory the reference list holds
