@@ -199,6 +199,7 @@ DirectoryScan::Pool::Request DirectoryScan::SourceRead(const Node& node, bool wa
   std::string pattern = walk && node.pattern != "*.*" ? "*.*" : node.pattern;
   FindOptions find;
   find.shortNames = options_.alternateNames;
+  find.dotEntries = options_.includeDotDirs;  // nothing else looks at them
   // Where a reference is compared, most entries match it and are passed
   // over: the few that are not take their stored bits one by one.
   find.storedAttributes = storedAttributesUsed_ && !(options_.referenceCompare && node.referenceExpected);
