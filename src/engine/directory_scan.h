@@ -108,10 +108,10 @@ class DirectoryScan {
   bool WalkExcluded(std::string_view name) const;
   // Whether the filter test looks at attributes.
   bool AttributeFilter() const;
-  // Before anything looks at the attributes of an entry read without its
-  // stored bits.
   // Adds the reference directory last taken to the reference listing.
   void ListReference();
+  // Before anything looks at the attributes of an entry read without its
+  // stored bits.
   void CompleteAttributes(const std::string& host, FindEntry& found, EngineEntry& e) const;
   struct Total {
     std::uint64_t bytes = 0;      // as listed (rounded with allocation units on)
