@@ -31,6 +31,8 @@ const char* KindText(EntryKind kind) {
 unsigned ReadWorkers() { return std::clamp(std::thread::hardware_concurrency(), 2u, 4u); }
 // Directories read ahead and not yet walked, at most.
 constexpr std::size_t kReadWindow = 64;
+// Directories smaller than this say little of how much of a tree differs.
+constexpr std::size_t kFewEntries = 8;
 
 }  // namespace
 
@@ -99,7 +101,9 @@ bool DirectoryScan::AttributeFilter() const {
   return (options_.mustHaveAny | options_.mustHaveAll | options_.mustNotHaveAny | options_.mustNotHaveAll) != 0;
 }
 
-void DirectoryScan::CompleteAttributes(const std::string& host, FindEntry& found, EngineEntry& e) const {
+void DirectoryScan::CompleteAttributes(const std::string& host, FindEntry& found, EngineEntry& e,
+                                       std::size_t& asked) const {
+  ++asked;
   if (!found.storedPending || !storedAttributesUsed_) return;
   CompleteStoredAttributes(host, found);
   e.attributes = found.attributes & ~kAttrEngineMark;
@@ -200,9 +204,11 @@ DirectoryScan::Pool::Request DirectoryScan::SourceRead(const Node& node, bool wa
   FindOptions find;
   find.shortNames = options_.alternateNames;
   find.dotEntries = options_.includeDotDirs;  // nothing else looks at them
-  // Where a reference is compared, most entries match it and are passed
-  // over: the few that are not take their stored bits one by one.
-  find.storedAttributes = storedAttributesUsed_ && !(options_.referenceCompare && node.referenceExpected);
+  // Where a reference is compared, most entries usually match it and are
+  // passed over: the few that do not take their stored bits one by one,
+  // until a directory shows that most differ.
+  find.storedAttributes =
+      storedAttributesUsed_ && (storedWithRead_ || !(options_.referenceCompare && node.referenceExpected));
   std::string key = "S" + node.host + '\0' + pattern;
   return {std::move(key), [host = node.host, pattern = std::move(pattern), root = node.directory.size() == 3, find] {
             return Enumerate(host, pattern, root, find);
@@ -356,6 +362,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     return std::any_of(found.begin(), found.end(), [name](const FindEntry& f) { return f.name == name; });
   };
 
+  std::size_t needBits = 0;  // entries something looked at the attributes of
   std::vector<EngineEntry> listed;
   std::vector<std::string> renamed;  // listed names whose Copy To entry differs in case only
   for (FindEntry& f : found) {
@@ -384,7 +391,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     if (compare && options_.copy && counterparts.otherKind != nullptr && counterparts.sameKind == nullptr) {
       // The Copy To directory holds another kind of entry under this name:
       // the copy can put neither this entry there nor anything below it.
-      CompleteAttributes(node.host, f, e);
+      CompleteAttributes(node.host, f, e, needBits);
       if (PassesFilters(e, options_) && !IsExcluded(f.name, isDir)) {
         Win32Error::Report(Win32Error::kQuillon,
                            "Copy To holds a %s of this name, not copied (remove it or run Delete): \"%s%s\"",
@@ -401,12 +408,12 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     const bool caseRenamed = options_.copy && counterparts.sameKind != nullptr && !dot &&
                              counterparts.sameKind->name != e.name && !sourceHolds(counterparts.sameKind->name);
     if (!selected && !caseRenamed) {
-      if (options_.copy && counterparts.sameKindNewer) CompleteAttributes(node.host, f, e);
+      if (options_.copy && counterparts.sameKindNewer) CompleteAttributes(node.host, f, e, needBits);
       if (options_.copy && counterparts.sameKindNewer && PassesFilters(e, options_) && !IsExcluded(f.name, isDir))
         out_.notes.newerCopies.push_back(node.directory + f.name);
       continue;
     }
-    CompleteAttributes(node.host, f, e);
+    CompleteAttributes(node.host, f, e, needBits);
     if (!PassesFilters(e, options_) || Excluded(e, f.name, counters)) continue;
     if (isDir) {
       ++counters.directoriesListed;
@@ -431,6 +438,9 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     if (caseRenamed) renamed.push_back(e.name);
     listed.push_back(std::move(e));
   }
+  // Where most entries differ from the backup, reading their bits one by
+  // one on this thread costs more than reading them with the directory.
+  if (found.size() >= kFewEntries) storedWithRead_ = needBits * 2 > found.size();
   std::vector<FindEntry>().swap(found);
 
   SortEntries(listed, options_.sortKeys);

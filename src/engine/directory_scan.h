@@ -111,8 +111,8 @@ class DirectoryScan {
   // Adds the reference directory last taken to the reference listing.
   void ListReference();
   // Before anything looks at the attributes of an entry read without its
-  // stored bits.
-  void CompleteAttributes(const std::string& host, FindEntry& found, EngineEntry& e) const;
+  // stored bits; counts the entry in `asked`.
+  void CompleteAttributes(const std::string& host, FindEntry& found, EngineEntry& e, std::size_t& asked) const;
   struct Total {
     std::uint64_t bytes = 0;      // as listed (rounded with allocation units on)
     std::uint64_t allocated = 0;  // always rounded
@@ -140,6 +140,7 @@ class DirectoryScan {
   bool perDirectory_ = false;
   bool referenceUnlisted_ = false;    // the listing still lacks the reference last taken
   bool storedAttributesUsed_ = true;  // see EngineOptions::ConsultsStoredAttributes
+  bool storedWithRead_ = false;       // source reads take the stored bits along
   ReferenceList reference_;
   std::string referenceLoaded_;  // the directory the reference list holds
   std::array<std::uint64_t, 26> units_{};

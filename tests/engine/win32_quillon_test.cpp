@@ -261,6 +261,17 @@ TEST_F(EngineRunTest, StoredBitsCountWhereverTheRunLooksAtThem) {
   engine_->Resort("H");
   EXPECT_EQ(Listed(), "[C:\\src\\*.*] hid.txt sub plain.txt same.txt");
 
+  // Where most of a directory differs from the backup, the directories after
+  // it are read with their bits: the same result.
+  std::string manyNew;
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "new" + std::to_string(i) + ".txt";
+    File("c/src/" + name);
+    manyNew += " " + name;
+  }
+  EXPECT_EQ(Run("C:\\src E:\\bak /NF/S/RS/A-H"), 0);
+  EXPECT_EQ(Listed(), "[C:\\src\\*.*]" + manyNew + " plain.txt [C:\\src\\sub\\*.*] new.txt");
+
   // A copy takes them along.
   EXPECT_EQ(Run("C:\\src E:\\bak /FM/CP/S/RS/NF/-K"), 0);
   EXPECT_EQ(engine_->ActionStep(), 0);
