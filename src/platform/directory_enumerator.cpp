@@ -36,6 +36,8 @@ struct timespec ToTimespec(const struct statx_timestamp& t) {
   return ts;
 }
 
+bool IsDotOrDotDot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
+
 // The entries of an open directory, read with getdents64 into a buffer of
 // its own; the descriptor's reading position moves.
 class DirentReader {
@@ -119,28 +121,15 @@ void CompleteStoredAttributes(const std::string& hostDir, FindEntry& entry) {
                                          DosAttribReader::ReadByPath(hostDir, entry.name.c_str()));
 }
 
-DIR* OpenListing(int dirFd) {
-  // A fresh open, not dup: a dup would share the reading position.
-  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-  }
-  return dir;
-}
-
 std::vector<std::string> DirectoryNames(int dirFd) {
   std::vector<std::string> names;
-  if (DIR* dir = OpenListing(dirFd)) {
-    while (const dirent* e = ::readdir(dir)) {
-      const char* n = e->d_name;
-      if (!(n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))) names.emplace_back(n);
-    }
-    ::closedir(dir);
-  }
+  // A fresh open, not dup: a dup would share the reading position.
+  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  DirentReader reader(fd);
+  while (const dirent64* e = reader.Next())
+    if (!IsDotOrDotDot(e->d_name)) names.emplace_back(e->d_name);
+  ::close(fd);
   return names;
 }
 
@@ -203,7 +192,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
       break;
     }
     const char* name = e->d_name;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    if (IsDotOrDotDot(name)) continue;
     if (options.shortNames) allNames.emplace_back(name);
     if (!MatchesSpec(pattern, name)) continue;
     if (literal && found > 0) continue;  // one name, as on Windows

@@ -2,8 +2,6 @@
 // Enumeration of a file spec ("C:\Data\*.DOC"): what Windows' find-first /
 // find-next give, read with one open directory and statx relative to it.
 
-#include <dirent.h>
-
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -103,9 +101,6 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
 // nothing for any other entry.
 void CompleteStoredAttributes(const std::string& hostDir, FindEntry& entry);
 
-// A listing of an open directory from its start, on a descriptor of its own
-// (the caller's stays open); nullptr with errno on failure.
-DIR* OpenListing(int dirFd);
 // Every name of an open directory but "." and "..", in listing order.
 std::vector<std::string> DirectoryNames(int dirFd);
 
