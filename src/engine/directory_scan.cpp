@@ -29,8 +29,13 @@ const char* KindText(EntryKind kind) {
 // Reads run on the other cores while the run's thread lists; a few more
 // than cores, as the reads mostly wait on the file system.
 unsigned ReadWorkers() { return std::clamp(std::thread::hardware_concurrency(), 2u, 4u); }
-// Directories read ahead and not yet walked, at most.
-constexpr std::size_t kReadWindow = 64;
+// Directories read ahead and not yet walked, at most: the subdirectories
+// read ahead of a small directory fill many places at once.
+constexpr std::size_t kReadWindow = 256;
+// Entries of directories read ahead and not yet walked, past which no more
+// subdirectories are read ahead: a window of large directories would
+// otherwise hold much of a tree.
+constexpr std::size_t kEntriesAhead = 32768;
 // Directories smaller than this say little of how much of a tree differs.
 constexpr std::size_t kFewEntries = 8;
 
@@ -45,7 +50,9 @@ DirectoryScan::DirectoryScan(const EngineOptions& options, const Win32Files& fil
       excludes_(options.excludes),
       perDirectory_(options.subdirectories && options.referenceSubdirectories),
       storedAttributesUsed_(options.ConsultsStoredAttributes()),
-      pool_(ReadWorkers(), kReadWindow) {
+      subdirectoriesAhead_(!options.deleteFiles),
+      pool_(ReadWorkers(), kReadWindow, [this](const FoundDirectory& found) { return SubdirectoryReads(found); },
+            {[](const FoundDirectory& found) { return found.entries.size(); }, kEntriesAhead}) {
   const bool operation = options.copy || options.deleteFiles || options.changeAttributes;
   if (options.bareMode != 0 || operation) baseFlags_ = kItemSelected | kItemSelected2;
   if (options.copy) baseFlags_ |= kItemCopy;
@@ -209,13 +216,62 @@ DirectoryScan::Pool::Request DirectoryScan::SourceRead(const Node& node, bool wa
   // until a directory shows that most differ.
   find.storedAttributes =
       storedAttributesUsed_ && (storedWithRead_ || !(options_.referenceCompare && node.referenceExpected));
-  std::string key = "S" + node.host + '\0' + pattern;
-  return {std::move(key), [host = node.host, pattern = std::move(pattern), root = node.directory.size() == 3, find] {
-            return Enumerate(host, pattern, root, find);
-          }};
+  std::optional<FoundDirectory::Origin> origin;
+  if (walk && subdirectoriesAhead_) origin = FoundDirectory::Origin{node.host, node.directory, find, false, node.order};
+  std::string key = SourceKey(node.host, pattern);
+  return DirectoryRead(std::move(key), node.host, std::move(pattern), node.directory.size() == 3, find,
+                       std::move(origin));
 }
 
-DirectoryScan::Pool::Request DirectoryScan::ReferenceRead(const std::string& directory) const {
+std::string DirectoryScan::SourceKey(const std::string& host, std::string_view pattern) {
+  std::string key = "S" + host + '\0';
+  key += pattern;
+  return key;
+}
+
+std::string DirectoryScan::SourceKey(const Node& node, bool walk) const {
+  return SourceKey(node.host, walk && node.pattern != "*.*" ? "*.*" : node.pattern);
+}
+
+DirectoryScan::Pool::Request DirectoryScan::DirectoryRead(std::string key, std::optional<std::string> host,
+                                                          std::string pattern, bool driveRoot, const FindOptions& find,
+                                                          std::optional<FoundDirectory::Origin> origin) {
+  Pool::Order order = origin ? origin->order : Pool::Order();
+  return {std::move(key),
+          [host = std::move(host), pattern = std::move(pattern), driveRoot, find, origin = std::move(origin)] {
+            FoundDirectory found = Enumerate(host, pattern, driveRoot, find);
+            found.origin = origin;
+            return found;
+          },
+          std::move(order)};
+}
+
+std::vector<DirectoryScan::Pool::Request> DirectoryScan::SubdirectoryReads(const FoundDirectory& found) const {
+  std::vector<Pool::Request> requests;
+  if (!found.origin) return requests;
+  const FoundDirectory::Origin& at = *found.origin;
+  std::vector<std::string> names;
+  for (const FindEntry& f : found.entries) {
+    // Not through a link: the walk never reads the backup through one.
+    const bool directory = (f.attributes & kAttrDirectory) != 0 && (f.attributes & kAttrReparsePoint) == 0;
+    if (directory && f.name != "." && f.name != ".." && !WalkExcluded(f.name)) names.push_back(f.name);
+  }
+  SortWalkOrder(names, options_.sortKeys);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    FoundDirectory::Origin child{JoinHost(at.host, name), at.directory + name + "\\", at.find, at.reference,
+                                 at.order};
+    child.order.push_back(static_cast<std::uint32_t>(i));
+    child.find.followLink = false;
+    std::string key = at.reference ? ReferenceKey(child.directory) : SourceKey(child.host, "*.*");
+    std::string host = child.host;
+    requests.push_back(DirectoryRead(std::move(key), std::move(host), "*.*", false, child.find, std::move(child)));
+  }
+  return requests;
+}
+
+DirectoryScan::Pool::Request DirectoryScan::ReferenceRead(const std::string& directory,
+                                                          const Pool::Order& order) const {
   FindOptions find;
   find.shortNames = options_.alternateNames;
   find.dotEntries = options_.includeDotDirs;
@@ -227,9 +283,13 @@ DirectoryScan::Pool::Request DirectoryScan::ReferenceRead(const std::string& dir
   // Below the root the backup is never read through a link: what it points
   // to is no copy of the source.
   find.followLink = referenceRoot_ && directory == referenceRoot_->directory;
-  return {ReferenceKey(directory), [host = HostDirectory(files_, directory), root = directory.size() == 3, find] {
-            return Enumerate(host, "*.*", root, find);
-          }};
+  std::optional<std::string> host = HostDirectory(files_, directory);
+  std::optional<FoundDirectory::Origin> origin;
+  if (perDirectory_ && subdirectoriesAhead_ && host) {
+    origin = FoundDirectory::Origin{*host, directory, find, true, order};
+    origin->find.followLink = false;
+  }
+  return DirectoryRead(ReferenceKey(directory), std::move(host), "*.*", directory.size() == 3, find, std::move(origin));
 }
 
 std::string DirectoryScan::ReferenceKey(const std::string& directory) { return "R" + directory; }
@@ -250,16 +310,43 @@ void DirectoryScan::ReadAhead(std::vector<Node>& pending) {
     Node& node = pending[pending.size() - 1 - n];
     if (node.queued) continue;
     nodes.push_back(&node);
-    requests.push_back(SourceRead(node, options_.subdirectories));
-    // The one reference directory of a walk without /RS is read once, as the walk comes to it.
-    const auto target = perDirectory_ && node.referenceExpected ? ReferenceTarget(node) : std::nullopt;
-    if (target) requests.push_back(ReferenceRead(*target));
+    AddReads(node, requests);
     reads.push_back(requests.size());
   }
   if (requests.empty()) return;
   const std::size_t accepted = pool_.Ahead(std::move(requests));
   // A node counts as queued only with all of its reads.
   for (std::size_t i = 0; i < nodes.size() && reads[i] <= accepted; ++i) nodes[i]->queued = true;
+}
+
+void DirectoryScan::AddReads(const Node& node, std::vector<Pool::Request>& requests) const {
+  requests.push_back(SourceRead(node, options_.subdirectories));
+  // The one reference directory of a walk without /RS is read once, as the walk comes to it.
+  const auto target = perDirectory_ && node.referenceExpected ? ReferenceTarget(node) : std::nullopt;
+  if (target) requests.push_back(ReferenceRead(*target, node.order));
+}
+
+void DirectoryScan::ClaimChildReads(std::vector<Node>& children) {
+  std::vector<std::string>& keys = childReads_;
+  if (keys.empty()) return;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<bool> claimed(keys.size(), false);
+  const auto claim = [&](const std::string& key) {
+    const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+    if (it == keys.end() || *it != key) return false;
+    claimed[static_cast<std::size_t>(it - keys.begin())] = true;
+    return pool_.Claim(key);  // a follow-up may have given way to a more urgent read
+  };
+  for (Node& child : children) {
+    bool all = claim(SourceKey(child, options_.subdirectories));
+    const auto target = perDirectory_ && child.referenceExpected ? ReferenceTarget(child) : std::nullopt;
+    if (target) all = claim(ReferenceKey(*target)) && all;
+    child.queued = all;
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (!claimed[i]) pool_.Discard(keys[i]);
+  keys.clear();
 }
 
 void DirectoryScan::TakeReference(const std::string& directory, FoundDirectory found) {
@@ -329,7 +416,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   const std::uint64_t targetUnit = referenceRoot_ ? AllocationUnit(referenceRoot_->Drive()) : 1;
   const bool readAll = walk && node.pattern != "*.*";
   const Pool::Request read = SourceRead(node, walk);
-  FoundDirectory source = pool_.Take(read.key, read.job);
+  FoundDirectory source = pool_.Take(read.key, read.job, &childReads_);
   std::vector<FindEntry>& found = source.entries;
   // Cancel is seen within the directory, as if it stopped the reading there.
   for (std::size_t i = 0; i < found.size(); ++i) {
@@ -340,7 +427,8 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   if (ReportFindFailure(source.result, node.directory) && options_.copy) returnBits_ |= 8;
   if (readReference && referenceLoaded_ != target) {
     // The path is looked up only when no read was queued.
-    TakeReference(target, pool_.Take(ReferenceKey(target), [&] { return ReferenceRead(target).job(); }));
+    TakeReference(target, pool_.Take(
+                              ReferenceKey(target), [&] { return ReferenceRead(target, node.order).job(); }, &childReads_));
   } else if (readReference) {
     pool_.Take(ReferenceKey(target), [] { return FoundDirectory{}; });  // read ahead once more than needed
   } else if (!target.empty() && !node.referenceExpected) {
@@ -467,7 +555,11 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     });
     std::vector<Node> sorted;
     sorted.reserve(children.size());
-    for (std::size_t i : order) sorted.push_back(std::move(children[i]));
+    for (std::size_t i : order) {
+      sorted.push_back(std::move(children[i]));
+      sorted.back().order = node.order;
+      sorted.back().order.push_back(static_cast<std::uint32_t>(sorted.size() - 1));
+    }
     children.swap(sorted);
   }
   return children;
@@ -498,9 +590,11 @@ void DirectoryScan::WalkSourceTree(Node start, EngineCounters& counters) {
     const bool readReference = target && node.referenceExpected;
     // Read beside the source directory: source and backup usually sit on
     // different drives, and neither waits for the other.
-    if (readReference && !node.queued && *target != referenceLoaded_) pool_.Ahead({ReferenceRead(*target)});
+    if (readReference && !node.queued && *target != referenceLoaded_)
+      pool_.Ahead({ReferenceRead(*target, node.order)});
     std::vector<Node> children =
         ReadSource(node, target.value_or(std::string()), options_.subdirectories, counters, readReference);
+    ClaimChildReads(children);
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(std::move(*it));
   }
 }
@@ -529,6 +623,8 @@ void DirectoryScan::WalkReferenceTree(const Node& source, EngineCounters& counte
     pending.pop_back();
     if (node.directory != referenceLoaded_) pool_.Ahead({ReferenceRead(node.directory)});
     ReadSource(source, node.directory, false, counters, true);
+    std::vector<Node> none;
+    ClaimChildReads(none);  // nothing is read ahead here; drops whatever was
     std::vector<Node> children = ReferenceChildren(node);
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(std::move(*it));
   }

@@ -53,6 +53,21 @@ class DirectoryScan {
   std::uint64_t AllocationUnit(char drive);
 
  private:
+  struct FoundDirectory {
+    FindResult result;
+    std::vector<FindEntry> entries;
+    // How it was read, where its subdirectories are read ahead of the walk.
+    struct Origin {
+      std::string host;
+      std::string directory;  // "E:\BACKUP\SUB\"
+      FindOptions find;
+      bool reference = false;
+      std::vector<std::uint32_t> order{};  // its place in the walk
+    };
+    std::optional<Origin> origin{};
+  };
+  using Pool = WorkAheadPool<FoundDirectory>;
+
   struct Node {
     std::string directory;  // "C:\DATA\SUB\"
     std::string host;
@@ -63,13 +78,8 @@ class DirectoryScan {
     // missing means it vanished, not that it never was.
     bool referenceExpected = true;
     bool queued = false;  // its reads are queued ahead of the walk
+    Pool::Order order{};  // its place in the walk
   };
-
-  struct FoundDirectory {
-    FindResult result;
-    std::vector<FindEntry> entries;
-  };
-  using Pool = WorkAheadPool<FoundDirectory>;
 
   // Reads one source directory into the item list, and the reference
   // directory `target` when `readReference`; returns the subdirectories to
@@ -80,9 +90,24 @@ class DirectoryScan {
                                   const FindOptions& find);
   // The read of a source directory and its key in the pool.
   Pool::Request SourceRead(const Node& node, bool walk) const;
+  static std::string SourceKey(const std::string& host, std::string_view pattern);
+  std::string SourceKey(const Node& node, bool walk) const;
+  static Pool::Request DirectoryRead(std::string key, std::optional<std::string> host, std::string pattern,
+                                     bool driveRoot, const FindOptions& find,
+                                     std::optional<FoundDirectory::Origin> origin);
+  // The reads of a node: its source directory and, where each has its own,
+  // its reference directory.
+  void AddReads(const Node& node, std::vector<Pool::Request>& requests) const;
+  // The reads of the subdirectories of a directory just read, queued by the
+  // pool before the walk comes to them. Runs on the readers: it looks only
+  // at the options, which stay as they are throughout the run.
+  std::vector<Pool::Request> SubdirectoryReads(const FoundDirectory& found) const;
+  // Marks the children whose reads were queued from their parent's reads as
+  // queued, and drops those reads no child takes.
+  void ClaimChildReads(std::vector<Node>& children);
   // The read of a reference directory and its key in the pool; the path is
   // looked up here, as Win32Files belongs to this thread.
-  Pool::Request ReferenceRead(const std::string& directory) const;
+  Pool::Request ReferenceRead(const std::string& directory, const Pool::Order& order = {}) const;
   static std::string ReferenceKey(const std::string& directory);
   // The reference directory of a node, when the walk reads one for it.
   std::optional<std::string> ReferenceTarget(const Node& node) const;
@@ -141,11 +166,17 @@ class DirectoryScan {
   bool referenceUnlisted_ = false;    // the listing still lacks the reference last taken
   bool storedAttributesUsed_ = true;  // see EngineOptions::ConsultsStoredAttributes
   bool storedWithRead_ = false;       // source reads take the stored bits along
+  // Subdirectories are read before the walk comes to them. Not where the run
+  // deletes: what decides a delete is read as late as the walk allows, so a
+  // source disk unplugged during the scan is seen as gone in as much of the
+  // tree as it can be.
+  const bool subdirectoriesAhead_;
   ReferenceList reference_;
   std::string referenceLoaded_;  // the directory the reference list holds
   std::array<std::uint64_t, 26> units_{};
   std::uint32_t baseFlags_ = 0;
   Pool pool_;
+  std::vector<std::string> childReads_;  // queued from the reads of the directory last read
   std::function<void()> reportHook_;
   bool referenceUnreadable_ = false;
   bool referenceMissing_ = false;
