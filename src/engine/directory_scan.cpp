@@ -257,10 +257,10 @@ std::vector<DirectoryScan::Pool::Request> DirectoryScan::SubdirectoryReads(const
     if (directory && f.name != "." && f.name != ".." && !WalkExcluded(f.name)) names.push_back(f.name);
   }
   SortWalkOrder(names, options_.sortKeys);
+  if (names.size() > kReadWindow) names.resize(kReadWindow);  // the rest would find no room
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    FoundDirectory::Origin child{JoinHost(at.host, name), at.directory + name + "\\", at.find, at.reference,
-                                 at.order};
+    FoundDirectory::Origin child{JoinHost(at.host, name), at.directory + name + "\\", at.find, at.reference, at.order};
     child.order.push_back(static_cast<std::uint32_t>(i));
     child.find.followLink = false;
     std::string key = at.reference ? ReferenceKey(child.directory) : SourceKey(child.host, "*.*");
@@ -427,8 +427,9 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   if (ReportFindFailure(source.result, node.directory) && options_.copy) returnBits_ |= 8;
   if (readReference && referenceLoaded_ != target) {
     // The path is looked up only when no read was queued.
-    TakeReference(target, pool_.Take(
-                              ReferenceKey(target), [&] { return ReferenceRead(target, node.order).job(); }, &childReads_));
+    TakeReference(target,
+                  pool_.Take(
+                      ReferenceKey(target), [&] { return ReferenceRead(target, node.order).job(); }, &childReads_));
   } else if (readReference) {
     pool_.Take(ReferenceKey(target), [] { return FoundDirectory{}; });  // read ahead once more than needed
   } else if (!target.empty() && !node.referenceExpected) {
@@ -590,8 +591,7 @@ void DirectoryScan::WalkSourceTree(Node start, EngineCounters& counters) {
     const bool readReference = target && node.referenceExpected;
     // Read beside the source directory: source and backup usually sit on
     // different drives, and neither waits for the other.
-    if (readReference && !node.queued && *target != referenceLoaded_)
-      pool_.Ahead({ReferenceRead(*target, node.order)});
+    if (readReference && !node.queued && *target != referenceLoaded_) pool_.Ahead({ReferenceRead(*target, node.order)});
     std::vector<Node> children =
         ReadSource(node, target.value_or(std::string()), options_.subdirectories, counters, readReference);
     ClaimChildReads(children);

@@ -16,9 +16,9 @@
 #include "engine/engine_options.h"
 #include "engine/entry_filter.h"
 #include "engine/path_token.h"
-#include "engine/work_ahead_pool.h"
 #include "engine/reference_list.h"
 #include "engine/run_summary.h"
+#include "engine/work_ahead_pool.h"
 #include "platform/directory_enumerator.h"
 #include "platform/win32_files.h"
 #include "services/user_interface.h"
@@ -62,7 +62,7 @@ class DirectoryScan {
       std::string directory;  // "E:\BACKUP\SUB\"
       FindOptions find;
       bool reference = false;
-      std::vector<std::uint32_t> order{};  // its place in the walk
+      WorkOrder order{};  // its place in the walk
     };
     std::optional<Origin> origin{};
   };

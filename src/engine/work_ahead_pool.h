@@ -61,10 +61,7 @@ class WorkAheadPool {
   };
 
   WorkAheadPool(unsigned workers, std::size_t window, FollowUps followUps = {}, FollowUpLimit limit = {})
-      : workers_(std::max(1u, workers)),
-        window_(window),
-        followUps_(std::move(followUps)),
-        limit_(std::move(limit)) {}
+      : workers_(std::max(1u, workers)), window_(window), followUps_(std::move(followUps)), limit_(std::move(limit)) {}
   WorkAheadPool(const WorkAheadPool&) = delete;
   WorkAheadPool& operator=(const WorkAheadPool&) = delete;
   // Queued jobs are dropped; running ones finish first.
@@ -190,7 +187,10 @@ class WorkAheadPool {
       if (stop_) break;
       const auto known = slots_.find(r.key);
       if (known != slots_.end()) {
-        if (followed == nullptr) known->second.dropped = false;  // wanted again
+        if (followed == nullptr) {  // the run wants it: no longer one to give way
+          known->second.dropped = false;
+          known->second.followUp = false;
+        }
       } else {
         if (slots_.size() >= window_ && !MakeRoom(r.order)) break;
         slots_.emplace(r.key, Slot{State::kQueued, std::move(r.job), r.order, followed != nullptr});

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -23,10 +25,11 @@ TEST(WorkAheadPoolTest, EachKeyGivesItsOwnReadWhetherQueuedOrNot) {
   // Nothing queued: the read runs on the caller's thread.
   const std::thread::id here = std::this_thread::get_id();
   std::thread::id ranOn;
-  EXPECT_EQ(pool.Take("x", [&] {
-    ranOn = std::this_thread::get_id();
-    return std::string("inline");
-  }),
+  EXPECT_EQ(pool.Take("x",
+                      [&] {
+                        ranOn = std::this_thread::get_id();
+                        return std::string("inline");
+                      }),
             "inline");
   EXPECT_EQ(ranOn, here);
 
@@ -64,7 +67,8 @@ TEST(WorkAheadPoolTest, EndingWaitsForARunningRead) {
   std::thread releaser;
   {
     Pool pool(1, 8);
-    pool.Ahead({{"slow", [&] {
+    pool.Ahead({{"slow",
+                 [&] {
                    std::unique_lock<std::mutex> lock(m);
                    started = true;
                    cv.notify_all();
@@ -84,6 +88,191 @@ TEST(WorkAheadPoolTest, EndingWaitsForARunningRead) {
   // The read's job refers to this frame: the pool may not end before it.
   EXPECT_TRUE(finished.load());
   releaser.join();
+}
+
+// Holds a worker inside a job until released, so a test decides what is
+// queued while it runs.
+class Gate {
+ public:
+  Pool::Job Job(std::string result) {
+    return [this, result] {
+      std::unique_lock<std::mutex> lock(m_);
+      entered_ = true;
+      cv_.notify_all();
+      cv_.wait(lock, [&] { return open_; });
+      return result;
+    };
+  }
+  void AwaitEntered() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return entered_; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(m_);
+    open_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool entered_ = false, open_ = false;
+};
+
+// A directory read leads to the reads of its subdirectories: here the read
+// of "a/b" leads to those of "a/b/0" and "a/b/1", down to three levels,
+// each placed in the order as a walk would place it ({5}, {5, 0}, ...).
+Pool::FollowUps Subdirectories(std::atomic<int>* runs = nullptr) {
+  return [runs](const std::string& result) {
+    std::vector<Pool::Request> next;
+    if (result.rfind("read ", 0) != 0) return next;
+    const std::string key = result.substr(5);
+    if (std::count(key.begin(), key.end(), '/') >= 2) return next;
+    WorkOrder order{5};
+    for (char c : key)
+      if (c >= '0' && c <= '9') order.push_back(static_cast<std::uint32_t>(c - '0'));
+    for (std::uint32_t i = 0; i < 2; ++i) {
+      const std::string child = key + "/" + std::to_string(i);
+      WorkOrder childOrder = order;
+      childOrder.push_back(i);
+      next.push_back({child,
+                      [child, runs] {
+                        if (runs != nullptr) ++*runs;
+                        return "read " + child;
+                      },
+                      childOrder});
+    }
+    return next;
+  };
+}
+
+TEST(WorkAheadPoolTest, FollowUpsAreQueuedAndHandedToWhoeverTakesTheirOrigin) {
+  Pool pool(2, 16, Subdirectories());
+  std::vector<std::string> followed;
+  // Run here, as nothing queued it: its follow-ups are queued all the same.
+  EXPECT_EQ(pool.Take("a", Echo("a").job, &followed), "read a");
+  EXPECT_EQ(followed, (std::vector<std::string>{"a/0", "a/1"}));
+  for (const std::string& key : followed) {
+    std::vector<std::string> below;
+    EXPECT_TRUE(pool.Claim(key));
+    // Done by a worker or, not started yet, here: its follow-ups come along.
+    EXPECT_EQ(pool.Take(key, Echo(key).job, &below), "read " + key);
+    EXPECT_EQ(below, (std::vector<std::string>{key + "/0", key + "/1"}));
+    for (const std::string& leaf : below) EXPECT_EQ(pool.Take(leaf, Echo(leaf).job), "read " + leaf);
+  }
+  EXPECT_EQ(pool.Held(), 0u);
+}
+
+TEST(WorkAheadPoolTest, WhatTheRunWillNotTakeIsDroppedWithAllItLedTo) {
+  std::atomic<int> runs{0};
+  {
+    Pool pool(2, 64, Subdirectories(&runs));
+    std::vector<std::string> followed;
+    pool.Take("a", Echo("a").job, &followed);
+    ASSERT_EQ(followed.size(), 2u);
+    pool.Discard("a/0");  // queued, running or done: gone, with a/0/0 and a/0/1
+    pool.Discard("a/1");
+    // A Take without a place for the follow-ups drops them too.
+    EXPECT_EQ(pool.Take("b", Echo("b").job), "read b");
+    // Drops of running jobs take effect when they end.
+    for (int i = 0; i < 1000 && pool.Held() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(pool.Held(), 0u);
+  }
+  EXPECT_LE(runs.load(), 6) << "nothing below a dropped read is read again";
+}
+
+TEST(WorkAheadPoolTest, WorkersTakeTheEarliestInTheOrderFirst) {
+  Pool pool(1, 16);
+  Gate gate;
+  std::mutex m;
+  std::vector<std::string> ran;
+  const auto job = [&](std::string key) -> Pool::Job {
+    return [&, key] {
+      std::lock_guard<std::mutex> lock(m);
+      ran.push_back(key);
+      return key;
+    };
+  };
+  pool.Ahead({{"busy", gate.Job("busy"), {0}}});
+  gate.AwaitEntered();
+  // Queued in one order, wanted in another: {1} before {1,0} before {2};
+  // a batch of one order keeps its own order.
+  pool.Ahead({{"late", job("late"), {2}}, {"deep", job("deep"), {1, 0}}});
+  pool.Ahead({{"first", job("first"), {1}}, {"deep2", job("deep2"), {1, 0}}});
+  gate.Open();
+  for (const char* key : {"busy", "late", "deep", "first", "deep2"}) pool.Take(key, job("here"));
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "deep2", "deep", "late"}));
+}
+
+TEST(WorkAheadPoolTest, AFollowUpGivesWayToAnEarlierReadWhenTheWindowIsFull) {
+  Pool pool(1, 3, Subdirectories());
+  Gate gate;
+  pool.Ahead({{"busy", gate.Job("busy"), {0}}});
+  gate.AwaitEntered();
+  // "a" at {5} leads to a/0 and a/1 at {5}: with "busy" the window is full.
+  std::vector<std::string> followed;
+  pool.Take("a", Echo("a").job, &followed);
+  ASSERT_EQ(followed.size(), 2u);
+  EXPECT_EQ(pool.Held(), 3u);
+  // What the run asks for itself makes room by dropping the queued
+  // follow-up latest in the order, and only one that comes later.
+  EXPECT_EQ(pool.Ahead({{"early", [] { return std::string("early"); }, {1}}}), 1u);
+  EXPECT_EQ(pool.Held(), 3u);
+  EXPECT_EQ(pool.Ahead({{"later", [] { return std::string("later"); }, {9}}}), 0u);
+  int kept = 0;
+  for (const std::string& key : followed) kept += pool.Claim(key) ? 1 : 0;
+  EXPECT_EQ(kept, 1);
+  gate.Open();
+}
+
+TEST(WorkAheadPoolTest, FollowUpsStopWhileFinishedReadsHoldTheirMost) {
+  // Each result weighs 1; follow-ups only while none is held. One worker:
+  // a/0 finishes first and leads to a/0/0 and a/0/1; a/1 then finds a/0
+  // held and leads to nothing.
+  Pool pool(1, 64, Subdirectories(), {[](const std::string&) { return std::size_t{1}; }, 1});
+  std::vector<std::string> followed;
+  pool.Take("a", Echo("a").job, &followed);  // a result taken is not held
+  ASSERT_EQ(followed.size(), 2u);
+  for (int i = 0; i < 2000 && pool.Held() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(pool.Held(), 4u);
+  std::vector<std::string> below;
+  pool.Take("a/1", Echo("a/1").job, &below);
+  EXPECT_TRUE(below.empty());
+}
+
+TEST(WorkAheadPoolTest, TheRunDoesQueuedWorkRatherThanWaitForARunningJob) {
+  Pool pool(1, 8);
+  Gate gate;
+  pool.Ahead({{"slow", gate.Job("slow"), {0}}});
+  gate.AwaitEntered();
+  const std::thread::id here = std::this_thread::get_id();
+  std::thread::id ranOn;
+  pool.Ahead({{"next",
+               [&] {
+                 ranOn = std::this_thread::get_id();
+                 gate.Open();  // the worker's job ends only after this one ran
+                 return std::string("next");
+               },
+               {1}}});
+  // Should the run only wait, the worker is let go later and does "next".
+  std::mutex m;
+  std::condition_variable cv;
+  bool finished = false;
+  std::thread fallback([&] {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait_for(lock, std::chrono::seconds(2), [&] { return finished; });
+    gate.Open();
+  });
+  EXPECT_EQ(pool.Take("slow", Echo("slow").job), "slow");
+  EXPECT_EQ(pool.Take("next", Echo("next").job), "next");
+  EXPECT_EQ(ranOn, here);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    finished = true;
+  }
+  cv.notify_all();
+  fallback.join();
 }
 
 }  // namespace
