@@ -35,7 +35,7 @@ constexpr std::size_t kReadWindow = 256;
 // Entries of directories read ahead and not yet walked, past which no more
 // subdirectories are read ahead: a window of large directories would
 // otherwise hold much of a tree.
-constexpr std::size_t kEntriesAhead = 32768;
+constexpr std::size_t kEntriesAhead = 16384;
 // Directories smaller than this say little of how much of a tree differs.
 constexpr std::size_t kFewEntries = 8;
 
