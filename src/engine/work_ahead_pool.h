@@ -3,7 +3,8 @@
 // directory reads, the copy step's small files. The run's thread queues the
 // jobs it will ask for next and takes each result by its key when it gets
 // there; a job nobody queued, or one no worker has started yet, runs on the
-// caller's thread, so the run never waits behind a queue. Jobs touch only
+// caller's thread, so the run never waits behind a queue; while it waits
+// for a running job, the run's thread does the next queued one. Jobs touch only
 // what they are given; the engine's state stays on the run's thread. At most
 // `window` jobs are queued, running or held at once, so memory stays bounded.
 //
