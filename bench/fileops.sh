@@ -56,7 +56,9 @@ echo "== one file of $big bytes =="
 bigname=$(basename "$bigfile")
 f_ours="$q --drives '$drives' 'C:\\$bigname' 'E:\\' /fm/cp/-k"
 f_cp="cp -a '$bigfile' '$work/big.cp'"
-measure "rm -f '$work/$bigname' '$work/big.cp'; sync" "$f_cp" "$f_ours"
+# Each copy of it takes 0.19-0.25 s here, for cp as for us: five runs leave
+# a mean too loose for a goal of 5%.
+runs=15 measure "rm -f '$work/$bigname' '$work/big.cp'; sync" "$f_cp" "$f_ours"
 bash -c "$f_ours" >/dev/null
 cmp "$bigfile" "$work/$bigname" || { echo "the file copy differs from its source" >&2; exit 1; }
 
