@@ -185,11 +185,13 @@ TEST(WorkAheadPoolTest, WorkersTakeTheEarliestInTheOrderFirst) {
   Pool pool(1, 16);
   Gate gate;
   std::mutex m;
+  std::condition_variable cv;
   std::vector<std::string> ran;
   const auto job = [&](std::string key) -> Pool::Job {
     return [&, key] {
       std::lock_guard<std::mutex> lock(m);
       ran.push_back(key);
+      cv.notify_all();
       return key;
     };
   };
@@ -200,8 +202,13 @@ TEST(WorkAheadPoolTest, WorkersTakeTheEarliestInTheOrderFirst) {
   pool.Ahead({{"late", job("late"), {2}}, {"deep", job("deep"), {1, 0}}});
   pool.Ahead({{"first", job("first"), {1}}, {"deep2", job("deep2"), {1, 0}}});
   gate.Open();
+  // The worker alone runs them: a Take now would run the rest here.
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait_for(lock, std::chrono::seconds(10), [&] { return ran.size() == 4; });
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "deep2", "deep", "late"}));
+  }
   for (const char* key : {"busy", "late", "deep", "first", "deep2"}) pool.Take(key, job("here"));
-  EXPECT_EQ(ran, (std::vector<std::string>{"first", "deep2", "deep", "late"}));
 }
 
 TEST(WorkAheadPoolTest, AFollowUpGivesWayToAnEarlierReadWhenTheWindowIsFull) {
