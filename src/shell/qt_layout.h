@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QPushButton>
 #include <QRect>
 #include <QWidget>
 
@@ -38,6 +39,8 @@ class Win32CWinEx {
 
  private:
   static QWidget* Create(const LayoutRecord& record, const QFont& font, QWidget& parent);
+  // The button's font, made smaller where its text would touch the frame at `width`.
+  static QFont FitButtonText(const QPushButton& button, const QFont& font, int width);
 };
 
 }  // namespace v2

@@ -41,6 +41,7 @@ class LayoutTableTest : public QObject {
   void emptyAreaOrTable();
   void controlsCreatedMovedAndDestroyed();
   void listScrollsAsFarAsItsWidestItem();
+  void buttonTextsFitTheirFrames();
 };
 
 void LayoutTableTest::codesToRectangles_data() {
@@ -166,6 +167,28 @@ void LayoutTableTest::listScrollsAsFarAsItsWidestItem() {
   const int widest = list.fontMetrics().horizontalAdvance(QString(80, 'W'));
   QCOMPARE(FitListWidth(list), widest + 3 * frame);
   QCOMPARE(list.item(0)->sizeHint().width(), widest + 3 * frame);
+}
+
+void LayoutTableTest::buttonTextsFitTheirFrames() {
+  QWidget parent;
+  parent.resize(600, 100);
+  QFont font;
+  font.setPixelSize(20);
+  struct LayoutTable table;
+  table.defaultFont = font;
+  const auto button = [](const char* text, int left, int top, int width) {
+    LayoutRecord r = Record(text, Pixels(left), Pixels(top), Pixels(width), Pixels(30));
+    r.className = "Button";
+    return r;
+  };
+  // Row 1: "Wide && Long" cannot fit 90 pixels at 20, "Ok" can; row 2 alone.
+  table.records = {button("Wide && Long Text", 0, 0, 90), button("Ok", 100, 0, 90), button("Ok", 0, 50, 90)};
+  QCOMPARE(Win32CWinEx::LayoutTable(table, parent), 0);
+  const auto size = [&](int i) { return QFontInfo(table.controls[i]->font()).pixelSize(); };
+  QVERIFY(size(0) < 20);
+  QVERIFY(size(0) >= 16);      // at most a fifth smaller
+  QCOMPARE(size(1), size(0));  // side by side: one size
+  QCOMPARE(size(2), 20);       // a row of its own keeps the full size
 }
 
 QTEST_MAIN(LayoutTableTest)
