@@ -183,7 +183,7 @@ class WorkAheadPool {
   // which gets the keys queued). Returns how many are queued or known.
   std::size_t Queue(std::vector<Request>& requests, std::vector<std::string>* followed) {
     std::size_t accepted = 0;
-    std::vector<const Request*> added;
+    std::vector<std::pair<const Request*, Slot*>> added;
     for (Request& r : requests) {
       if (stop_) break;
       const auto known = slots_.find(r.key);
@@ -194,8 +194,8 @@ class WorkAheadPool {
         }
       } else {
         if (slots_.size() >= window_ && !MakeRoom(r.order)) break;
-        slots_.emplace(r.key, Slot{State::kQueued, std::move(r.job), r.order, followed != nullptr});
-        added.push_back(&r);
+        const auto slot = slots_.emplace(r.key, Slot{State::kQueued, std::move(r.job), r.order, followed != nullptr});
+        added.emplace_back(&r, &slot.first->second);
         if (followed != nullptr) followed->push_back(r.key);
       }
       ++accepted;
@@ -203,10 +203,10 @@ class WorkAheadPool {
     // Each goes ahead of the queued jobs of its order; the last first, so
     // that the batch keeps its own order.
     for (auto it = added.rbegin(); it != added.rend(); ++it) {
-      const Order& order = (*it)->order;
+      const Order& order = it->second->order;
       auto pos = queue_.begin();
-      while (pos != queue_.end() && slots_.at(*pos).order < order) ++pos;
-      queue_.insert(pos, (*it)->key);
+      while (pos != queue_.end() && pos->second->order < order) ++pos;
+      queue_.insert(pos, {it->first->key, it->second});
     }
     StartWorkers();
     return accepted;
@@ -216,10 +216,10 @@ class WorkAheadPool {
   // comes after `order`.
   bool MakeRoom(const Order& order) {
     for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
-      const Slot& slot = slots_.at(*it);
+      const Slot& slot = *it->second;
       if (!(order < slot.order)) return false;
       if (!slot.followUp) continue;
-      const std::string key = *it;
+      const std::string key = it->first;
       Drop(key);
       return true;
     }
@@ -227,7 +227,8 @@ class WorkAheadPool {
   }
 
   void Unqueue(const std::string& key) {
-    const auto it = std::find(queue_.begin(), queue_.end(), key);
+    const auto it = std::find_if(queue_.begin(), queue_.end(),
+                                 [&](const std::pair<std::string, Slot*>& q) { return q.first == key; });
     if (it != queue_.end()) queue_.erase(it);
   }
 
@@ -263,9 +264,9 @@ class WorkAheadPool {
   // Under the lock, which it lets go while the job runs: runs the first
   // queued job and keeps its result.
   void RunFront(std::unique_lock<std::mutex>& lock) {
-    const std::string key = std::move(queue_.front());
+    const std::string key = std::move(queue_.front().first);
+    Slot& slot = *queue_.front().second;  // a slot stays until its result is taken
     queue_.pop_front();
-    Slot& slot = slots_.at(key);  // a slot stays until its result is taken
     slot.state = State::kRunning;
     Job job = std::move(slot.job);
     lock.unlock();
@@ -294,7 +295,9 @@ class WorkAheadPool {
   std::condition_variable work_;
   std::condition_variable done_;
   std::unordered_map<std::string, Slot> slots_;
-  std::deque<std::string> queue_;  // earliest in the order first
+  // Earliest in the order first; a queued slot leaves the queue before the
+  // map, so its address holds.
+  std::deque<std::pair<std::string, Slot*>> queue_;
   std::vector<std::thread> threads_;
   bool stop_ = false;
 };
