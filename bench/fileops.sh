@@ -39,8 +39,8 @@ rm -rf "$work/ours" "$work/cp"
 mkdir "$work/ours"
 bash -c "$backup" >/dev/null
 same_tree "$tree" "$work/ours" "full backup"
-mean[first]=${mean[$backup]} cpu[first]=${cpu[$backup]}
-mean[first_rsync]=${mean[$b_rsync]} cpu[first_rsync]=${cpu[$b_rsync]}
+keep first "$backup"
+keep first_rsync "$b_rsync"
 [ -d "$work/rsync" ] || bash -c "$b_rsync"
 
 echo "== no-change backup =="
@@ -56,13 +56,13 @@ echo "== one file of $big bytes =="
 bigname=$(basename "$bigfile")
 f_ours="$q --drives '$drives' 'C:\\$bigname' 'E:\\' /fm/cp/-k"
 f_cp="cp -a '$bigfile' '$work/big.cp'"
-# Each copy of it takes 0.19-0.25 s here, for cp as for us: five runs leave
-# a mean too loose for a goal of 5%.
+# Each copy of it takes 0.19-0.3 s here, for cp as for us: five runs leave
+# too few for a goal of 5%.
 runs=15 measure "rm -f '$work/$bigname' '$work/big.cp'; sync" "$f_cp" "$f_ours"
 bash -c "$f_ours" >/dev/null
 cmp "$bigfile" "$work/$bigname" || { echo "the file copy differs from its source" >&2; exit 1; }
 
-mean[nochange]=${mean[$backup]} cpu[nochange]=${cpu[$backup]}
+keep nochange "$backup"
 
 echo
 echo "== ratios (quillon2 / peer) =="
