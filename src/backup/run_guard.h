@@ -6,6 +6,7 @@
 // call itself successful.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,10 @@ class RunGuard {
   // reported error (another run under way without waiting, a cancelled
   // wait, a lock file that cannot be made); nothing is then held.
   int Lock(std::string_view backupLetters);
-  void Unlock() { held_.clear(); }
+  void Unlock() {
+    held_.clear();
+    diskRun_.reset();
+  }
   // Whether the root of a backup drive is locked by this guard.
   bool Holds(char backupLetter) const;
 
@@ -73,6 +77,10 @@ class RunGuard {
   int pollMs_ = kPollMs;
   VolumeSync sync_;
   std::vector<Held> held_;  // in the order they were taken
+  // The whole backup run sees each folder on the disk it first found there
+  // on: a source disk unplugged between its Copy and Delete steps fails the
+  // Delete step instead of showing an empty source.
+  std::unique_ptr<DiskRun> diskRun_;
 };
 
 }  // namespace v2

@@ -163,6 +163,7 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const 
   Total total;
   std::vector<std::pair<std::string, std::string>> pending{{host, directory}};  // host path, "C:\A\B\"
   FindOptions find;
+  find.disk = &files_.Disk();
   find.dotEntries = false;
   find.storedAttributes = AttributeFilter();
   while (!pending.empty() && !cancel_.Cancelled()) {
@@ -209,6 +210,7 @@ DirectoryScan::Pool::Request DirectoryScan::SourceRead(const Node& node, bool wa
   // pattern applied by the walk.
   std::string pattern = walk && node.pattern != "*.*" ? "*.*" : node.pattern;
   FindOptions find;
+  find.disk = &files_.Disk();
   find.shortNames = options_.alternateNames;
   find.dotEntries = options_.includeDotDirs;  // nothing else looks at them
   // Where a reference is compared, most entries usually match it and are
@@ -273,6 +275,7 @@ std::vector<DirectoryScan::Pool::Request> DirectoryScan::SubdirectoryReads(const
 DirectoryScan::Pool::Request DirectoryScan::ReferenceRead(const std::string& directory,
                                                           const Pool::Order& order) const {
   FindOptions find;
+  find.disk = &files_.Disk();
   find.shortNames = options_.alternateNames;
   find.dotEntries = options_.includeDotDirs;
   // The reference test needs names, types, dates and sizes; the stored
@@ -603,6 +606,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReferenceChildren(const Node& no
   std::vector<Node> children;
   std::vector<std::string> names;
   FindOptions find;
+  find.disk = &files_.Disk();
   find.dotEntries = false;
   find.storedAttributes = false;
   FindInHostDirectory(node.host, "*.*", node.directory.size() == 3, find, [&](FindEntry& found) {

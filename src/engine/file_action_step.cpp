@@ -71,6 +71,7 @@ FileActionStep::FileActionStep(const EngineOptions& options, EngineItemList& ite
     : options_(options),
       items_(items),
       files_(files),
+      disk_(files.Disk()),
       operations_(files),
       ui_(ui),
       clock_(clock),
@@ -98,6 +99,7 @@ bool FileActionStep::Poll() {
   // The user sees the backup as the step has it: no copy finishes while the
   // interface breathes, and none after the step saw a cancel.
   if (!queuedCopies_.empty() && cancel_.PumpsNext()) FinishCopies();
+  if (diskLost_) return true;
   if (!cancel_()) return false;
   stopCopies_ = true;
   return true;
@@ -174,10 +176,25 @@ int FileActionStep::UntilDone(FailedOperation failed, const std::string& path, O
 }
 
 bool FileActionStep::RetryAfter(FailedOperation operation, const std::string& path, int error) {
+  if (error == kDiskChanged) {
+    StopForLostDisk(path);
+    return false;
+  }
   const MessageResult choice = ShowFailure(ui_, operation, Quoted(path), error, MessageButtons::AbortRetryIgnore);
   if (choice == MessageResult::Retry) return true;
   if (choice == MessageResult::Abort || choice == MessageResult::Cancel) cancel_.Cancel();
   return false;
+}
+
+// Nothing is tried on a disk that is not the one the run began on: one
+// message for the step, not a box for every file that is left.
+void FileActionStep::StopForLostDisk(const std::string& path) {
+  if (diskLost_) return;
+  diskLost_ = true;
+  stopCopies_ = true;
+  messages_.push_back(Format("Disk Changed: \"%s\" is on a folder that is gone or on another disk since the run "
+                             "began, nothing more done",
+                             path.c_str()));
 }
 
 void FileActionStep::Refuse(const std::string& path, int reason) {
@@ -230,7 +247,7 @@ bool FileActionStep::CopyItem(std::size_t index, bool move) {
   if (target.empty()) return true;
   const auto sourceHost = files_.ToHost(source), targetHost = files_.ToHost(target);
   // A directory onto itself has nothing to create, and a move must not remove it.
-  if (sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) return true;
+  if (sourceHost && targetHost && disk_.SameFile(*sourceHost, *targetHost)) return true;
   if (item.Has(kItemCaseRename)) {
     const auto parent = files_.ToHost(ParentOf(target));
     if (UntilDone(FailedOperation::kDirectoryCreate, target,
@@ -280,13 +297,13 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
                               : std::nullopt;
   const auto targetHost = TargetHost(item.entry.name);
   // A directory this step made holds nothing but this step's copies.
-  if (!targetDirectoryNew_ && sourceHost && targetHost && SameHostFile(*sourceHost, *targetHost)) {
+  if (!targetDirectoryNew_ && sourceHost && targetHost && disk_.SameFile(*sourceHost, *targetHost)) {
     Refuse(source, kReasonOntoItself);
     ++counts_.failedCopyFiles;
     return false;
   }
   const bool sameDrive = DriveIndex(source) == DriveIndex(target);
-  const bool inPlace = move && sameDrive && targetHost && HostPathKind(*targetHost) == 0;
+  const bool inPlace = move && sameDrive && targetHost && disk_.PathKind(*targetHost) == 0;
   FreeSpace& space = SpaceOf(directory.target);
   const std::uint64_t needed = RoundedToUnit(item.entry.size, space.unit);
   // A rename needs no room; a copy needs all of it, as the old copy stays
@@ -352,9 +369,9 @@ void FileActionStep::QueueCopy(QueuedCopy copy) {
 
 WorkAheadPool<FileActionStep::CopyResult>::Job FileActionStep::CopyJob(const QueuedCopy& copy) {
   return [from = copy.sourceHost, to = copy.targetHost, attributes = copy.attributes | kAttrArchive,
-          stop = &stopCopies_] {
+          stop = &stopCopies_, disk = &disk_] {
     CopyResult result;
-    result.error = CopyHostFile(
+    result.error = disk->CopyFile(
         from, to,
         [&result, stop](std::uint64_t, std::uint64_t total) {
           result.total = total;
@@ -393,7 +410,7 @@ int FileActionStep::CopyOnce(const std::string& source, const std::string& sourc
                              std::uint32_t attributes, bool inPlace, bool targetNew, bool& movedInPlace) {
   const CopyProgress progress = [this](std::uint64_t done, std::uint64_t total) { return OnProgress(done, total); };
   if (inPlace) {
-    const int error = MoveHostFile(sourceHost, targetHost, progress, &movedInPlace);
+    const int error = disk_.MoveFile(sourceHost, targetHost, progress, &movedInPlace);
     if (error == 0) {
       files_.NoteRemoved(sourceHost);
       files_.NoteAdded(targetHost);
@@ -401,7 +418,7 @@ int FileActionStep::CopyOnce(const std::string& source, const std::string& sourc
     return error;
   }
   // The copy takes the source's attributes plus archive as it is written.
-  if (const int error = CopyHostFile(sourceHost, targetHost, progress, attributes | kAttrArchive); error != 0)
+  if (const int error = disk_.CopyFile(sourceHost, targetHost, progress, attributes | kAttrArchive); error != 0)
     return error;
   return AfterCopy(source, targetHost, targetNew);
 }
@@ -419,7 +436,7 @@ int FileActionStep::AfterCopy(const std::string& source, const std::string& targ
 
 int FileActionStep::RenameInCase(const std::string& directoryHost, const std::string& name) {
   std::string previous;
-  const int error = RenameToCase(directoryHost, name, &previous);
+  const int error = disk_.RenameToCase(directoryHost, name, &previous);
   if (error == 0 && !previous.empty()) {
     files_.NoteRemoved(JoinHost(directoryHost, previous));
     files_.NoteAdded(JoinHost(directoryHost, name));
@@ -435,7 +452,7 @@ std::optional<std::string> FileActionStep::TargetHost(const std::string& name) c
   // source has a file of that name too: then each keeps its own copy.
   std::string found = files_.HostBelow(*targetDirectoryHost_, name);
   if (found != exact && sourceDirectoryHost_) {
-    if (HostPathKind(JoinHost(*sourceDirectoryHost_, found.substr(found.rfind('/') + 1))) != 0) return exact;
+    if (disk_.PathKind(JoinHost(*sourceDirectoryHost_, found.substr(found.rfind('/') + 1))) != 0) return exact;
   }
   return found;
 }
@@ -450,7 +467,7 @@ bool FileActionStep::EnsureDirectory(const std::string& directory, const std::st
   std::vector<std::pair<std::string, std::string>> missing;
   while (!target.empty()) {
     const auto host = files_.ToHost(target);
-    if (host && HostPathKind(*host) == -1) break;
+    if (host && disk_.PathKind(*host) == -1) break;
     const bool counterpart = !source.empty() && EqualsNoCase(LastName(source), LastName(target));
     missing.emplace_back(target, counterpart ? source : std::string());
     target = ParentOf(target);
@@ -466,8 +483,8 @@ bool FileActionStep::CreateOneDirectory(const std::string& target, const std::st
   const auto host = files_.ToHost(target);
   bool madeMeanwhile = false;
   const int error = UntilDone(FailedOperation::kDirectoryCreate, target, [&] {
-    const int made = host ? CreateHostDirectory(*host) : ENOENT;
-    madeMeanwhile = made == EEXIST && HostPathKind(*host) == -1;
+    const int made = host ? disk_.CreateDirectory(*host) : ENOENT;
+    madeMeanwhile = made == EEXIST && disk_.PathKind(*host) == -1;
     return madeMeanwhile ? 0 : made;
   });
   if (error != 0) {
@@ -484,14 +501,14 @@ bool FileActionStep::CreateOneDirectory(const std::string& target, const std::st
     NoteChangedDirectory(HostParent(*host), HostParent(*sourceHost));
   }
   std::uint32_t attributes = 0;
-  if (sourceHost && HostPathKind(*sourceHost) == -1 && operations_.GetAttributes(source, attributes) == 0) {
+  if (sourceHost && disk_.PathKind(*sourceHost) == -1 && operations_.GetAttributes(source, attributes) == 0) {
     if (options_.resetArchive && (attributes & kAttrArchive)) {
       attributes &= ~kAttrArchive;
       SetAttributesTried(source, attributes);
     }
     // Best effort: the directory is there, which is what the copy needs.
     SetAttributesTried(target, attributes);
-    CopyHostDirectoryMode(*sourceHost, *host);
+    disk_.CopyDirectoryMode(*sourceHost, *host);
   }
   return true;
 }
@@ -506,7 +523,7 @@ void FileActionStep::NoteChangedDirectory(const std::optional<std::string>& targ
 void FileActionStep::KeepDirectoryTimes() {
   // Setting a directory's time leaves its parent's alone: any order will do.
   for (const auto& [target, source] : changedDirectories_)
-    if (!source.empty()) CopyHostDirectoryTime(source, target);  // best effort, as for attributes
+    if (!source.empty()) disk_.CopyDirectoryTime(source, target);  // best effort, as for attributes
   changedDirectories_.clear();
 }
 
@@ -551,7 +568,7 @@ bool FileActionStep::DeleteFileItem(std::size_t index, bool move) {
     ++fileNumber_;
     ShowCountProgress("Deleting", "Deleted", false);
   }
-  if (UntilDone(FailedOperation::kFileDelete, path, [&] { return host ? DeleteHostFile(*host) : ENOENT; }) != 0) {
+  if (UntilDone(FailedOperation::kFileDelete, path, [&] { return host ? disk_.DeleteFile(*host) : ENOENT; }) != 0) {
     bits_ |= 4;
     ++counts_.failedDeleteFiles;
     return false;
@@ -573,7 +590,7 @@ bool FileActionStep::RemoveDirectoryItem(std::size_t index) {
   EngineItem& item = items_[index];
   const std::string path = items_.SourcePath(item);
   const auto host = ListedHost(item);
-  if (UntilDone(FailedOperation::kDirectoryDelete, path, [&] { return host ? RemoveHostDirectory(*host) : ENOENT; }) !=
+  if (UntilDone(FailedOperation::kDirectoryDelete, path, [&] { return host ? disk_.RemoveDirectory(*host) : ENOENT; }) !=
       0) {
     bits_ |= 4;
     ++counts_.failedDeleteDirectories;

@@ -23,6 +23,7 @@
 #include "engine/run_summary.h"
 #include "platform/clock.h"
 #include "platform/file_operations.h"
+#include "platform/file_system.h"
 #include "platform/volume.h"
 #include "platform/win32_files.h"
 #include "services/failure_box.h"
@@ -145,6 +146,8 @@ class FileActionStep {
   // Asks what to do about a failure: true to try again. Cancel and Abort
   // cancel the run.
   bool RetryAfter(FailedOperation operation, const std::string& path, int error);
+  // Ends the step once an operation found its disk gone or changed.
+  void StopForLostDisk(const std::string& path);
   // A refusal (OK/Cancel); the item fails.
   void Refuse(const std::string& path, int reason);
 
@@ -163,6 +166,7 @@ class FileActionStep {
   const EngineOptions& options_;
   EngineItemList& items_;
   const Win32Files& files_;
+  const FileSystem& disk_;
   FileOperations operations_;
   UserInterface& ui_;
   const Clock& clock_;
@@ -175,6 +179,7 @@ class FileActionStep {
   FreeSpace unknownSpace_;  // a target on no drive
   std::array<std::uint64_t, 26> sourceUnits_{};
   int bits_ = 0;
+  bool diskLost_ = false;
   std::optional<std::size_t> cancelledItem_;
   std::string lastEnsured_;  // the target directory known to exist
   // The last listed directory's host paths, and whether this step made its target.

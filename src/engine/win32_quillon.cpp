@@ -61,6 +61,8 @@ int Win32Quillon::Run(const ArgumentTable& args) {
 
   ui_.SetBusyText("Working");
   busy_ = kEngineRun;
+  diskRun_.reset();
+  diskRun_ = std::make_unique<DiskRun>(files_.SharedDisk());
   startMs_ = clock_.TickMs();
   title_ = EqualsNoCase(executableName_, programName_)
                ? Format("%s - %s", programName_.c_str(), kProductDescription)
@@ -140,6 +142,8 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
     return false;
   }
   settings_.push_back(ReferencePathLine(root.Spec(), options_));
+  // A link a control line names is followed once, here, and never again.
+  if (!root.host.empty()) files_.Disk().AddRunFolder(root.host);
   referenceRoot_ = std::move(root);
   return true;
 }
@@ -156,6 +160,7 @@ void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceTok
       return;
     }
     settings_.push_back(SourcePathLine(spec.Spec(), options_));
+    files_.Disk().AddRunFolder(spec.host);
     lastDrive_ = spec.Drive();
     scan.ScanSource(spec);
     FlushMessages();
@@ -185,6 +190,16 @@ DriveSpace Win32Quillon::SpaceOf(char drive) const {
   return space;
 }
 
+bool Win32Quillon::DiskLost() {
+  const std::string lost = files_.Disk().LostFolder();
+  if (lost.empty()) return false;
+  const auto windows = files_.Drives().ToWindows(lost);
+  Win32Error::Report(Win32Error::kQuillon, "Disk Changed: \"%s\" (%s) is gone or on another disk since the run began, nothing done",
+                     windows ? windows->c_str() : lost.c_str(), lost.c_str());
+  FlushMessages();
+  return true;
+}
+
 void Win32Quillon::EndCancelledAndTimed() {
   if (cancelled_) {
     returnCode_ = kEngineCancelled;
@@ -200,7 +215,9 @@ int Win32Quillon::ActionStep() {
   busy_ = kEngineAction;
   startMs_ = clock_.TickMs();
   const FileAction action = PendingAction(options_, counters_, cancelled_);
-  if (action != FileAction::kNone) {
+  if (action != FileAction::kNone && DiskLost()) {
+    returnCode_ |= action == FileAction::kDelete ? 4 : 8;
+  } else if (action != FileAction::kNone) {
     static constexpr const char* kStatus[] = {"", "Copying", "Moving", "Deleting", "Changing Attr"};
     ui_.SetBusyText(kStatus[static_cast<int>(action)]);
     FileActionStep step(options_, items_, files_, ui_, clock_);
@@ -220,6 +237,8 @@ int Win32Quillon::ActionStep() {
     // After a copy the target's free space is the one that matters.
     if ((action == FileAction::kCopy || action == FileAction::kMove) && referenceRoot_)
       lastDrive_ = referenceRoot_->Drive();
+    // Copies that went to the disk after it was unmounted are not on it.
+    if (DiskLost()) returnCode_ |= action == FileAction::kDelete ? 4 : 8;
     cancelled_ = cancelled_ || step.Cancelled();
     cancelledItem_ = step.CancelledItem();
     ui_.SetProgressLine(0, "");
@@ -228,6 +247,7 @@ int Win32Quillon::ActionStep() {
   EndCancelledAndTimed();
   // A second action step finds nothing to do.
   options_.copy = options_.deleteFiles = options_.changeAttributes = false;
+  diskRun_.reset();
   ui_.SetBusyText("");
   busy_ = kEngineIdle;
   return returnCode_;

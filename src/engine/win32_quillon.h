@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,8 @@ class Win32Quillon {
  private:
   void Reset();
   void FlushMessages();
+  // Whether a folder the run holds is gone or on another disk now; reports it.
+  bool DiskLost();
   // Chooses and checks the Reference/Copy To path; false stops the scan.
   bool ChooseReference(const ArgumentTable& args, int pathTokens, std::size_t lastPathToken);
   void ScanPaths(const ArgumentTable& args, std::size_t referenceToken);
@@ -120,6 +123,9 @@ class Win32Quillon {
   void EndCancelledAndTimed();
 
   Win32Files& files_;
+  // From the listing to the end of the action: the folders the run reached
+  // stay the ones it listed.
+  std::unique_ptr<DiskRun> diskRun_;
   UserInterface& ui_;
   const Clock& clock_;
   std::string programName_ = kProductName;

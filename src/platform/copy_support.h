@@ -30,6 +30,18 @@ int RenameHostEntry(const std::string& from, const std::string& to);
 // old name when it was renamed.
 int RenameToCase(const std::string& hostDir, const std::string& name, std::string* previous = nullptr);
 
+// The same within an open directory (O_PATH will do).
+int RenameToCaseAt(int dirFd, const std::string& name, std::string* previous = nullptr);
+
+// "/proc/self/fd/<fd>": the file a descriptor was opened on, wherever it is
+// now, for the calls that take no descriptor.
+std::string DescriptorPath(int fd);
+
+// Gives an open directory (O_PATH will do) the permission bits (and owner,
+// as root) or the modification time of another. 0 or errno.
+int CopyDirectoryModeAt(int fromFd, int toFd);
+int CopyDirectoryTimeAt(int fromFd, int toFd);
+
 // Gives a directory the permission bits of another (and its owner, as
 // root), so a private source directory stays private in the backup. 0 or
 // errno.

@@ -136,12 +136,23 @@ std::vector<std::string> DirectoryNames(int dirFd) {
 FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
                                const FindOptions& options, const FindVisitor& visit) {
   FindResult result;
-  const int noFollow = options.followLink ? 0 : O_NOFOLLOW;  // a link there fails as no directory (ENOTDIR)
-  const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow);
-  if (dirFd < 0) {
-    result.error = errno == ELOOP && noFollow != 0 ? ENOTDIR : errno;
-    result.status = StatusOf(result.error);
-    return result;
+  int dirFd = -1;
+  if (options.disk != nullptr) {
+    UniqueFd opened;
+    if (const int err = options.disk->OpenDirectory(hostDir, opened); err != 0) {
+      result.error = err;
+      result.status = StatusOf(err);
+      return result;
+    }
+    dirFd = opened.release();
+  } else {
+    const int noFollow = options.followLink ? 0 : O_NOFOLLOW;  // a link there fails as no directory (ENOTDIR)
+    dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow);
+    if (dirFd < 0) {
+      result.error = errno == ELOOP && noFollow != 0 ? ENOTDIR : errno;
+      result.status = StatusOf(result.error);
+      return result;
+    }
   }
   if (pattern.empty()) pattern = "*.*";
   DosAttribReader storedBits(dirFd, hostDir);

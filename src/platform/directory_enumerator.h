@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/win32_files.h"
 
 namespace v2 {
@@ -61,6 +62,9 @@ struct FindOptions {
   // Whether the directory itself may be reached through a symbolic link as
   // its last component; if not, a link there is no directory (path not found).
   bool followLink = true;
+  // When set, the directory is opened through it (no link followed below
+  // its root, whatever followLink says) rather than by its path.
+  const FileSystem* disk = nullptr;
 };
 
 struct FindResult {

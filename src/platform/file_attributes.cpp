@@ -184,25 +184,42 @@ AttributePlan PlanAttributes(const FileFacts& facts, std::string_view name, std:
 
 bool IgnorableXattrError(int err) { return NoXattrSupport(err); }
 
-int SetHostAttributes(const std::string& hostPath, std::uint32_t attributes) {
-  struct stat st {};
-  if (::lstat(hostPath.c_str(), &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return 0;  // nothing can be kept on these
-  const AttributePlan plan = PlanAttributes(FactsOf(st), BaseName(hostPath), attributes);
+namespace {
 
+// The stored bits and the mode of an entry whose status is `st`, reached by
+// `path` without a link to follow.
+int SetEntryAttributes(const std::string& path, const struct stat& st, std::string_view name,
+                       std::uint32_t attributes) {
+  const AttributePlan plan = PlanAttributes(FactsOf(st), name, attributes);
   // Writing a user attribute needs write access to the file.
   const bool madeWritable = (st.st_mode & S_IWUSR) == 0;
-  if (madeWritable && ::chmod(hostPath.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return errno;
+  if (madeWritable && ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return errno;
   int result = 0;
   if (!plan.value) {
-    if (::lremovexattr(hostPath.c_str(), kDosAttribName) != 0 && errno != ENODATA && !NoXattrSupport(errno))
+    if (::removexattr(path.c_str(), kDosAttribName) != 0 && errno != ENODATA && !NoXattrSupport(errno))
       result = errno;
-  } else if (::lsetxattr(hostPath.c_str(), kDosAttribName, plan.value->data(), plan.value->size(), 0) != 0 &&
+  } else if (::setxattr(path.c_str(), kDosAttribName, plan.value->data(), plan.value->size(), 0) != 0 &&
              !NoXattrSupport(errno)) {
     result = errno;
   }
-  if ((madeWritable || plan.mode != (st.st_mode & 07777)) && ::chmod(hostPath.c_str(), plan.mode) != 0 && result == 0)
+  if ((madeWritable || plan.mode != (st.st_mode & 07777)) && ::chmod(path.c_str(), plan.mode) != 0 && result == 0)
     result = errno;
+  return result;
+}
+
+}  // namespace
+
+int SetHostAttributes(const std::string& hostPath, std::uint32_t attributes) {
+  // Everything below happens to the entry opened here: a name swapped for
+  // a link meanwhile changes nothing elsewhere.
+  const int fd = ::open(hostPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int result = ::fstat(fd, &st) == 0 ? 0 : errno;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (result == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))  // nothing can be kept on others
+    result = SetEntryAttributes(self, st, BaseName(hostPath), attributes);
+  ::close(fd);
   return result;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/file_attributes.h"
 #include "platform/text.h"
+#include "platform/unique_fd.h"
 
 namespace v2 {
 
@@ -23,33 +24,10 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{8} << 20;  // progress and cancel granularity
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
-// Closes a descriptor when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-std::string DirectoryPart(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// "<dir>/.<name>.v2~" with the name cut so that the whole stays a valid name.
-std::string TempPrefix(const std::string& target) {
-  const auto slash = target.rfind('/');
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+// ".<name>.v2~" with the name cut so that the whole stays a valid name.
+std::string TempPrefix(std::string name) {
   CutToChars(name, 60);
-  return DirectoryPart(target) + "/." + name + ".v2~";
+  return "." + name + ".v2~";
 }
 
 bool IsSparse(const struct stat& st) {
@@ -142,93 +120,99 @@ int CopySparse(int in, int out, off_t size, RangeCopier& copier) {
   return ::ftruncate(out, size) == 0 ? 0 : errno;
 }
 
-// A free temporary name beside the target, for a link or a symlink made
-// there by `make` (which returns 0 or errno, EEXIST to try another name).
+// A free temporary name beside the target, for a file, a link or a symlink
+// made there by `make` (which returns 0 or errno, EEXIST to try another name).
 template <typename Make>
-int WithTempName(const std::string& target, std::string& tempPath, Make make) {
+int WithTempName(const std::string& targetName, std::string& tempName, Make make) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", random());
-    tempPath = TempPrefix(target) + suffix;
-    const int err = make(tempPath);
-    if (err != EEXIST) return err;
+    tempName = TempPrefix(targetName) + suffix;
+    const int err = make(tempName);
+    if (err == 0) return 0;
+    if (err != EEXIST) {
+      tempName.clear();  // nothing of ours goes by that name
+      return err;
+    }
   }
+  tempName.clear();
   return EEXIST;
 }
 
 // The copy's file until it is whole: unnamed (O_TMPFILE) where the file
 // system allows, so a crash leaves nothing behind, else a temporary name
-// beside the target. Publish gives it the target's name, replacing an old
-// file only then; a file never published is removed.
+// beside the target. Publish gives it the target's name in the directory it
+// was made in, replacing an old file only then; a file never published is
+// removed.
 class PendingFile {
  public:
   ~PendingFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (!tempName_.empty()) ::unlinkat(dirFd_, tempName_.c_str(), 0);
   }
 
-  int Open(const std::string& target) {
-    fd_ = ::open(DirectoryPart(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  int Open(int dirFd, const std::string& name) {
+    dirFd_ = dirFd;
+    fd_ = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ >= 0) return 0;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-    tempPath_ = TempPrefix(target) + "XXXXXX";
-    fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
-    if (fd_ >= 0) return 0;
-    tempPath_.clear();
-    return errno;
+    return WithTempName(name, tempName_, [this, dirFd](const std::string& temp) {
+      fd_ = ::openat(dirFd, temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+      return fd_ >= 0 ? 0 : errno;
+    });
   }
 
   int fd() const { return fd_; }
 
-  int Publish(const std::string& target) {
-    if (tempPath_.empty()) {
-      int err = Link(target);
-      if (err == EEXIST) {
-        err = WithTempName(target, tempPath_, [this](const std::string& temp) { return Link(temp); });
-        if (err != 0) tempPath_.clear();
-      }
+  int Publish(const std::string& name) {
+    if (tempName_.empty()) {
+      int err = Link(name);
+      if (err == EEXIST) err = WithTempName(name, tempName_, [this](const std::string& temp) { return Link(temp); });
       if (err != 0) return err;
     }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return errno;  // a late write error (network file systems)
-    if (!tempPath_.empty()) {
-      if (::rename(tempPath_.c_str(), target.c_str()) != 0) return errno;
-      tempPath_.clear();
+    if (!tempName_.empty()) {
+      if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name.c_str()) != 0) return errno;
+      tempName_.clear();
     }
     return 0;
   }
 
  private:
   // Names the unnamed file.
-  int Link(const std::string& path) const {
-    if (::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  int Link(const std::string& name) const {
+    if (::linkat(fd_, "", dirFd_, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
     if (errno == EEXIST) return EEXIST;
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    return ::linkat(AT_FDCWD, self.c_str(), dirFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
   }
 
+  int dirFd_ = -1;
   int fd_ = -1;
-  std::string tempPath_;
+  std::string tempName_;
 };
 
-int CopySymlink(const std::string& from, const std::string& to, const struct stat& st) {
+int CopySymlink(int fromDir, const std::string& fromName, int toDir, const std::string& toName,
+                const struct stat& st) {
   std::string linkTarget(static_cast<std::size_t>(st.st_size) + 1, '\0');
-  const ssize_t n = ::readlink(from.c_str(), linkTarget.data(), linkTarget.size());
+  const ssize_t n = ::readlinkat(fromDir, fromName.c_str(), linkTarget.data(), linkTarget.size());
   if (n < 0) return errno;
   linkTarget.resize(static_cast<std::size_t>(n));
   std::string temp;
-  if (const int err = WithTempName(
-          to, temp,
-          [&](const std::string& path) { return ::symlink(linkTarget.c_str(), path.c_str()) == 0 ? 0 : errno; });
+  if (const int err = WithTempName(toName, temp,
+                                   [&](const std::string& name) {
+                                     return ::symlinkat(linkTarget.c_str(), toDir, name.c_str()) == 0 ? 0 : errno;
+                                   });
       err != 0)
     return err;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  ::utimensat(AT_FDCWD, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
-  if (::rename(temp.c_str(), to.c_str()) != 0) {
+  ::utimensat(toDir, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  if (::renameat(toDir, temp.c_str(), toDir, toName.c_str()) != 0) {
     const int err = errno;
-    ::unlink(temp.c_str());
+    ::unlinkat(toDir, temp.c_str(), 0);
     return err;
   }
   return 0;
@@ -268,18 +252,18 @@ int CopyMetadata(int in, int out, const struct stat& st, const std::string& targ
 
 }  // namespace
 
-int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress,
-                 std::optional<std::uint32_t> attributes) {
+int CopyFileAt(int fromDir, const std::string& fromName, int toDir, const std::string& toName,
+               const CopyProgress& progress, std::optional<std::uint32_t> attributes) {
   struct stat st {};
-  if (::lstat(from.c_str(), &st) != 0) return errno;
+  if (::fstatat(fromDir, fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (S_ISLNK(st.st_mode)) {
     if (progress && !progress(0, 0)) return ECANCELED;
-    return CopySymlink(from, to, st);
+    return CopySymlink(fromDir, fromName, toDir, toName, st);
   }
   if (!S_ISREG(st.st_mode)) return EOPNOTSUPP;  // devices, FIFOs, sockets hold no data to copy
 
-  Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  UniqueFd in(::openat(fromDir, fromName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (in.get() < 0) return errno;
   if (::fstat(in.get(), &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return EOPNOTSUPP;
@@ -287,7 +271,7 @@ int CopyHostFile(const std::string& from, const std::string& to, const CopyProgr
     const std::uint64_t total = static_cast<std::uint64_t>(st.st_size);
     if (progress && !progress(0, total)) return ECANCELED;
     PendingFile out;
-    if (const int err = out.Open(to); err != 0) return err;
+    if (const int err = out.Open(toDir, toName); err != 0) return err;
     RangeCopier copier(in.get(), out.fd(), total, progress);
     int err = IsSparse(st) ? CopySparse(in.get(), out.fd(), st.st_size, copier) : copier.Copy(0, st.st_size);
     if (err != 0) return err;
@@ -298,22 +282,23 @@ int CopyHostFile(const std::string& from, const std::string& to, const CopyProgr
       st = after;
       continue;
     }
-    err = CopyMetadata(in.get(), out.fd(), st, to, attributes);
-    if (err == 0) err = out.Publish(to);
+    err = CopyMetadata(in.get(), out.fd(), st, toName, attributes);
+    if (err == 0) err = out.Publish(toName);
     return err;
   }
 }
 
-int MoveHostFile(const std::string& from, const std::string& to, const CopyProgress& progress, bool* movedInPlace) {
+int MoveFileAt(int fromDir, const std::string& fromName, int toDir, const std::string& toName,
+               const CopyProgress& progress, bool* movedInPlace) {
   if (movedInPlace != nullptr) *movedInPlace = false;
   struct stat st {};
-  if (::lstat(from.c_str(), &st) != 0) return errno;
-  int err = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  if (::fstatat(fromDir, fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  int err = ::renameat2(fromDir, fromName.c_str(), toDir, toName.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
   if (err == EINVAL || err == ENOSYS) {
     // The file system cannot refuse to replace by itself.
     struct stat target {};
-    if (::lstat(to.c_str(), &target) == 0) return EEXIST;
-    err = ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    if (::fstatat(toDir, toName.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    err = ::renameat(fromDir, fromName.c_str(), toDir, toName.c_str()) == 0 ? 0 : errno;
   }
   if (err == 0) {
     if (movedInPlace != nullptr) *movedInPlace = true;
@@ -323,24 +308,83 @@ int MoveHostFile(const std::string& from, const std::string& to, const CopyProgr
   }
   if (err != EXDEV || S_ISDIR(st.st_mode)) return err;
   struct stat target {};
-  if (::lstat(to.c_str(), &target) == 0) return EEXIST;
-  if (const int copyErr = CopyHostFile(from, to, progress); copyErr != 0) return copyErr;
-  return DeleteHostFile(from);
+  if (::fstatat(toDir, toName.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (const int copyErr = CopyFileAt(fromDir, fromName, toDir, toName, progress); copyErr != 0) return copyErr;
+  return DeleteFileAt(fromDir, fromName);
+}
+
+int DeleteFileAt(int dir, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  return ::unlinkat(dir, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int CreateDirectoryAt(int dir, const std::string& name) {
+  return ::mkdirat(dir, name.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+int RemoveDirectoryAt(int dir, const std::string& name) {
+  return ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+namespace {
+
+// The directory a host path names an entry of, opened for the *at calls
+// (symlinks on its way followed, as a path given by hand means them), and
+// the entry's name.
+struct HostEntry {
+  UniqueFd dir;
+  std::string name;
+  int error = 0;
+};
+
+HostEntry OpenHostEntry(const std::string& path) {
+  HostEntry entry;
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  entry.dir.reset(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (entry.dir.get() < 0) entry.error = errno;
+  if (entry.name.empty()) entry.error = EINVAL;
+  return entry;
+}
+
+}  // namespace
+
+int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress,
+                 std::optional<std::uint32_t> attributes) {
+  const HostEntry source = OpenHostEntry(from), target = OpenHostEntry(to);
+  if (source.error != 0) return source.error;
+  if (target.error != 0) return target.error;
+  return CopyFileAt(source.dir.get(), source.name, target.dir.get(), target.name, progress, attributes);
+}
+
+int MoveHostFile(const std::string& from, const std::string& to, const CopyProgress& progress, bool* movedInPlace) {
+  if (movedInPlace != nullptr) *movedInPlace = false;
+  const HostEntry source = OpenHostEntry(from), target = OpenHostEntry(to);
+  if (source.error != 0) return source.error;
+  if (target.error != 0) return target.error;
+  return MoveFileAt(source.dir.get(), source.name, target.dir.get(), target.name, progress, movedInPlace);
 }
 
 int DeleteHostFile(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  const HostEntry entry = OpenHostEntry(path);
+  return entry.error != 0 ? entry.error : DeleteFileAt(entry.dir.get(), entry.name);
 }
 
-int CreateHostDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+int CreateHostDirectory(const std::string& path) {
+  const HostEntry entry = OpenHostEntry(path);
+  return entry.error != 0 ? entry.error : CreateDirectoryAt(entry.dir.get(), entry.name);
+}
 
-int RemoveHostDirectory(const std::string& path) { return ::rmdir(path.c_str()) == 0 ? 0 : errno; }
+int RemoveHostDirectory(const std::string& path) {
+  const HostEntry entry = OpenHostEntry(path);
+  return entry.error != 0 ? entry.error : RemoveDirectoryAt(entry.dir.get(), entry.name);
+}
 
 namespace {
-// Runs a host operation on the host path of a Windows path.
+// Runs an operation of the disk on the host path of a Windows path.
 template <typename Op>
 int OnHost(const Win32Files& files, std::string_view path, Op op) {
   const auto host = files.ToHost(path);
@@ -350,7 +394,7 @@ int OnHost(const Win32Files& files, std::string_view path, Op op) {
 
 int FileOperations::CreateDirectory(std::string_view path) const {
   return OnHost(files_, path, [&](const std::string& host) {
-    const int err = CreateHostDirectory(host);
+    const int err = files_.Disk().CreateDirectory(host);
     if (err == 0) files_.NoteAdded(host);
     return err;
   });
@@ -358,7 +402,7 @@ int FileOperations::CreateDirectory(std::string_view path) const {
 
 int FileOperations::RemoveDirectory(std::string_view path) const {
   return OnHost(files_, path, [&](const std::string& host) {
-    const int err = RemoveHostDirectory(host);
+    const int err = files_.Disk().RemoveDirectory(host);
     if (err == 0) files_.NoteRemoved(host);
     return err;
   });
@@ -366,7 +410,7 @@ int FileOperations::RemoveDirectory(std::string_view path) const {
 
 int FileOperations::DeleteFile(std::string_view path) const {
   return OnHost(files_, path, [&](const std::string& host) {
-    const int err = DeleteHostFile(host);
+    const int err = files_.Disk().DeleteFile(host);
     if (err == 0) files_.NoteRemoved(host);
     return err;
   });
@@ -376,7 +420,7 @@ int FileOperations::CopyFile(std::string_view from, std::string_view to, const C
                              std::optional<std::uint32_t> attributes) const {
   return OnHost(files_, from, [&](const std::string& hostFrom) {
     return OnHost(files_, to, [&](const std::string& hostTo) {
-      const int err = CopyHostFile(hostFrom, hostTo, progress, attributes);
+      const int err = files_.Disk().CopyFile(hostFrom, hostTo, progress, attributes);
       if (err == 0) files_.NoteAdded(hostTo);
       return err;
     });
@@ -387,7 +431,7 @@ int FileOperations::MoveFile(std::string_view from, std::string_view to, const C
                              bool* movedInPlace) const {
   return OnHost(files_, from, [&](const std::string& hostFrom) {
     return OnHost(files_, to, [&](const std::string& hostTo) {
-      const int err = MoveHostFile(hostFrom, hostTo, progress, movedInPlace);
+      const int err = files_.Disk().MoveFile(hostFrom, hostTo, progress, movedInPlace);
       if (err == 0) {
         files_.NoteRemoved(hostFrom);
         files_.NoteAdded(hostTo);
@@ -398,11 +442,11 @@ int FileOperations::MoveFile(std::string_view from, std::string_view to, const C
 }
 
 int FileOperations::GetAttributes(std::string_view path, std::uint32_t& attributes) const {
-  return OnHost(files_, path, [&](const std::string& host) { return GetHostAttributes(host, attributes); });
+  return OnHost(files_, path, [&](const std::string& host) { return files_.Disk().GetAttributes(host, attributes); });
 }
 
 int FileOperations::SetAttributes(std::string_view path, std::uint32_t attributes) const {
-  return OnHost(files_, path, [&](const std::string& host) { return SetHostAttributes(host, attributes); });
+  return OnHost(files_, path, [&](const std::string& host) { return files_.Disk().SetAttributes(host, attributes); });
 }
 
 }  // namespace v2

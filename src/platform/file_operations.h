@@ -24,19 +24,26 @@
 #include <string>
 #include <string_view>
 
+#include "platform/copy_progress.h"
 #include "platform/win32_files.h"
 
 namespace v2 {
 
-// The source changed while it was copied, on both tries (not an errno).
-inline constexpr int kCopySourceChanged = -6;
+// Operations on the entries of open directories (a descriptor, O_PATH will
+// do, and one name): nothing on the way is looked up again, and the entry
+// itself is never followed when it is a symlink.
+int CopyFileAt(int fromDir, const std::string& fromName, int toDir, const std::string& toName,
+               const CopyProgress& progress = {}, std::optional<std::uint32_t> attributes = std::nullopt);
+int MoveFileAt(int fromDir, const std::string& fromName, int toDir, const std::string& toName,
+               const CopyProgress& progress = {}, bool* movedInPlace = nullptr);
+int DeleteFileAt(int dir, const std::string& name);  // EISDIR for a directory
+int CreateDirectoryAt(int dir, const std::string& name);
+int RemoveDirectoryAt(int dir, const std::string& name);  // it must be empty
 
-// Called with the bytes done and the total, at the start and after every
-// chunk; returning false cancels.
-using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
-
-// Host-level operations (host paths).
-// With attributes given the copy gets those (R, H, S, A, T, O, I) instead of
+// The same on host paths given by hand: symlinks on the way to the entry
+// are followed, the entry itself is not. A run's file work goes through
+// FileSystem instead, which follows none below a drive root.
+// With attributes given, the copy gets those (R, H, S, A, T, O, I) instead of
 // the source's, in the same pass: the engine's "source's attributes plus
 // archive" costs nothing extra then.
 int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},

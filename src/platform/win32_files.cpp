@@ -31,7 +31,24 @@ std::string_view Unquoted(std::string_view path) {
   return path;
 }
 
-Win32Files::Win32Files(DriveTable drives) : drives_(std::move(drives)) {
+namespace {
+
+std::vector<std::string> RootsOf(const DriveTable& drives) {
+  std::vector<std::string> roots;
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (const std::string* root = drives.Root(letter)) roots.push_back(*root);
+  return roots;
+}
+
+}  // namespace
+
+void Win32Files::SetDrives(DriveTable drives) {
+  drives_ = std::move(drives);
+  disk_->SetRoots(RootsOf(drives_));
+}
+
+Win32Files::Win32Files(DriveTable drives)
+    : drives_(std::move(drives)), disk_(std::make_shared<DiskFileSystem>(RootsOf(drives_))), fileSystem_(disk_) {
   for (int i = 0; i < 26; ++i) {
     if (drives_.Root(static_cast<char>('A' + i)) != nullptr) {
       currentDrive_ = static_cast<char>('A' + i);

@@ -6,11 +6,13 @@
 // look-up keeps a directory's names): use it from the thread that owns it.
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/case_lookup.h"
+#include "platform/disk_file_system.h"
 #include "platform/drive_table.h"
 
 namespace v2 {
@@ -21,9 +23,18 @@ class Win32Files {
   // on its drive; every other drive's current directory is its root.
   explicit Win32Files(DriveTable drives = DriveTable::FromEnvironment());
   virtual ~Win32Files() = default;
+  // Moved, never copied: a copy would share the disk and its run state.
+  Win32Files(Win32Files&&) = default;
+  Win32Files& operator=(Win32Files&&) = default;
 
   const DriveTable& Drives() const { return drives_; }
-  DriveTable& Drives() { return drives_; }
+  void SetDrives(DriveTable drives);
+
+  // The file system a run's file work goes through: the disk, reached below
+  // the drive roots without following links; tests put another in its place.
+  const FileSystem& Disk() const { return *fileSystem_; }
+  void SetFileSystem(std::shared_ptr<const FileSystem> fileSystem) { fileSystem_ = std::move(fileSystem); }
+  std::shared_ptr<const FileSystem> SharedDisk() const { return fileSystem_; }
 
   // The host path of a Windows path (surrounding quotes allowed), each
   // existing component matched as described above; the components that do
@@ -69,6 +80,8 @@ class Win32Files {
 
  private:
   DriveTable drives_;
+  std::shared_ptr<DiskFileSystem> disk_;
+  std::shared_ptr<const FileSystem> fileSystem_;
   char currentDrive_ = 'C';
   std::array<std::string, 26> currentDirs_{};  // empty: the root
   mutable CaseLookup lookup_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_system.h"
 #include "platform/text.h"
 
 namespace v2 {
@@ -22,6 +23,9 @@ void CutLocal(std::string& text) { CutToChars(text, Win32Error::kMaxText); }
 }  // namespace
 
 const char* SystemText(int code) {
+  // The disk's own refusals, which no errno says.
+  if (code == kLinkOnPath) return "A folder on the way is a symbolic link: not followed.";
+  if (code == kDiskChanged) return "The folder is gone or on another disk than when the run began.";
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
   return strerrordesc_np(code);
 #else

@@ -139,7 +139,7 @@ void Vellory2Session::DrivesChanged() {
 }
 
 void Vellory2Session::RebuildDrives() {
-  if (!host_.DrivesGiven()) host_.Files().Drives() = DriveTable::FromEnvironment(host_.ProgramDirectoryPath());
+  if (!host_.DrivesGiven()) host_.Files().SetDrives(DriveTable::FromEnvironment(host_.ProgramDirectoryPath()));
   DrivesChanged();
 }
 

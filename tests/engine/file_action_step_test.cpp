@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine_fixture.h"
+#include "platform/disk_file_system.h"
 #include "platform/file_operations.h"
+#include "platform/text.h"
+#include "support/faulty_file_system.h"
 #include "support/scripted_user_interface.h"
 
 namespace v2::test {
@@ -774,6 +778,110 @@ TEST(PendingActionTest, NeedsTheFileManagerSomethingListedAndNoCancel) {
   o.changeAttributes = true;
   o.subdirectories = false;
   EXPECT_EQ(PendingAction(o, listed, false), FileAction::kChangeAttributes);
+}
+
+// A user who may write in the backup swaps one of its folders for a link to
+// a folder of someone else's while a run started by root is under way:
+// nothing outside the backup is written, deleted or given another mode.
+TEST_F(ActionStepTest, AFolderSwappedForALinkDuringTheRunIsNeverFollowed) {
+  struct Case {
+    const char* what;
+    const char* line;
+    const char* operation;  // the call before which the folder is swapped
+    const char* folder;     // below the temporary directory
+    int failureBit;
+  };
+  const Case cases[] = {
+      {"copy over a file", "C:\\src E:\\bak /fm/cp/s/rs/nf/-k", "copy", "e/bak/sub", 8},
+      {"owner and mode of a new directory", "C:\\src E:\\bak /fm/cp/s/rs/nf/-k", "mode", "e/bak/fresh", 0},
+      {"delete", "E:\\bak C:\\src /fm/del/s/rs/nm/-k", "delete", "e/bak/sub", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Host("c"));
+    std::filesystem::remove_all(Host("e"));
+    std::filesystem::remove_all(Host("victim"));
+    File("c/src/sub/passwd", "attacker:x:0:0", kNoon2024 + 100);
+    File("c/src/fresh/f.txt", "f");
+    if (std::string(c.operation) == "delete") std::filesystem::remove_all(Host("c/src/sub"));
+    File("e/bak/sub/passwd", "old", kNoon2024);
+    File("e/bak/sub/shadow", "old");
+    File("victim/passwd", "root:x:0:0");
+    File("victim/shadow", "root:secret");
+    ::chmod(Host("victim").c_str(), 0700);
+    bool swapped = false;
+    const std::string folder = Host(c.folder), victim = Host("victim");
+    files_->SetFileSystem(std::make_shared<FaultyFileSystem>(
+        std::make_shared<DiskFileSystem>(std::vector<std::string>{Host("c"), Host("e")}),
+        [&](std::string_view operation, const std::string& path) {
+          if (!swapped && operation == c.operation && path.rfind(folder, 0) == 0) {
+            swapped = true;
+            FaultyFileSystem::SwapForLink(folder, victim);
+          }
+          return 0;
+        }));
+    Run(c.line);
+    const int rc = engine_->ActionStep();
+    EXPECT_TRUE(swapped);
+    if (c.failureBit != 0) {
+      EXPECT_EQ(rc & c.failureBit, c.failureBit);
+    }
+    EXPECT_EQ(Read("victim/passwd"), "root:x:0:0");
+    EXPECT_EQ(Read("victim/shadow"), "root:secret");
+    struct stat st {};
+    ASSERT_EQ(::stat(Host("victim").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_FALSE(Exists("victim/f.txt"));
+  }
+}
+
+// A failing disk fails the one file: the old backup copy stays whole, no
+// temporary file is left, and the other files are copied.
+TEST_F(ActionStepTest, AnErrorOfTheDiskFailsOnlyThatFile) {
+  for (const int error : {EIO, ENOSPC, ENODEV}) {
+    SCOPED_TRACE(error);
+    std::filesystem::remove_all(Host("e"));
+    File("c/src/a.txt", "new a", kNoon2024 + 100);
+    File("c/src/b.txt", "new b", kNoon2024 + 100);
+    File("c/src/c.txt", "new c", kNoon2024 + 100);
+    File("e/bak/b.txt", "old b", kNoon2024);
+    files_->SetFileSystem(std::make_shared<FaultyFileSystem>(
+        std::make_shared<DiskFileSystem>(std::vector<std::string>{Host("c"), Host("e")}),
+        [&](std::string_view operation, const std::string& path) {
+          return operation == "copy" && path == Host("e/bak/b.txt") ? error : 0;
+        }));
+    ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/nf/-k"), 0);
+    EXPECT_EQ(engine_->ActionStep() & 8, 8);
+    EXPECT_EQ(Read("e/bak/a.txt"), "new a");
+    EXPECT_EQ(Read("e/bak/b.txt"), "old b");
+    EXPECT_EQ(Read("e/bak/c.txt"), "new c");
+    EXPECT_TRUE(TempFiles("e").empty());
+  }
+}
+
+// The backup disk leaves during the copy (unmounted lazily: its bare mount
+// directory is what the path shows now): nothing goes into that directory,
+// the step stops with one message that names the folder, and the run fails.
+TEST_F(ActionStepTest, ABackupDiskThatLeavesDuringTheCopyStopsTheStep) {
+  for (int i = 0; i < 40; ++i) File(Format("c/src/f%02d.txt", i), "data", kNoon2024 + 100);
+  Dir("e/bak");
+  int copies = 0;
+  files_->SetFileSystem(std::make_shared<FaultyFileSystem>(
+      std::make_shared<DiskFileSystem>(std::vector<std::string>{Host("c"), Host("e")}, 0),
+      [&](std::string_view operation, const std::string&) {
+        if (operation == "copy" && ++copies == 5) {
+          std::rename(Host("e").c_str(), Host("e.gone").c_str());
+          tmp_.MakeDir("e/bak");
+        }
+        return 0;
+      }));
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/nf/-k"), 0);
+  EXPECT_EQ(engine_->ActionStep() & 8, 8);
+  EXPECT_TRUE(std::filesystem::is_empty(Host("e/bak")));
+  EXPECT_LT(copies, 40) << "the step went on after the disk left";
+  EXPECT_TRUE(ui_.asked.size() <= 1) << "a box for every file that was left";
+  EXPECT_TRUE(std::any_of(messages_.begin(), messages_.end(),
+                          [](const std::string& m) { return m.find("Disk Changed") != std::string::npos; }));
 }
 
 }  // namespace

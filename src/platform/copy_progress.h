@@ -1,0 +1,16 @@
+#pragma once
+// What a copy reports as it goes, and its own failure code.
+
+#include <cstdint>
+#include <functional>
+
+namespace v2 {
+
+// The source changed while it was copied, on both tries (not an errno).
+inline constexpr int kCopySourceChanged = -6;
+
+// Called with the bytes done and the total, at the start and after every
+// chunk; returning false cancels.
+using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+}  // namespace v2
