@@ -20,11 +20,14 @@ struct CheckedLine {
   std::string text;  // trimmed
   std::string verdict;
   bool problem = false;  // probably not what its writer meant
+  unsigned takenBy = 0;   // bit (1 << Action) for each action that takes it as a path line
+  unsigned stopsFor = 0;  // the actions whose run stops at it before anything is done
 };
 
 struct CheckFinding {
   std::string text;
   bool problem = true;  // false: what the run will do about it
+  unsigned stopsFor = 0;
 };
 
 struct ControlCheck {
