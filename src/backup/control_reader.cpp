@@ -8,11 +8,14 @@ namespace {
 
 constexpr std::string_view kDriveKeys[] = {"ASD", "ABD", "AMBD"};
 
-// The key a line begins with, compared as written (upper case) or, with
-// `anyCase`, without regard to case; -1 for none.
-int DriveKeyOf(std::string_view text, bool anyCase) {
-  for (int k = 0; k < 3; ++k)
-    if (anyCase ? StartsWithNoCase(text, kDriveKeys[k]) : text.starts_with(kDriveKeys[k])) return k;
+// The key a line begins with as written (upper case); -1 for none. With
+// `meant`, a key in any case followed by "=" (a line meant as a key line).
+int DriveKeyOf(std::string_view text, bool meant) {
+  for (int k = 0; k < 3; ++k) {
+    if (!meant && text.starts_with(kDriveKeys[k])) return k;
+    if (meant && StartsWithNoCase(text, kDriveKeys[k]) && TrimWhite(text.substr(kDriveKeys[k].size())).starts_with('='))
+      return k;
+  }
   return -1;
 }
 

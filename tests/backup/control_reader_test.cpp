@@ -19,7 +19,7 @@ class ControlReaderTest : public test::PendingMessageTest {};
 // line after line; the first other line, a blank one too, ends them.
 TEST_F(ControlReaderTest, AllowedDriveKeys) {
   const ControlLines lines = Lines({"[Allowed Drives]", "ASD=--C", "ABD = E", "asd=ABC", "AMBD=F", "",
-                                    "[Allowed Drives]", "", "ASD=ABC", "[Allowed Drives]", "AMBDx", "[Copy]"});
+                                    "[Allowed Drives]", "", "ASD=ABC", "[Allowed Drives]", "AMBDx", "[Copy]", "abdomen"});
   const ControlReading reading(lines);
   struct Case {
     int line;
@@ -34,6 +34,7 @@ TEST_F(ControlReaderTest, AllowedDriveKeys) {
       {5, LineRole::kOther, kMultipleKey, ""},
       {9, LineRole::kOther, kSourceKey, ""},  // after a blank line
       {11, LineRole::kDriveKey, kMultipleKey, "x"},
+      {13, LineRole::kOther, -1, ""},  // no "=": not meant as a key
   };
   for (const Case& c : cases) {
     const ReadLine& line = reading.Lines()[static_cast<std::size_t>(c.line - 1)];
