@@ -4,7 +4,9 @@
 // placeholder (with the line to write instead), a heading word that names
 // no action. Then the directories missing on the chosen drives, and a
 // backup directory inside a source directory or the other way round. It
-// only reads; a run still takes the lines exactly as they stand.
+// reads the lines with the run's own reader and only reads; a run still
+// takes the lines exactly as they stand. Which lines stop a run, and which
+// lines each action takes, are kept for callers that compare the two.
 
 #include <string>
 #include <vector>
