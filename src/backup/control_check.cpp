@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "backup/clean_reach.h"
+#include "backup/control_reader.h"
 #include "platform/text.h"
 #include "settings/parse_token.h"
 
@@ -12,6 +14,8 @@ namespace {
 
 constexpr const char* kActionNames[kActionCount] = {"Make", "Clean", "Total", "Copy", "Delete"};
 constexpr unsigned kBackupActions = (1u << kMake) | (1u << kCopy) | (1u << kDelete);
+// The actions whose lines' source directories the run verifies before it starts.
+constexpr unsigned kVerifiedActions = (1u << kCopy) | (1u << kDelete);
 
 std::string Names(unsigned actions) {
   std::string names;
@@ -117,9 +121,9 @@ struct PathUse {
   std::string token;  // "?:\..."
 };
 
-std::string OnDrive(std::string path, char letter) {
+std::string OnDrive(std::string path, char letter, bool strip = true) {
   path[0] = letter;
-  if (path.size() > 3 && path.back() == '\\') path.pop_back();
+  if (strip && path.size() > 3 && path.back() == '\\') path.pop_back();
   return path;
 }
 
@@ -148,21 +152,32 @@ void CheckDirectories(const std::vector<PathUse>& uses, const Win32Files& files,
       DirectoryOf(path);
       exists = files.FileExists(path);
     }
+    // Make passes over a missing source; verification and the engine passes stop.
+    const unsigned stops = use.actions & (kVerifiedActions | (1u << kTotal));
     if (exists != -1) {
-      findings.push_back({Format("Line %d: %s is missing on source drive %c (%s): the run stops there", use.line,
-                                 path.c_str(), source, HostOf(files, path).c_str())});
+      findings.push_back({Format("Line %d: %s is missing on source drive %c (%s): %s", use.line, path.c_str(), source,
+                                 HostOf(files, path).c_str(), stops != 0 ? "the run stops there" : "Make passes over it"),
+                          true, stops});
       continue;
     }
+    if (path.size() != OnDrive(use.token, source).size() && (use.actions & (1u << kTotal)))
+      findings.push_back({Format("Line %d: %s names a file: Total needs a directory, the run stops there", use.line,
+                                 OnDrive(use.token, source).c_str()),
+                          true, 1u << kTotal});
     if ((use.actions & kBackupActions) == 0) continue;
     for (const char b : backupLetters) {
       const std::string backup = OnDrive(path, ToUpperAscii(b));
       pairs.push_back({use.line, path, backup});
       if (files.FileExists(backup) == -1) continue;
       const bool made = (use.actions & (1u << kMake)) != 0 && settings.State(kMake) > kNo;
-      findings.push_back({Format("Line %d: %s is missing on backup drive %c (%s): %s", use.line, backup.c_str(),
+      // Only the Copy lines' backup directories are verified.
+      const bool verified = (use.actions & (1u << kCopy)) != 0;
+      findings.push_back({Format("Line %d: %s is missing on backup drive %c (%s)%s", use.line, backup.c_str(),
                                  backup[0], HostOf(files, backup).c_str(),
-                                 made ? "Make creates it" : "the run stops there unless Make (MAKE=Y) creates it"),
-                          !made});
+                                 made       ? ": Make creates it"
+                                 : verified ? ": the run stops there unless Make (MAKE=Y) creates it"
+                                            : ""),
+                          !made, made || !verified ? 0u : 1u << kCopy});
     }
   }
   for (const Pair& s : pairs) {
@@ -181,7 +196,76 @@ void CheckDirectories(const std::vector<PathUse>& uses, const Win32Files& files,
   }
 }
 
-enum class Section { kNone, kComments, kHeader, kDexe, kAllowed, kActions };
+constexpr const char* kDriveKeyNames[] = {"source", "backup", "multiple backup"};
+constexpr std::string_view kDriveKeyWords[] = {"ASD", "ABD", "AMBD"};
+
+void HeadingVerdict(std::string_view text, std::string_view upper, unsigned actions, CheckedLine& checked) {
+  checked.verdict = actions != 0 ? "heading of " + Names(actions)
+                                 : std::string("heading of no action: every line below it is ignored");
+  checked.problem = actions == 0;
+  std::string word;
+  const auto note = [&] {
+    if (word.empty()) return;
+    // A heading of no action says so already; a likely typo is worth a word.
+    if (const std::string n = HeadingWordNote(word, upper); !n.empty() && (actions != 0 || n.ends_with("?)"))) {
+      checked.verdict += "; " + n;
+      checked.problem = true;
+    }
+    word.clear();
+  };
+  for (const char c : text.substr(1)) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_')
+      word.push_back(c);
+    else
+      note();
+  }
+  note();
+}
+
+// What a Clean line deletes, in words, and whether the run refuses it.
+void CleanVerdict(const Win32Files& files, const std::string& path, CheckedLine& checked) {
+  const CleanReach reach = ReachOfCleanPath(files, path);
+  if (reach.refusal != CleanReach::kNone) {
+    std::string why = CleanRefusalText(reach.refusal);
+    for (char& c : why) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    checked.verdict += "; Clean " + why + ": the run refuses it and deletes nothing (a Clean line names files)";
+    checked.problem = true;
+    checked.stopsFor |= 1u << kClean;
+  } else if (reach.everyFile) {
+    checked.verdict += "; Clean deletes every file under " + reach.folder;
+  }
+}
+
+// Why no reader takes a line, and what to write instead.
+void OtherVerdict(const ReadLine& line, std::string_view upper, const Win32Files& files, char source,
+                  CheckedLine& checked) {
+  const std::string_view text = line.text;
+  checked.problem = true;
+  if (line.argumentAction >= 0) {
+    checked.verdict = "ignored: " + std::string(text.substr(0, 5)) + " counts only below a " +
+                      kActionNames[line.argumentAction] + " heading";
+  } else if (line.driveKey >= 0) {
+    const std::string_view key = kDriveKeyWords[line.driveKey];
+    if (!text.starts_with(key)) {
+      checked.verdict = "ignored: a key in lower case is not recognised; write " + std::string(key) +
+                        std::string(text.substr(key.size()));
+      if (line.block != Block::kAllowedDrives) checked.verdict += " right below [Allowed Drives]";
+    } else {
+      checked.verdict = "ignored: allowed drives count only in the lines right below [Allowed Drives], with no "
+                        "blank line between";
+    }
+  } else if (IsPlaceholderPath(line.token)) {
+    checked.verdict = "ignored: no action heading above it";
+  } else if (std::string why = IgnoredPath(text, files, source); !why.empty()) {
+    checked.verdict = std::move(why);
+  } else if (upper.starts_with("REM")) {
+    checked.verdict = "ignored: a remark";
+    checked.problem = false;
+  } else {
+    checked.verdict = "ignored: not a ?:\\ line";
+    checked.problem = line.block == Block::kActions;
+  }
+}
 
 }  // namespace
 
@@ -194,115 +278,74 @@ ControlCheck CheckControlLines(const ControlLines& lines, const Win32Files& file
                                const std::string& backupLetters) {
   ControlCheck check;
   std::vector<PathUse> uses;
-  Section section = Section::kNone;
-  unsigned actions = 0;
+  const ControlReading reading(lines);
+  const char source = ToUpperAscii(settings.source);
   int number = 0;
-  for (const ControlLine& controlLine : lines) {
+  for (const ReadLine& line : reading.Lines()) {
     ++number;
-    const std::string_view text = TrimWhite(controlLine.text);
-    if (text.empty() || section == Section::kComments) {
-      if (!IsHeading(text)) continue;
-    }
+    if (line.role == LineRole::kBlank) continue;
+    if (line.block == Block::kComments && line.role != LineRole::kHeading) continue;
+    const std::string_view text = line.text;
     CheckedLine checked{number, std::string(text), {}, false};
     const std::string upper = UpperAscii(text);
-    if (section == Section::kAllowed && !(upper.starts_with("ASD") || upper.starts_with("ABD") ||
-                                          upper.starts_with("AMBD")))
-      section = Section::kNone;
-
-    if (IsHeading(text)) {
-      actions = HeadingActions(upper);
-      if (upper.find("[COMMENTS]") != std::string::npos) {
-        section = Section::kComments;
-        checked.verdict = "comments: ignored, with the lines below it";
-      } else if (upper.find("[HEADER]") != std::string::npos) {
-        section = Section::kHeader;
-        checked.verdict = "the header line follows";
-      } else if (upper.find("[D.EXE]") != std::string::npos) {
-        section = Section::kDexe;
-        checked.verdict = "the D.EXE section: marks a control file";
-      } else if (upper.find("[ALLOWED DRIVES]") != std::string::npos) {
-        section = Section::kAllowed;
-        checked.verdict = "the allowed drives follow";
-      } else {
-        section = actions != 0 ? Section::kActions : Section::kNone;
-        checked.verdict = actions != 0 ? "heading of " + Names(actions)
-                                       : std::string("heading of no action: every line below it is ignored");
-        checked.problem = actions == 0;
-        std::string word;
-        const auto note = [&] {
-          if (word.empty()) return;
-          // A heading of no action says so already; a likely typo is worth a word.
-          if (const std::string n = HeadingWordNote(word, upper); !n.empty() && (actions != 0 || n.ends_with("?)"))) {
-            checked.verdict += "; " + n;
-            checked.problem = true;
-          }
-          word.clear();
-        };
-        for (const char c : text.substr(1)) {
-          if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_')
-            word.push_back(c);
-          else
-            note();
+    const auto notOption = [&](std::string_view options, unsigned stops) {
+      std::string word;
+      const int found = FirstPathWord(options, word);
+      if (found == 0) return;
+      checked.verdict += found < 0 ? std::string("; a quote in the options is never closed: the run stops")
+                                   : "; \"" + word + "\" is not an option: the run stops (a path with blanks needs quotes)";
+      checked.problem = true;
+      checked.stopsFor |= stops;
+    };
+    switch (line.role) {
+      case LineRole::kHeading:
+        switch (line.block) {
+          case Block::kComments: checked.verdict = "comments: ignored, with the lines below it"; break;
+          case Block::kHeader: checked.verdict = "the header line follows"; break;
+          case Block::kDexe: checked.verdict = "the D.EXE section: marks a control file"; break;
+          case Block::kAllowedDrives: checked.verdict = "the allowed drives follow"; break;
+          default: HeadingVerdict(text, upper, line.actions, checked);
         }
-        note();
+        break;
+      case LineRole::kHeaderText: checked.verdict = "the header text"; break;
+      case LineRole::kDexePath: checked.verdict = "the D.EXE path (kept, never run)"; break;
+      case LineRole::kDriveKey: checked.verdict = std::string("allowed drives (") + kDriveKeyNames[line.driveKey] + ")"; break;
+      case LineRole::kArguments: {
+        checked.verdict = std::string("options of the ") + kActionNames[line.argumentAction] + " lines below: " +
+                          (line.value.empty() ? "the default ones" : std::string(line.value));
+        // The run stops at the first line that takes these options, not here.
+        notOption(line.value, 0);
+        break;
       }
-    } else if (section == Section::kHeader || section == Section::kDexe) {
-      checked.verdict = section == Section::kHeader ? "the header text" : "the D.EXE path (kept, never run)";
-      section = Section::kNone;
-    } else if (section == Section::kAllowed) {
-      checked.verdict = "allowed drives (" +
-                        std::string(upper.starts_with("ASD")   ? "source"
-                                    : upper.starts_with("ABD") ? "backup"
-                                                               : "multiple backup") +
-                        ")";
-    } else if (const int kind = upper.starts_with("IARG=")   ? kClean
-                                : upper.starts_with("CARG=") ? kCopy
-                                : upper.starts_with("DARG=") ? kDelete
-                                                             : -1;
-               kind >= 0) {
-      if (section == Section::kActions && (actions & (1u << kind))) {
-        const std::string value(TrimWhite(text.substr(5)));
-        checked.verdict = std::string("options of the ") + kActionNames[kind] + " lines below: " +
-                          (value.empty() ? "the default ones" : value);
-        std::string word;
-        if (FirstPathWord(value, word) > 0) {
-          checked.verdict += "; \"" + word + "\" is not an option: the run stops (a path with blanks needs quotes)";
-          checked.problem = true;
-        }
-      } else {
-        checked.verdict = "ignored: " + std::string(text.substr(0, 5)) + " counts only below a " +
-                          kActionNames[kind] + " heading";
+      case LineRole::kBrokenPath:
+        checked.verdict = "the closing quote is missing: the run stops here";
         checked.problem = true;
-      }
-    } else if (std::string token, extras; IsPlaceholderCandidate(text) && QuietPlaceholderPath(text, token, extras)) {
-      if (section != Section::kActions) {
-        checked.verdict = "ignored: no action heading above it";
-        checked.problem = true;
-      } else {
-        const char s = ToUpperAscii(settings.source);
-        checked.verdict = Names(actions) + ": " + OnDrive(token, s);
-        if ((actions & kBackupActions) && !backupLetters.empty())
-          checked.verdict += " -> " + OnDrive(token, ToUpperAscii(backupLetters[0]));
+        checked.stopsFor = line.actions;
+        break;
+      case LineRole::kPath: {
+        checked.verdict = Names(line.actions) + ": " + OnDrive(line.token, source);
+        if ((line.actions & kBackupActions) && !backupLetters.empty())
+          checked.verdict += " -> " + OnDrive(line.token, ToUpperAscii(backupLetters[0]));
         unsigned off = 0;
         for (int a = 0; a < kActionCount; ++a)
-          if ((actions & (1u << a)) && settings.State(static_cast<Action>(a)) == kNo) off |= 1u << a;
+          if ((line.actions & (1u << a)) && settings.State(static_cast<Action>(a)) == kNo) off |= 1u << a;
         if (off != 0) checked.verdict += " (off now: " + Names(off) + ")";
-        if (!extras.empty()) checked.verdict += "; options " + extras;
-        std::string word;
-        if (FirstPathWord(extras, word) > 0) {
-          checked.verdict += "; \"" + word + "\" is not an option: the run stops (a path with blanks needs quotes)";
-          checked.problem = true;
+        if (!line.extras.empty()) checked.verdict += "; options " + line.extras;
+        constexpr unsigned kEngineActions = (1u << kClean) | (1u << kTotal) | (1u << kCopy) | (1u << kDelete);
+        notOption(line.extras, line.actions & kEngineActions);
+        // Options of an argument line that the run stops at (said there).
+        for (const Action a : {kClean, kCopy, kDelete}) {
+          std::string word;
+          if ((line.actions & (1u << a)) && FirstPathWord(reading.Arguments(line, a), word) != 0)
+            checked.stopsFor |= 1u << a;
         }
-        uses.push_back({number, actions, token});
+        if (line.actions & (1u << kClean)) CleanVerdict(files, OnDrive(line.token, source, false), checked);
+        checked.takenBy = line.actions;
+        uses.push_back({number, line.actions, line.token});
+        break;
       }
-    } else if (std::string why = IgnoredPath(text, files, ToUpperAscii(settings.source)); !why.empty()) {
-      checked.verdict = std::move(why);
-      checked.problem = true;
-    } else if (upper.starts_with("REM")) {
-      checked.verdict = "ignored: a remark";
-    } else {
-      checked.verdict = "ignored: not a ?:\\ line";
-      checked.problem = section == Section::kActions;
+      default:
+        OtherVerdict(line, upper, files, source, checked);
     }
     check.lines.push_back(std::move(checked));
   }

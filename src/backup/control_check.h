@@ -4,7 +4,9 @@
 // placeholder (with the line to write instead), a heading word that names
 // no action. Then the directories missing on the chosen drives, and a
 // backup directory inside a source directory or the other way round. It
-// only reads; a run still takes the lines exactly as they stand.
+// reads the lines with the run's own reader and only reads; a run still
+// takes the lines exactly as they stand. Which lines stop a run, and which
+// lines each action takes, are kept for callers that compare the two.
 
 #include <string>
 #include <vector>
@@ -20,11 +22,14 @@ struct CheckedLine {
   std::string text;  // trimmed
   std::string verdict;
   bool problem = false;  // probably not what its writer meant
+  unsigned takenBy = 0;   // bit (1 << Action) for each action that takes it as a path line
+  unsigned stopsFor = 0;  // the actions whose run stops at it before anything is done
 };
 
 struct CheckFinding {
   std::string text;
   bool problem = true;  // false: what the run will do about it
+  unsigned stopsFor = 0;
 };
 
 struct ControlCheck {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backup/control_reader.h"
 #include "backup/selection_tree.h"
 #include "platform/clock.h"
 #include "platform/full_path.h"
@@ -106,7 +107,7 @@ std::optional<std::string> ControlFile::ProgramPath(std::string_view path) const
   return ApplyProgramDrive(std::move(*full));
 }
 
-int ControlFile::ReadLines(const std::string& windowsPath, std::vector<std::string>& lines) const {
+int ControlFile::ReadLines(const std::string& windowsPath, ControlLines& lines) const {
   lines.clear();
   const auto host = files_.ToHost(windowsPath);
   if (!host) return ENOENT;
@@ -114,30 +115,16 @@ int ControlFile::ReadLines(const std::string& windowsPath, std::vector<std::stri
   if (const int error = ReadWholeFile(*host, bytes); error != 0) return error;
   const std::string text = Utf8OrLatin1(bytes);
   TextLines reader(text, kLineChars);
-  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
+  for (std::string_view line; reader.Next(line);) lines.push_back(MakeControlLine(line));
   return 0;
 }
 
-// "ASD", "ABD" (3 characters) or "AMBD" (4), upper case, then white space,
-// an optional "=" and white space before the mask.
-void ControlFile::ReadKeyLine(std::string_view line) {
-  std::string* mask = nullptr;
-  std::size_t keyLength = 3;
-  if (line.starts_with("ASD")) {
-    mask = &allowed_.source;
-  } else if (line.starts_with("ABD")) {
-    mask = &allowed_.backup;
-  } else if (line.starts_with("AMBD")) {
-    mask = &allowed_.multiple;
-    keyLength = 4;
-  }
-  if (mask == nullptr) return;
-  std::string_view value = TrimWhite(line.substr(keyLength));
-  if (!value.empty() && value[0] == '=') value = TrimWhite(value.substr(1));
-  if (value.empty()) return;
+void ControlFile::ReadKeyLine(int key, std::string_view value) {
+  std::string* const masks[] = {&allowed_.source, &allowed_.backup, &allowed_.multiple};
+  if (key < 0 || key > 2 || value.empty()) return;
   std::string copy(value);
   CutToChars(copy, kMaskLength);
-  *mask = std::move(copy);
+  *masks[key] = std::move(copy);
 }
 
 std::string ControlFile::DexeFromLine(std::string_view line) const {
@@ -156,53 +143,28 @@ int ControlFile::ReadControlFile(std::string_view given) {
 
   const auto path = ProgramPath(given);
   if (!path) return 0;
-  std::vector<std::string> lines;
+  ControlLines lines;
   if (const int error = ReadLines(*path, lines); error != 0) {
     if (!ReportRefusedFile(Win32Error::kPlain, error, *path))
       Win32Error::Message("INI File Not Found: \"%s\"", path->c_str());
     return 0;
   }
 
-  enum class Next { Any, HeaderLine, DexeLine } next = Next::Any;
   bool valid = false;
-  bool inAllowedDrives = false;
-  unsigned sections = 0;
-  for (const std::string& raw : lines) {
-    const std::string_view kept = TrimWhite(raw);
-    if (inAllowedDrives) {
-      if (kept.starts_with("ASD") || kept.starts_with("ABD") || kept.starts_with("AMBD")) {
-        ReadKeyLine(kept);
-        continue;
-      }
-      inAllowedDrives = false;
+  const ControlReading reading(lines);
+  for (const ReadLine& line : reading.Lines()) {
+    switch (line.role) {
+      case LineRole::kHeading: valid = valid || line.block == Block::kDexe || line.actions != 0; break;
+      case LineRole::kHeaderText: header_ = std::string(line.text); break;
+      case LineRole::kDexePath: dexePath_ = DexeFromLine(line.text); break;
+      case LineRole::kDriveKey: ReadKeyLine(line.driveKey, line.value); break;
+      case LineRole::kBlank: break;
+      default:
+        // Counted as the file was always counted: a "?" first or second.
+        if (HasPlaceholderMark(line.text))
+          for (int a = 0; a < kActionCount; ++a)
+            if (line.actions & (1u << a)) linesPresent_[a] = 0;
     }
-    if (kept.empty()) continue;
-    const std::string up = UpperAscii(kept);
-    if (IsHeading(up)) {
-      sections = 0;
-      next = Next::Any;
-      if (up.find("[HEADER]") != std::string::npos) {
-        next = Next::HeaderLine;
-      } else if (up.find("[D.EXE]") != std::string::npos) {
-        next = Next::DexeLine;
-        valid = true;
-      } else if (up.find("[ALLOWED DRIVES]") != std::string::npos) {
-        inAllowedDrives = true;
-      } else {
-        sections = HeadingActions(up);
-        valid = valid || sections != 0;
-      }
-      continue;
-    }
-    if (next == Next::HeaderLine) {
-      header_ = std::string(kept);
-    } else if (next == Next::DexeLine) {
-      dexePath_ = DexeFromLine(kept);
-    } else if (HasPlaceholderMark(up)) {
-      for (int a = 0; a < kActionCount; ++a)
-        if (sections & (1u << a)) linesPresent_[a] = 0;
-    }
-    next = Next::Any;
   }
 
   if (!valid) {
@@ -219,15 +181,13 @@ int ControlFile::ReadControlFile(std::string_view given) {
 int ControlFile::LoadControlLines(std::string_view given) {
   const std::string shown(given);
   const auto path = given.empty() ? std::nullopt : ProgramPath(given);
-  std::vector<std::string> lines;
+  ControlLines lines;
   if (const int error = path ? ReadLines(*path, lines) : ENOENT; error != 0) {
     if (!path || !ReportRefusedFile(Win32Error::kPlain, error, *path))
       Win32Error::Message("Failed to Load INI file data: %s", shown.c_str());
     return 0;
   }
-  lines_.clear();
-  lines_.reserve(lines.size());
-  for (const std::string& line : lines) lines_.push_back(MakeControlLine(line));
+  lines_ = std::move(lines);
   changes_.dexe = false;
   changes_.content = false;
   loadedPath_ = *path;
@@ -297,26 +257,27 @@ std::string ControlFile::ComposeText(const ControlLines& lines, const SelectionT
     return out;
   }
 
+  const ControlReading reading(lines);
   bool hasAllowedDrives = false;
   bool hasClean = false;
-  for (const ControlLine& line : lines) {
-    const std::string up = UpperAscii(TrimWhite(line.text));
-    if (!IsHeading(up)) continue;
-    hasAllowedDrives = hasAllowedDrives || up.find("[ALLOWED DRIVES]") != std::string::npos;
-    hasClean = hasClean || up.find("[CLEAN]") != std::string::npos;
+  for (const ReadLine& line : reading.Lines()) {
+    if (line.role != LineRole::kHeading) continue;
+    hasAllowedDrives = hasAllowedDrives || line.block == Block::kAllowedDrives;
+    hasClean = hasClean || (line.actions & (1u << kClean)) != 0;
   }
 
   // Old lines the rewrite replaces: up to the next heading, or in [Clean]
   // up to the first clean line or argument line (a heading that also names
   // other actions may start with their carg or darg line).
   enum class Skip { None, ToHeading, CleanPreamble } skip = Skip::None;
-  for (const ControlLine& line : lines) {
-    const std::string_view kept = TrimWhite(line.text);
-    const std::string up = UpperAscii(kept);
-    if (!IsHeading(up)) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ControlLine& line = lines[i];
+    const ReadLine& read = reading.Lines()[i];
+    const std::string_view kept = read.text;
+    if (read.role != LineRole::kHeading) {
       if (skip == Skip::ToHeading) continue;
       if (skip == Skip::CleanPreamble) {
-        if (!HasPlaceholderMark(up) && !StartsWithNoCase(kept, "iarg") && !StartsWithNoCase(kept, "carg") &&
+        if (!HasPlaceholderMark(kept) && !StartsWithNoCase(kept, "iarg") && !StartsWithNoCase(kept, "carg") &&
             !StartsWithNoCase(kept, "darg"))
           continue;
         CleanRems(out, false);
@@ -327,17 +288,17 @@ std::string ControlFile::ComposeText(const ControlLines& lines, const SelectionT
     }
     if (skip == Skip::CleanPreamble) CleanRems(out, false);
     skip = Skip::None;
-    const auto has = [&](std::string_view word) { return up.find(word) != std::string::npos; };
-    if (has("[COMMENTS]")) {
+    if (read.block == Block::kComments) {
       skip = Skip::ToHeading;
       continue;
     }
     Line(out, line.text);
-    if (has("[D.EXE]")) {
+    constexpr unsigned kSelectedActions = (1u << kMake) | (1u << kTotal) | (1u << kCopy) | (1u << kDelete);
+    if (read.block == Block::kDexe) {
       Line(out, dexeLine);
       out.push_back('\n');
       skip = Skip::ToHeading;
-    } else if (has("[HEADER]")) {
+    } else if (read.block == Block::kHeader) {
       Line(out, headerLine);
       out.push_back('\n');
       if (!hasAllowedDrives) {
@@ -349,12 +310,12 @@ std::string ControlFile::ComposeText(const ControlLines& lines, const SelectionT
         CleanRems(out, false);
       }
       skip = Skip::ToHeading;
-    } else if (has("[ALLOWED DRIVES]")) {
+    } else if (read.block == Block::kAllowedDrives) {
       allowedBlock(out);
       skip = Skip::ToHeading;
-    } else if (has("[CLEAN]")) {
+    } else if (read.actions & (1u << kClean)) {
       skip = Skip::CleanPreamble;
-    } else if (withSelection && (has("MAKEDIR") || has("MKDIR") || has("TOTAL") || has("COPY") || has("DELETE"))) {
+    } else if (withSelection && (read.actions & kSelectedActions) != 0) {
       ActionRems(out);
       SelectedLines(out, *selection, controlDir);
       out.push_back('\n');
@@ -403,12 +364,11 @@ int ControlFile::IsControlFile(std::string_view given, char sourceLetter) const 
   std::string path(given);
   if (path[0] == '?') path[0] = sourceLetter;
   const auto full = FullPath(files_, path);
-  std::vector<std::string> lines;
+  ControlLines lines;
   if (!full || ReadLines(*full, lines) != 0) return 0;
-  for (const std::string& line : lines) {
-    const std::string up = UpperAscii(TrimWhite(line));
-    if (IsHeading(up) && up.find("[D.EXE]") != std::string::npos) return 1;
-  }
+  const ControlReading reading(lines);
+  for (const ReadLine& line : reading.Lines())
+    if (line.role == LineRole::kHeading && line.block == Block::kDexe) return 1;
   return 0;
 }
 

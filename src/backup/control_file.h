@@ -66,8 +66,9 @@ class ControlFile {
   // The full path with the program drive rule applied, or nothing.
   std::optional<std::string> ProgramPath(std::string_view path) const;
   // The file's text split into lines; 0 or errno.
-  int ReadLines(const std::string& windowsPath, std::vector<std::string>& lines) const;
-  void ReadKeyLine(std::string_view line);
+  int ReadLines(const std::string& windowsPath, ControlLines& lines) const;
+  // Takes an allowed-drive key line's mask; an empty value leaves it.
+  void ReadKeyLine(int key, std::string_view value);
   std::string DexeFromLine(std::string_view line) const;
   std::string ComposeText(const ControlLines& lines, const SelectionTree* selection, const std::string& fullPath) const;
 

@@ -79,10 +79,19 @@ int FirstPathWord(std::string_view options, std::string& word) {
   return 0;
 }
 
+bool QuietControlLineToken(std::string_view trimmed, std::string& token, std::string& extras) {
+  // The tokeniser fails on a quote never closed and on a token past its capacity.
+  const bool quoted = !trimmed.empty() && trimmed[0] == '"';
+  const std::size_t end = quoted ? trimmed.find('"', 1) : trimmed.find_first_of(kCommandSeparators);
+  if (quoted && end == std::string_view::npos) return false;
+  const std::size_t from = quoted ? 1 : 0;
+  if (CharCount(trimmed.substr(from, end == std::string_view::npos ? end : end - from)) >= kCommandCapacity)
+    return false;
+  return ControlLineToken(trimmed, token, &extras) >= 0;
+}
+
 bool QuietPlaceholderPath(std::string_view trimmed, std::string& token, std::string& extras) {
-  if (!trimmed.empty() && trimmed[0] == '"' && trimmed.find('"', 1) == std::string_view::npos) return false;
-  if (ControlLineToken(trimmed, token, &extras) < 0) return false;
-  return IsPlaceholderPath(token);
+  return QuietControlLineToken(trimmed, token, extras) && IsPlaceholderPath(token);
 }
 
 }  // namespace v2

@@ -61,6 +61,9 @@ int FirstPathWord(std::string_view options, std::string& word);
 // Whether the token opens with the placeholder "?:\".
 inline bool IsPlaceholderPath(std::string_view token) { return token.substr(0, 3) == "?:\\"; }
 
+// ControlLineToken without reporting: false where it would fail.
+bool QuietControlLineToken(std::string_view trimmed, std::string& token, std::string& extras);
+
 // The placeholder path of a candidate line, without reporting anything:
 // false for a quote that is never closed or a token that is not "?:\...".
 bool QuietPlaceholderPath(std::string_view trimmed, std::string& token, std::string& extras);

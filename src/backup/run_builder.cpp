@@ -1,6 +1,8 @@
 #include "backup/run_builder.h"
 
+#include "backup/clean_reach.h"
 #include "backup/control_lines.h"
+#include "backup/control_reader.h"
 #include "platform/copy_support.h"
 #include "platform/file_operations.h"
 #include "platform/text.h"
@@ -20,25 +22,6 @@ Action SectionAction(int code) {
     case kRunTotal: return kTotal;
     case kRunDelete: return kDelete;
     default: return kCopy;  // both verify passes and Copy
-  }
-}
-
-std::string_view DefaultArguments(int code) {
-  switch (code) {
-    case kRunClean: return "/fm/a-s/del/s/e";
-    case kRunTotal: return "/ts/a-s/e";
-    case kRunCopy: return "/fm/a-s/cp/s/rs/nf/e";
-    case kRunDelete: return "/fm/a-s/del/s/rs/nm/e";
-    default: return {};
-  }
-}
-
-std::string_view ArgumentKey(int code) {
-  switch (code) {
-    case kRunClean: return "IARG=";
-    case kRunCopy: return "CARG=";
-    case kRunDelete: return "DARG=";
-    default: return {};
   }
 }
 
@@ -159,36 +142,25 @@ int RunBuilder::AppendNode(std::string text, int code, int line) {
 }
 
 int RunBuilder::ForEachPlaceholderLine(int code, const std::function<int(const PlaceholderLine&)>& visit) const {
-  const unsigned keyword = 1u << SectionAction(code);
-  const std::string_view defaults = DefaultArguments(code);
-  const std::string_view argumentKey = ArgumentKey(code);
+  const Action action = SectionAction(code);
   const bool engineCode = code >= kRunClean;
-  bool inSection = false;
-  std::string arguments;
+  const ControlReading reading(control_.Lines());
   PlaceholderLine placeholder;
   int number = 0;
-  for (const ControlLine& controlLine : control_.Lines()) {
+  for (const ReadLine& line : reading.Lines()) {
     ++number;
-    const std::string_view line = TrimWhite(controlLine.text);
-    if (inSection && engineCode && arguments.empty()) {
-      arguments = std::string(defaults);
-      placeholder.argumentsLine = 0;
+    if ((line.actions & (1u << action)) == 0) continue;
+    if (line.role == LineRole::kBrokenPath) {
+      std::string token;
+      ControlLineToken(line.text, token, nullptr);  // reports why
+      return -2;
     }
-    if (IsHeading(line)) {
-      inSection = (HeadingActions(UpperAscii(line)) & keyword) != 0;
-      continue;
-    }
-    if (!inSection) continue;
-    if (!argumentKey.empty() && StartsWithNoCase(line, argumentKey)) {
-      arguments = std::string(TrimWhite(line.substr(argumentKey.size())));
-      placeholder.argumentsLine = number;
-      continue;
-    }
-    if (!IsPlaceholderCandidate(line)) continue;
-    if (ControlLineToken(line, placeholder.token, &placeholder.extras) < 0) return -2;
-    if (!IsPlaceholderPath(placeholder.token)) continue;
+    if (line.role != LineRole::kPath) continue;
     placeholder.number = number;
-    placeholder.arguments = arguments;
+    placeholder.token = line.token;
+    placeholder.extras = line.extras;
+    placeholder.arguments = engineCode ? std::string(reading.Arguments(line, action)) : std::string();
+    placeholder.argumentsLine = engineCode ? line.argumentsLine[action] : 0;
     if (const int result = visit(placeholder); result != 0) return result;
   }
   return 0;
@@ -212,11 +184,23 @@ int RunBuilder::CheckOptionWords(const PlaceholderLine& line) const {
   return 0;
 }
 
+int RunBuilder::CheckCleanLine(const PlaceholderLine& line) const {
+  const std::string path = OnDrive(line.token, ToUpperAscii(settings_.source));
+  const CleanReach reach = ReachOfCleanPath(files_, path);
+  if (reach.refusal == CleanReach::kNone) return 0;
+  Win32Error::Message("Clean %s: \"%s\" in Line %d of \"%s\"", CleanRefusalText(reach.refusal), path.c_str(),
+                      line.number, control_.Path().c_str());
+  return -2;
+}
+
 int RunBuilder::CheckEngineLines() const {
   for (const int code : {kRunClean, kRunTotal, kRunCopy, kRunDelete}) {
     if (!Active(SectionAction(code))) continue;
-    if (ForEachPlaceholderLine(code, [this](const PlaceholderLine& line) { return CheckOptionWords(line); }) < 0)
-      return -2;
+    const auto check = [this, code](const PlaceholderLine& line) {
+      if (CheckOptionWords(line) < 0) return -2;
+      return code == kRunClean ? CheckCleanLine(line) : 0;
+    };
+    if (ForEachPlaceholderLine(code, check) < 0) return -2;
   }
   return 0;
 }

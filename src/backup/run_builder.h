@@ -94,6 +94,9 @@ class RunBuilder {
   // word would become one more path, and the last path the Reference/Copy
   // To directory. -2 after a reported error.
   int CheckOptionWords(const PlaceholderLine& line) const;
+  // Clean lines name files: one that names a folder or a drive root, or
+  // matches every file on a drive, is refused. -2 after a reported error.
+  int CheckCleanLine(const PlaceholderLine& line) const;
   // The check for every line of the active engine actions, before anything
   // is made, cleaned, copied or deleted.
   int CheckEngineLines() const;

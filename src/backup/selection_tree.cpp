@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backup/control_reader.h"
 #include "platform/directory_list.h"
 #include "platform/full_path.h"
 #include "platform/text.h"
@@ -88,11 +89,12 @@ void SelectionTree::MarkTreeFromControlLines(const ControlLines& lines, char sou
   nodes_.clear();
   ScanDirectories(nodes_, "?:\\", 1, false, sourceLetter);
 
-  auto line = std::find_if(lines.begin(), lines.end(), [](const ControlLine& l) {
-    const std::string up = UpperAscii(TrimWhite(l.text));
-    return IsHeading(up) && up.find("COPY") != std::string::npos;
+  // The first Copy section names the directories.
+  const ControlReading reading(lines);
+  auto line = std::find_if(reading.Lines().begin(), reading.Lines().end(), [](const ReadLine& l) {
+    return l.role == LineRole::kHeading && (l.actions & (1u << kCopy)) != 0;
   });
-  if (line == lines.end()) return;
+  if (line == reading.Lines().end()) return;
 
   struct Named {
     std::string path;  // on the source drive
@@ -101,16 +103,12 @@ void SelectionTree::MarkTreeFromControlLines(const ControlLines& lines, char sou
   };
   std::vector<Named> named;
   int deepest = 0;
-  for (++line; line != lines.end(); ++line) {
-    const std::string_view kept = TrimWhite(line->text);
-    if (IsHeading(kept)) break;
-    std::string token;
-    std::string extras;
-    if (!IsPlaceholderCandidate(kept) || !QuietPlaceholderPath(kept, token, extras)) continue;
-    const std::string path = OnSource(token, sourceLetter);
+  for (++line; line != reading.Lines().end() && line->role != LineRole::kHeading; ++line) {
+    if (line->role != LineRole::kPath) continue;
+    const std::string path = OnSource(line->token, sourceLetter);
     const int count = static_cast<int>(std::count(path.begin(), path.end(), '\\'));
     deepest = std::max(deepest, count);
-    named.push_back({path, extras, count});
+    named.push_back({path, line->extras, count});
   }
 
   for (SelectionNode& node : nodes_) node.checked = false;

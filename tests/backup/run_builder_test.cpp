@@ -214,6 +214,54 @@ TEST_F(RunBuilderTest, WordsThatWouldBecomePathsStopTheRunBeforeMake) {
   EXPECT_TRUE(list_.empty());
 }
 
+// Clean lines name files. One that names a folder or a drive root, or whose
+// pattern matches every name at a drive root, would empty it: the build
+// refuses it before anything is made or deleted. Emptying another folder
+// stays allowed.
+TEST_F(RunBuilderTest, CleanLinesThatWouldEmptyAFolderOrADriveAreRefused) {
+  MakeDirs({"C:\\Data", "C:\\Temp", "C:\\Mount", "E:\\Data"});
+  Write("C:\\Data\\keep.txt", "the only copy");
+  files_.Drives().Set('H', Host("C:\\Mount"));
+  const std::string where = " in Line 4 of \"C:\\ctl\\mine.ini\"";
+  struct Case {
+    const char* line;
+    std::string message;  // empty: allowed
+  };
+  const Case cases[] = {
+      {"?:\\", "Clean Names a Drive Root: \"C:\\\"" + where},
+      {"\"?:\\\"", "Clean Names a Drive Root: \"C:\\\"" + where},
+      {"?:\\Data\\..", "Clean Names a Drive Root: \"C:\\Data\\..\"" + where},
+      {"?:\\Data", "Clean Names a Folder: \"C:\\Data\"" + where},
+      {"?:\\data\\", "Clean Names a Folder: \"C:\\data\\\"" + where},
+      {"?:\\Mount", "Clean Names a Drive Root: \"C:\\Mount\"" + where},
+      {"?:\\*.*", "Clean Matches Every File on the Drive: \"C:\\*.*\"" + where},
+      {"?:\\*", "Clean Matches Every File on the Drive: \"C:\\*\"" + where},
+      {"?:\\?*", "Clean Matches Every File on the Drive: \"C:\\?*\"" + where},
+      {"?:\\Data\\..\\*.*", "Clean Matches Every File on the Drive: \"C:\\Data\\..\\*.*\"" + where},
+      {"?:\\Mount\\*.*", "Clean Matches Every File on the Drive: \"C:\\Mount\\*.*\"" + where},
+      {"?:\\*.tmp", ""},
+      {"?:\\Temp\\*.*", ""},
+      {"?:\\Temp\\*", ""},
+      {"?:\\Missing", ""},
+      {"?:\\Data\\keep.txt", ""},
+  };
+  for (const Case& c : cases) {
+    UseControlFile(std::string("[Mkdir Copy]\n?:\\Data\n[Clean]\n") + c.line + "\n");
+    Choose('E', {2, 2, 0, 2, 0});
+    list_.clear();
+    EXPECT_EQ(builder_.BuildRunList(), c.message.empty() ? 0 : -2) << c.line << ": " << Pending();
+    EXPECT_EQ(Pending(), c.message) << c.line;
+    if (c.message.empty()) continue;
+    for (const RunNode& node : list_) EXPECT_EQ(node.code, kRunHeader) << c.line;
+    EXPECT_EQ(totals_.directoriesMade, 0u) << c.line;
+    Win32Error::Discard();
+  }
+  // A refused line of an action that does not run stops nothing.
+  UseControlFile("[Copy]\n?:\\Data\n[Clean]\n?:\\\n");
+  Choose('E', {0, 0, 0, 2, 0});
+  EXPECT_EQ(builder_.BuildRunList(), 0) << Pending();
+}
+
 TEST_F(RunBuilderTest, OptionsAfterThePathStayAccepted) {
   MakeDirs({"C:\\My Documents", "E:\\My Documents", "C:\\Data", "E:\\Data"});
   struct Case {
