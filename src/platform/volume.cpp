@@ -225,6 +225,85 @@ std::optional<VolumeInfo> QueryVolume(const std::string& hostRoot, const std::ve
   return info;
 }
 
+bool FoldsCaseByType(std::string_view fsType) {
+  static constexpr std::string_view kFolding[] = {"vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk",
+                                                  "cifs", "smb3",  "smbfs", "hfsplus"};
+  return std::find(std::begin(kFolding), std::end(kFolding), fsType) != std::end(kFolding);
+}
+
+namespace {
+
+// The name with its ASCII letters in the other case; empty when it has none.
+std::string SwappedCase(std::string_view name) {
+  std::string swapped(name);
+  bool any = false;
+  for (char& c : swapped) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+      any = true;
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+      any = true;
+    }
+  }
+  return any ? swapped : std::string();
+}
+
+// 1: `name` in `dirFd` is found again under its other case; 0: it is not;
+// -1: nothing to tell (no letters, or it is gone).
+int ProbeName(int dirFd, const std::string& name) {
+  const std::string swapped = SwappedCase(name);
+  struct stat a {}, b {};
+  if (swapped.empty() || ::fstatat(dirFd, name.c_str(), &a, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (::fstatat(dirFd, swapped.c_str(), &b, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
+}
+
+}  // namespace
+
+bool HostFoldsCase(const std::string& hostDir) {
+  const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat own {};
+    int found = -1;
+    if (::fstat(fd, &own) == 0) {
+      const int listFd = ::dup(fd);
+      DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+      if (dir == nullptr && listFd >= 0) ::close(listFd);
+      if (dir != nullptr) {
+        while (found < 0) {
+          const dirent* d = ::readdir(dir);
+          if (d == nullptr) break;
+          const std::string name = d->d_name;
+          if (name == "." || name == "..") continue;
+          // A mount point below the directory belongs to another file system.
+          struct stat st {};
+          if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != own.st_dev) continue;
+          found = ProbeName(fd, name);
+        }
+        ::closedir(dir);
+      }
+      const auto slash = hostDir.find_last_of('/');
+      if (found < 0 && slash != std::string::npos && slash + 1 < hostDir.size()) {
+        const std::string parent = slash == 0 ? std::string("/") : hostDir.substr(0, slash);
+        const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat up {};
+        if (parentFd >= 0 && ::fstat(parentFd, &up) == 0 && up.st_dev == own.st_dev)
+          found = ProbeName(parentFd, hostDir.substr(slash + 1));
+        if (parentFd >= 0) ::close(parentFd);
+      }
+    }
+    ::close(fd);
+    if (found >= 0) return found == 1;
+  }
+  char* real = ::realpath(hostDir.c_str(), nullptr);
+  const std::string path = real != nullptr ? real : hostDir;
+  std::free(real);
+  const std::vector<MountEntry> mounts = ReadMountInfo();
+  const MountEntry* mount = MountOf(mounts, path);
+  return mount != nullptr && FoldsCaseByType(mount->fsType);
+}
+
 std::optional<DiskSpace> QueryDiskSpace(const std::string& hostPath, int* error) {
   struct statvfs vfs {};
   if (::statvfs(hostPath.c_str(), &vfs) != 0) {
