@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/directory_enumerator.h"
+
 namespace v2 {
 
 namespace {
@@ -227,7 +229,7 @@ std::optional<VolumeInfo> QueryVolume(const std::string& hostRoot, const std::ve
 
 bool FoldsCaseByType(std::string_view fsType) {
   static constexpr std::string_view kFolding[] = {"vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk",
-                                                  "cifs", "smb3",  "smbfs", "hfsplus"};
+                                                  "cifs", "smb3",  "smbfs", "hfsplus", "fuse.fusefat"};
   return std::find(std::begin(kFolding), std::end(kFolding), fsType) != std::end(kFolding);
 }
 
@@ -249,53 +251,47 @@ std::string SwappedCase(std::string_view name) {
   return any ? swapped : std::string();
 }
 
-// 1: `name` in `dirFd` is found again under its other case; 0: it is not;
-// -1: nothing to tell (no letters, or it is gone).
-int ProbeName(int dirFd, const std::string& name) {
-  const std::string swapped = SwappedCase(name);
-  struct stat a {}, b {};
-  if (swapped.empty() || ::fstatat(dirFd, name.c_str(), &a, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  if (::fstatat(dirFd, swapped.c_str(), &b, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
+// 1: a name of the directory is found again under its other case, which the
+// directory does not list; 0: it is not, or the directory lists both;
+// -1: no name to tell by. Inode numbers cannot tell: a FUSE file system
+// may give each spelling its own. Only names on the device `dev` count (a
+// mount point below belongs to another file system).
+int ProbeNames(int dirFd, dev_t dev, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const std::string swapped = SwappedCase(name);
+    struct stat st {};
+    if (swapped.empty() || ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != dev)
+      continue;
+    if (::fstatat(dirFd, swapped.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
+    return std::find(names.begin(), names.end(), swapped) == names.end() ? 1 : 0;
+  }
+  return -1;
 }
 
 }  // namespace
 
 bool HostFoldsCase(const std::string& hostDir) {
+  int found = -1;
   const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    struct stat own {};
-    int found = -1;
-    if (::fstat(fd, &own) == 0) {
-      const int listFd = ::dup(fd);
-      DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-      if (dir == nullptr && listFd >= 0) ::close(listFd);
-      if (dir != nullptr) {
-        while (found < 0) {
-          const dirent* d = ::readdir(dir);
-          if (d == nullptr) break;
-          const std::string name = d->d_name;
-          if (name == "." || name == "..") continue;
-          // A mount point below the directory belongs to another file system.
-          struct stat st {};
-          if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != own.st_dev) continue;
-          found = ProbeName(fd, name);
-        }
-        ::closedir(dir);
-      }
-      const auto slash = hostDir.find_last_of('/');
-      if (found < 0 && slash != std::string::npos && slash + 1 < hostDir.size()) {
-        const std::string parent = slash == 0 ? std::string("/") : hostDir.substr(0, slash);
-        const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat up {};
-        if (parentFd >= 0 && ::fstat(parentFd, &up) == 0 && up.st_dev == own.st_dev)
-          found = ProbeName(parentFd, hostDir.substr(slash + 1));
-        if (parentFd >= 0) ::close(parentFd);
+  struct stat own {};
+  if (fd >= 0 && ::fstat(fd, &own) == 0) {
+    found = ProbeNames(fd, own.st_dev, DirectoryNames(fd));
+    const auto slash = hostDir.find_last_of('/');
+    if (found < 0 && slash != std::string::npos && slash + 1 < hostDir.size()) {
+      // The directory's own name, looked up in its parent on the same file system.
+      const std::string parent = slash == 0 ? std::string("/") : hostDir.substr(0, slash);
+      const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (parentFd >= 0) {
+        std::vector<std::string> names = DirectoryNames(parentFd);
+        const std::string self = hostDir.substr(slash + 1);
+        std::stable_partition(names.begin(), names.end(), [&](const std::string& n) { return n == self; });
+        found = ProbeNames(parentFd, own.st_dev, names);
+        ::close(parentFd);
       }
     }
-    ::close(fd);
-    if (found >= 0) return found == 1;
   }
+  if (fd >= 0) ::close(fd);
+  if (found >= 0) return found == 1;
   char* real = ::realpath(hostDir.c_str(), nullptr);
   const std::string path = real != nullptr ? real : hostDir;
   std::free(real);
