@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "backup/clean_reach.h"
 #include "backup/control_reader.h"
+#include "platform/case_lookup.h"
+#include "platform/directory_enumerator.h"
+#include "platform/file_attributes.h"
 #include "platform/text.h"
+#include "platform/volume.h"
 #include "settings/parse_token.h"
 
 namespace v2 {
@@ -266,6 +271,50 @@ void OtherVerdict(const ReadLine& line, std::string_view upper, const Win32Files
     checked.problem = line.block == Block::kActions;
   }
 }
+// Names in the source folders of the Copy lines that differ only in case,
+// where a backup drive ignores case: only the first of each can be backed up.
+void CheckCaseCollisions(const std::vector<PathUse>& uses, const Win32Files& files, const BackupSettings& settings,
+                         const std::string& backupLetters, std::vector<CheckFinding>& findings) {
+  std::string folding;
+  for (const char b : backupLetters) {
+    const std::string* root = files.Drives().Root(ToUpperAscii(b));
+    if (root != nullptr && HostFoldsCase(*root)) folding.push_back(ToUpperAscii(b));
+  }
+  if (folding.empty()) return;
+  FindOptions find;
+  find.dotEntries = false;
+  find.storedAttributes = false;
+  find.followLink = false;
+  for (const PathUse& use : uses) {
+    if ((use.actions & (1u << kCopy)) == 0) continue;
+    const std::string top = OnDrive(use.token, ToUpperAscii(settings.source));
+    const auto host = files.ToHost(top);
+    if (!host || files.FileExists(top) != -1) continue;
+    std::vector<std::pair<std::string, std::string>> pending{{*host, top}};  // host path, Windows path
+    while (!pending.empty()) {
+      const std::string dir = std::move(pending.back().first);
+      const std::string windows = std::move(pending.back().second);
+      pending.pop_back();
+      std::unordered_map<std::u32string, std::string> first;  // by folded name: the first in byte order
+      std::vector<std::string> names;
+      FindInHostDirectory(dir, "*.*", false, find, [&](FindEntry& entry) {
+        const bool walk = (entry.attributes & kAttrDirectory) && !(entry.attributes & kAttrReparsePoint);
+        if (walk) pending.emplace_back(dir + "/" + entry.name, windows + "\\" + entry.name);
+        names.push_back(std::move(entry.name));
+        return true;
+      });
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names) {
+        const auto [it, added] = first.try_emplace(FoldedName(name), name);
+        if (!added)
+          findings.push_back({Format("Line %d: %s\\%s and %s\\%s differ only in case; backup drive %s ignores case: "
+                                     "only the first is backed up, the run fails",
+                                     use.line, windows.c_str(), it->second.c_str(), windows.c_str(), name.c_str(),
+                                     folding.c_str())});
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -350,6 +399,7 @@ ControlCheck CheckControlLines(const ControlLines& lines, const Win32Files& file
     check.lines.push_back(std::move(checked));
   }
   CheckDirectories(uses, files, settings, backupLetters, check.findings);
+  CheckCaseCollisions(uses, files, settings, backupLetters, check.findings);
   return check;
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/entry_order.h"
+#include "platform/case_lookup.h"
 #include "platform/copy_support.h"
 #include "platform/environment.h"
 #include "platform/file_time.h"
@@ -286,7 +288,7 @@ DirectoryScan::Pool::Request DirectoryScan::ReferenceRead(const std::string& dir
   // Below the root the backup is never read through a link: what it points
   // to is no copy of the source.
   find.followLink = referenceRoot_ && directory == referenceRoot_->directory;
-  std::optional<std::string> host = HostDirectory(files_, directory);
+  std::optional<std::string> host = ReferenceHost(directory);
   std::optional<FoundDirectory::Origin> origin;
   if (perDirectory_ && subdirectoriesAhead_ && host) {
     origin = FoundDirectory::Origin{*host, directory, find, true, order};
@@ -297,9 +299,23 @@ DirectoryScan::Pool::Request DirectoryScan::ReferenceRead(const std::string& dir
 
 std::string DirectoryScan::ReferenceKey(const std::string& directory) { return "R" + directory; }
 
+std::optional<std::string> DirectoryScan::ReferenceHost(const std::string& directory) const {
+  // Below the root a name in another case would be another directory, one
+  // that a source sibling of that very name may own.
+  if (!referenceRoot_ || !directory.starts_with(referenceRoot_->directory)) return HostDirectory(files_, directory);
+  std::string host = referenceRoot_->host;
+  std::string_view rest = std::string_view(directory).substr(referenceRoot_->directory.size());
+  while (!rest.empty()) {
+    const std::size_t slash = std::min(rest.find('\\'), rest.size());
+    if (slash > 0) host = JoinHost(host, rest.substr(0, slash));
+    rest.remove_prefix(std::min(slash + 1, rest.size()));
+  }
+  return host;
+}
+
 std::optional<std::string> DirectoryScan::ReferenceTarget(const Node& node) const {
   if (!referenceRoot_ || !(options_.copy || options_.referenceCompare)) return std::nullopt;
-  return perDirectory_ ? referenceRoot_->directory + node.relative : referenceRoot_->directory;
+  return perDirectory_ ? referenceRoot_->directory + node.referenceRelative : referenceRoot_->directory;
 }
 
 void DirectoryScan::ReadAhead(std::vector<Node>& pending) {
@@ -379,13 +395,16 @@ void DirectoryScan::ListReference() {
   listed.reserve(entries.size());
   for (const TimedEntry& t : entries) listed.push_back(t.entry);
   SortEntries(listed, options_.sortKeys);
-  out_.referenceItems.AddDirectory({referenceLoaded_ + "*.*", referenceLoaded_, {}});
+  out_.referenceItems.AddDirectory({referenceLoaded_ + "*.*", referenceLoaded_, {}, {}});
   for (EngineEntry& e : listed) out_.referenceItems.AddEntry(std::move(e), 0);
 }
 
 void DirectoryScan::SetReferenceRoot(const ScanSpec& root) {
   referenceRoot_ = root;
   referenceRootIdentity_ = HostFileIdentity(root.host);
+  // Only a copy puts names there; a folding file system cannot hold two
+  // that differ in case only.
+  targetFoldsCase_ = options_.copy && (foldProbe_ ? foldProbe_(root.host) : HostFoldsCase(root.host));
 }
 
 bool DirectoryScan::IsReferenceRoot(const FindEntry& entry) const {
@@ -449,15 +468,22 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     Win32Error::Report(Win32Error::kQuillon, "Reference Directory not read, nothing deleted: \"%s\"", target.c_str());
     Reported();
   }
+  // Where the Copy To ignores case, of names that differ in case only one
+  // can be copied; the others neither go over it nor claim its backup copy.
+  const std::vector<bool> collides = CaseCollisionsIn(found, node.directory);
   // Only for a name without an exact counterpart, which is rare: a search.
-  const SourceHolds sourceHolds = [&found](std::string_view name) {
-    return std::any_of(found.begin(), found.end(), [name](const FindEntry& f) { return f.name == name; });
+  const SourceHolds sourceHolds = [&found, &collides](std::string_view name) {
+    for (std::size_t i = 0; i < found.size(); ++i)
+      if (found[i].name == name && (collides.empty() || !collides[i])) return true;
+    return false;
   };
 
   std::size_t needBits = 0;  // entries something looked at the attributes of
   std::vector<EngineEntry> listed;
   std::vector<std::string> renamed;  // listed names whose Copy To entry differs in case only
-  for (FindEntry& f : found) {
+  for (std::size_t index = 0; index < found.size(); ++index) {
+    FindEntry& f = found[index];
+    if (!collides.empty() && collides[index]) continue;
     const bool dot = f.name == "." || f.name == "..";
     const bool isDir = (f.attributes & kAttrDirectory) != 0;
     const bool subdirectory = isDir && !dot && !WalkExcluded(f.name);
@@ -470,16 +496,13 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
         !keepAll && (!readAll || MatchesSpec(node.pattern, f.name)) && (!dot || options_.includeDotDirs);
     // A copy also compares what it would walk into.
     if (!listable && !(walkInto && compare && options_.copy)) {
-      if (walkInto) children.push_back(Child(node, f.name, referenceLost));
+      if (walkInto) children.push_back(Child(node, f.name, referenceLost, sourceHolds));
       continue;
     }
     TimedEntry timed = MakeEntry(f);
     EngineEntry& e = timed.entry;
     Counterparts counterparts;
-    // A directory's name in another case stands for it even where the source
-    // holds both names: the copy makes one directory of them.
-    const bool selected =
-        !compare || reference_.Selects(timed, options_, &counterparts, isDir ? SourceHolds() : sourceHolds);
+    const bool selected = !compare || reference_.Selects(timed, options_, &counterparts, sourceHolds);
     if (compare && options_.copy && counterparts.otherKind != nullptr && counterparts.sameKind == nullptr) {
       // The Copy To directory holds another kind of entry under this name:
       // the copy can put neither this entry there nor anything below it.
@@ -493,7 +516,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
       }
       continue;
     }
-    if (walkInto) children.push_back(Child(node, f.name, referenceLost));
+    if (walkInto) children.push_back(Child(node, f.name, referenceLost, sourceHolds));
     if (!listable) continue;
     // The source renamed it in case only (sub -> Sub): the copy gives the
     // Copy To entry the new name.
@@ -542,7 +565,11 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     if (self != listed.end()) std::rotate(self, self + 1, listed.end());
   }
   if (!listed.empty() && !options_.totalsOnly) {
-    out_.items.AddDirectory({node.directory + node.pattern, node.directory, target});
+    // The copy puts each entry under the source's own name: a case rename
+    // listed above gave the Copy To directory that name first.
+    std::string copyTarget = perDirectory_ && !target.empty() ? referenceRoot_->directory + node.relative : target;
+    std::string targetHost = target.empty() ? std::string() : ReferenceHost(copyTarget).value_or(std::string());
+    out_.items.AddDirectory({node.directory + node.pattern, node.directory, std::move(copyTarget), std::move(targetHost)});
     for (EngineEntry& e : listed) {
       const bool caseRename = !renamed.empty() && std::find(renamed.begin(), renamed.end(), e.name) != renamed.end();
       out_.items.AddEntry(std::move(e), baseFlags_ | (caseRename ? kItemCaseRename : 0u));
@@ -569,13 +596,49 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   return children;
 }
 
-DirectoryScan::Node DirectoryScan::Child(const Node& parent, const std::string& name, bool referenceLost) const {
+std::vector<bool> DirectoryScan::CaseCollisionsIn(const std::vector<FindEntry>& found, const std::string& directory) {
+  if (!targetFoldsCase_) return {};
+  // By folded name: the entry copied, the first in byte order whatever order
+  // the directory gives them in, so that every run keeps the same one.
+  std::unordered_map<std::u32string, std::size_t> kept;
+  bool any = false;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::string& name = found[i].name;
+    if (name == "." || name == "..") continue;
+    const auto [it, added] = kept.try_emplace(FoldedName(name), i);
+    any = any || !added;
+    if (!added && name < found[it->second].name) it->second = i;
+  }
+  if (!any) return {};
+  std::vector<bool> left(found.size(), false);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const FindEntry& f = found[i];
+    if (f.name == "." || f.name == "..") continue;
+    const std::size_t keeper = kept.at(FoldedName(f.name));
+    if (keeper == i) continue;
+    left[i] = true;
+    if (IsExcluded(f.name, (f.attributes & kAttrDirectory) != 0)) continue;
+    ++caseCollisions_;
+    returnBits_ |= 8;
+    Win32Error::Report(Win32Error::kQuillon,
+                       "Copy To ignores case, not copied: \"%s%s\" (its name differs only in case from \"%s\")",
+                       directory.c_str(), f.name.c_str(), found[keeper].name.c_str());
+    Reported();
+  }
+  return left;
+}
+
+DirectoryScan::Node DirectoryScan::Child(const Node& parent, const std::string& name, bool referenceLost,
+                                         const SourceHolds& holds) const {
   Node child{parent.directory + name + "\\", JoinHost(parent.host, name), parent.pattern,
-             parent.relative + name + "\\"};
+             parent.relative + name + "\\", {}};
   // Each source directory has its own reference directory: read it only
   // where the parent's reference holds a directory of this name, never a
   // link, so nothing below a link in the reference tree is ever read.
-  child.referenceExpected = !perDirectory_ || referenceLost || reference_.HasDirectory(name, options_.sortKeys);
+  const EngineEntry* counterpart =
+      perDirectory_ && !referenceLost ? reference_.DirectoryCounterpart(name, options_.sortKeys, holds) : nullptr;
+  child.referenceExpected = !perDirectory_ || referenceLost || counterpart != nullptr;
+  child.referenceRelative = parent.referenceRelative + (counterpart != nullptr ? counterpart->name : name) + "\\";
   // A directory named as the pattern's name part is listed whole; a name part
   // with wildcards names no directory, even one literally called "*".
   const std::string_view namePart = BaseNameOf(parent.pattern);
@@ -614,14 +677,16 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReferenceChildren(const Node& no
     return !PollCancel();
   });
   SortWalkOrder(names, options_.sortKeys);
-  for (const std::string& name : names)
-    children.push_back({node.directory + name + "\\", JoinHost(node.host, name), "*.*", node.relative + name + "\\"});
+  for (const std::string& name : names) {
+    std::string relative = node.relative + name + "\\";
+    children.push_back({node.directory + name + "\\", JoinHost(node.host, name), "*.*", relative, relative});
+  }
   return children;
 }
 
 void DirectoryScan::WalkReferenceTree(const Node& source, EngineCounters& counters) {
   std::vector<Node> pending;
-  pending.push_back({referenceRoot_->directory, referenceRoot_->host, "*.*", {}});
+  pending.push_back({referenceRoot_->directory, referenceRoot_->host, "*.*", {}, {}});
   while (!pending.empty() && !cancel_.Cancelled()) {
     Node node = std::move(pending.back());
     pending.pop_back();
@@ -636,7 +701,7 @@ void DirectoryScan::WalkReferenceTree(const Node& source, EngineCounters& counte
 
 void DirectoryScan::ScanSource(const ScanSpec& source) {
   EngineCounters counters;
-  const Node root{source.directory, source.host, source.pattern, {}};
+  const Node root{source.directory, source.host, source.pattern, {}, {}};
   const bool reference = referenceRoot_ && (options_.copy || options_.referenceCompare);
   if (reference && options_.referenceSubdirectories && !options_.subdirectories) {
     WalkReferenceTree(root, counters);
@@ -650,7 +715,7 @@ void DirectoryScan::ScanSource(const ScanSpec& source) {
         if (!windows) continue;
         std::string directory = *windows;
         if (directory.back() != '\\') directory += '\\';
-        WalkSourceTree({directory, host, source.pattern, {}}, counters);
+        WalkSourceTree({directory, host, source.pattern, {}, {}}, counters);
       }
     }
   }

@@ -52,6 +52,13 @@ class DirectoryScan {
   // The allocation unit of a drive (read once per drive, at least 1).
   std::uint64_t AllocationUnit(char drive);
 
+  // Whether the Copy To file system ignores case, asked of its root's host
+  // path when the root is set; HostFoldsCase by default.
+  void SetCaseFoldProbe(std::function<bool(const std::string&)> probe) { foldProbe_ = std::move(probe); }
+  // Source names not copied because the Copy To ignores case and a sibling
+  // differs from them in case only.
+  std::uint64_t CaseCollisions() const { return caseCollisions_; }
+
  private:
   struct FoundDirectory {
     FindResult result;
@@ -73,6 +80,10 @@ class DirectoryScan {
     std::string host;
     std::string pattern;
     std::string relative;  // below the source root: "SUB\"
+    // Its reference directory below the reference root, as the reference
+    // spells it: a name in another case only where no source sibling has
+    // that name exactly.
+    std::string referenceRelative;
     // The parent's reference holds a directory of this name (or could not
     // be read): only then is the reference directory read, and finding it
     // missing means it vanished, not that it never was.
@@ -119,8 +130,16 @@ class DirectoryScan {
   // operation never walks into; the run says so once.
   bool IsReferenceRoot(const FindEntry& entry) const;
   void SkipReferenceRoot(const std::string& path);
-  // The walk's node for a subdirectory of `parent`.
-  Node Child(const Node& parent, const std::string& name, bool referenceLost) const;
+  // The walk's node for a subdirectory of `parent`; `holds` tells the
+  // names its source directory has.
+  Node Child(const Node& parent, const std::string& name, bool referenceLost, const SourceHolds& holds) const;
+  // The host path of a directory below the reference root, its names taken
+  // as they stand; above it, or without one, looked up.
+  std::optional<std::string> ReferenceHost(const std::string& directory) const;
+  // Where the Copy To ignores case: the entries of a source directory whose
+  // name differs only in case from one that sorts first (byte order), each
+  // reported with it and counted. True at each index that is left out.
+  std::vector<bool> CaseCollisionsIn(const std::vector<FindEntry>& found, const std::string& directory);
   // Subdirectories of a reference directory for the walk over the reference tree.
   std::vector<Node> ReferenceChildren(const Node& node);
   void WalkSourceTree(Node start, EngineCounters& counters);
@@ -178,6 +197,9 @@ class DirectoryScan {
   Pool pool_;
   std::vector<std::string> childReads_;  // queued from the reads of the directory last read
   std::function<void()> reportHook_;
+  std::function<bool(const std::string&)> foldProbe_;
+  bool targetFoldsCase_ = false;
+  std::uint64_t caseCollisions_ = 0;
   bool referenceUnreadable_ = false;
   bool referenceMissing_ = false;
   int returnBits_ = 0;

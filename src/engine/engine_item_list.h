@@ -31,6 +31,9 @@ struct ListedDirectory {
   std::string spec;       // "C:\DATA\SUB\*.DOC"
   std::string directory;  // "C:\DATA\SUB\" : an entry's path is this and its name
   std::string target;     // the current reference directory ("E:\BAK\SUB\"); empty without one
+  // The target's host path, its names below the Reference/Copy To root
+  // exactly as the source spells them; empty: look the target up.
+  std::string targetHost;
 };
 
 struct EngineItem {

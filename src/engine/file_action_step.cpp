@@ -245,11 +245,12 @@ bool FileActionStep::CopyItem(std::size_t index, bool move) {
   const std::string source = items_.SourcePath(item);
   const std::string target = items_.TargetPath(item);
   if (target.empty()) return true;
-  const auto sourceHost = files_.ToHost(source), targetHost = files_.ToHost(target);
+  const auto parent = TargetDirectoryHost(items_.DirectoryOf(item));
+  const auto sourceHost = files_.ToHost(source);
+  const auto targetHost = parent ? std::optional<std::string>(JoinHost(*parent, item.entry.name)) : std::nullopt;
   // A directory onto itself has nothing to create, and a move must not remove it.
   if (sourceHost && targetHost && disk_.SameFile(*sourceHost, *targetHost)) return true;
   if (item.Has(kItemCaseRename)) {
-    const auto parent = files_.ToHost(ParentOf(target));
     if (UntilDone(FailedOperation::kDirectoryCreate, target,
                   [&] { return parent ? RenameInCase(*parent, item.entry.name) : ENOENT; }) != 0) {
       bits_ |= 8;
@@ -257,7 +258,7 @@ bool FileActionStep::CopyItem(std::size_t index, bool move) {
       return false;
     }
   }
-  if (!EnsureDirectory(target, source)) {
+  if (!EnsureDirectory(target, source, targetHost)) {
     ++counts_.failedCopyDirectories;
     return false;
   }
@@ -271,7 +272,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   const std::string source = items_.SourcePath(item);
   const std::string target = items_.TargetPath(item);
   if (target.empty()) return true;
-  if (!EnsureDirectory(directory.target, directory.directory)) {
+  if (!EnsureDirectory(directory.target, directory.directory, TargetDirectoryHost(directory))) {
     ++counts_.failedCopyDirectories;
     return false;
   }
@@ -280,7 +281,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   fileDone_ = fileTotal_ = 0;
   if (item.directory != hostDirectoryIndex_) {
     hostDirectoryIndex_ = item.directory;
-    targetDirectoryHost_ = files_.ToHost(directory.target);
+    targetDirectoryHost_ = TargetDirectoryHost(directory);
     sourceDirectoryHost_ = files_.ToHost(directory.directory);
     targetDirectoryNew_ = created_.count(WithoutTrailingSlash(directory.target)) != 0;
   }
@@ -444,6 +445,11 @@ int FileActionStep::RenameInCase(const std::string& directoryHost, const std::st
   return error;
 }
 
+std::optional<std::string> FileActionStep::TargetDirectoryHost(const ListedDirectory& directory) const {
+  if (!directory.targetHost.empty()) return directory.targetHost;
+  return files_.ToHost(directory.target);
+}
+
 std::optional<std::string> FileActionStep::TargetHost(const std::string& name) const {
   if (!targetDirectoryHost_) return std::nullopt;
   std::string exact = JoinHost(*targetDirectoryHost_, name);
@@ -457,30 +463,39 @@ std::optional<std::string> FileActionStep::TargetHost(const std::string& name) c
   return found;
 }
 
-bool FileActionStep::EnsureDirectory(const std::string& directory, const std::string& sourceDirectory) {
+bool FileActionStep::EnsureDirectory(const std::string& directory, const std::string& sourceDirectory,
+                                     const std::optional<std::string>& directoryHost) {
   if (directory.empty()) return true;
   std::string target = WithoutTrailingSlash(directory);
   if (target == lastEnsured_) return true;
   std::string source = WithoutTrailingSlash(sourceDirectory);
   // The missing directories, deepest first, each with its source counterpart
-  // while the two paths end in the same names.
-  std::vector<std::pair<std::string, std::string>> missing;
+  // while the two paths end in the same names. Their host paths go up from
+  // the one given, name by name: a look-up ignoring case would take a
+  // sibling's directory for a missing one.
+  struct Missing {
+    std::string target, source;
+    std::optional<std::string> host;
+  };
+  std::vector<Missing> missing;
+  std::optional<std::string> host = directoryHost ? directoryHost : files_.ToHost(target);
   while (!target.empty()) {
-    const auto host = files_.ToHost(target);
     if (host && disk_.PathKind(*host) == -1) break;
     const bool counterpart = !source.empty() && EqualsNoCase(LastName(source), LastName(target));
-    missing.emplace_back(target, counterpart ? source : std::string());
+    missing.push_back({target, counterpart ? source : std::string(), host});
+    const auto parentHost = directoryHost && host ? HostParent(*host) : std::nullopt;
     target = ParentOf(target);
     source = counterpart ? ParentOf(source) : std::string();
+    host = parentHost ? parentHost : files_.ToHost(target);
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-    if (!CreateOneDirectory(it->first, it->second)) return false;
+    if (!CreateOneDirectory(it->target, it->source, it->host)) return false;
   lastEnsured_ = WithoutTrailingSlash(directory);
   return true;
 }
 
-bool FileActionStep::CreateOneDirectory(const std::string& target, const std::string& source) {
-  const auto host = files_.ToHost(target);
+bool FileActionStep::CreateOneDirectory(const std::string& target, const std::string& source,
+                                        const std::optional<std::string>& host) {
   bool madeMeanwhile = false;
   const int error = UntilDone(FailedOperation::kDirectoryCreate, target, [&] {
     const int made = host ? disk_.CreateDirectory(*host) : ENOENT;

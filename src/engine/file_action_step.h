@@ -107,6 +107,8 @@ class FileActionStep {
   // One item of a copy or move; false when it failed.
   bool CopyItem(std::size_t index, bool move);
   bool CopyFileItem(std::size_t index, bool move);
+  // The host path of a listed directory's copy target.
+  std::optional<std::string> TargetDirectoryHost(const ListedDirectory& directory) const;
   // The host path of a copy's target in the current target directory.
   std::optional<std::string> TargetHost(const std::string& name) const;
   // Gives the Copy To entry that differs in case only the listed name; 0 or errno.
@@ -128,9 +130,12 @@ class FileActionStep {
   bool DeleteFileItem(std::size_t index, bool move);
   bool RemoveDirectoryItem(std::size_t index);
   std::optional<std::string> ListedHost(const EngineItem& item) const;
-  // Creates the missing directories down to `target`; false when one failed.
-  bool EnsureDirectory(const std::string& target, const std::string& source);
-  bool CreateOneDirectory(const std::string& target, const std::string& source);
+  // Creates the missing directories down to `target` (at `targetHost`, else
+  // looked up); false when one failed.
+  bool EnsureDirectory(const std::string& target, const std::string& source,
+                       const std::optional<std::string>& targetHost);
+  bool CreateOneDirectory(const std::string& target, const std::string& source,
+                          const std::optional<std::string>& host);
   // A target directory (host path) that the copy added to, and its source.
   void NoteChangedDirectory(const std::optional<std::string>& target, const std::optional<std::string>& source);
   // Gives every changed directory its source's modification time once all

@@ -53,10 +53,12 @@ void ReferenceList::Candidates(std::string_view name, const SortKeyList& keys, c
   });
 }
 
-bool ReferenceList::HasDirectory(std::string_view name, const SortKeyList& keys) const {
-  Candidates(name, keys, {});
-  return std::any_of(candidates_.begin(), candidates_.end(),
-                     [&](std::uint32_t i) { return KindOf(entries_[i].entry) == EntryKind::kDirectory; });
+const EngineEntry* ReferenceList::DirectoryCounterpart(std::string_view name, const SortKeyList& keys,
+                                                      const SourceHolds& holds) const {
+  Candidates(name, keys, holds);
+  for (std::uint32_t i : candidates_)
+    if (KindOf(entries_[i].entry) == EntryKind::kDirectory) return &entries_[i].entry;
+  return nullptr;
 }
 
 bool ReferenceList::Selects(const TimedEntry& e, const EngineOptions& o, Counterparts* found,

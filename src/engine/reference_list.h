@@ -45,9 +45,10 @@ class ReferenceList {
   // counts as no counterpart (`found` tells the caller it is there).
   bool Selects(const TimedEntry& e, const EngineOptions& options, Counterparts* found = nullptr,
                const SourceHolds& holds = {}) const;
-  // Whether the counterpart of this directory name, as Selects finds it, is
-  // a directory (a symbolic link is none).
-  bool HasDirectory(std::string_view name, const SortKeyList& keys) const;
+  // The counterpart of this directory name as Selects finds it, when it is
+  // a directory (a symbolic link is none); nullptr when there is none.
+  const EngineEntry* DirectoryCounterpart(std::string_view name, const SortKeyList& keys,
+                                          const SourceHolds& holds = {}) const;
 
  private:
   // The indices of the entries named like `name`, in listing order, into candidates_.

@@ -96,7 +96,7 @@ int Win32Quillon::Run(const ArgumentTable& args) {
   }
   EndCancelledAndTimed();
   if ((options_.copy || options_.referenceCompare) && referenceItems_.Empty() && referenceRoot_)
-    referenceItems_.AddDirectory({referenceRoot_->Spec(), referenceRoot_->directory, {}});
+    referenceItems_.AddDirectory({referenceRoot_->Spec(), referenceRoot_->directory, {}, {}});
   if (options_.confirm == 2 && returnCode_ == 1) options_.confirm = 0;
   ui_.SetBusyText("");
   busy_ = kEngineIdle;
@@ -151,6 +151,7 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
 void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceToken) {
   DirectoryScan scan(options_, files_, ui_, {items_, referenceItems_, counters_, notes_});
   storedAttributesUnread_ = !options_.ConsultsStoredAttributes();
+  if (foldProbe_) scan.SetCaseFoldProbe(foldProbe_);
   if (referenceRoot_) scan.SetReferenceRoot(*referenceRoot_);
   scan.SetReportHook([this] { FlushMessages(); });
   const auto scanOne = [&](std::string_view token) {
@@ -174,6 +175,11 @@ void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceTok
   if (!anyPath && !scan.Cancelled()) scanOne({});
   cancelled_ = scan.Cancelled();
   returnCode_ |= scan.ReturnBits();
+  if (const std::uint64_t collisions = scan.CaseCollisions(); collisions > 0) {
+    Win32Error::Report(Win32Error::kQuillon, "Copy To ignores case: %llu names not copied (each differs only in case from another's)",
+                       static_cast<unsigned long long>(collisions));
+    FlushMessages();
+  }
   // In path order, not in the order the directories happen to be read in.
   std::sort(notes_.newerCopies.begin(), notes_.newerCopies.end());
   std::sort(notes_.excludedCopies.begin(), notes_.excludedCopies.end());

@@ -56,6 +56,8 @@ class Win32Quillon {
   // have been made before the line runs; such a directory is compared as
   // an empty one. Empty: a missing directory is an error, as always.
   void SetPlannedDirectories(std::function<bool(std::string_view)> planned) { planned_ = std::move(planned); }
+  // Whether a Copy To root (host path) ignores case; HostFoldsCase when empty.
+  void SetCaseFoldProbe(std::function<bool(const std::string&)> probe) { foldProbe_ = std::move(probe); }
 
   // One engine command line, split (entry 0 the program path). Returns the
   // engine return code; 16, touching nothing, while a run or action step
@@ -135,6 +137,7 @@ class Win32Quillon {
   std::optional<std::string> preset_;
   std::function<void(const std::string&)> sink_;
   std::function<bool(std::string_view)> planned_;
+  std::function<bool(const std::string&)> foldProbe_;
 
   EngineOptions options_;
   bool storedAttributesUnread_ = false;  // the listing's entries lack their stored bits

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/directory_enumerator.h"
+
 namespace v2 {
 
 namespace {
@@ -223,6 +225,79 @@ std::optional<VolumeInfo> QueryVolume(const std::string& hostRoot, const std::ve
   info.label = ByLabel(mount->major, mount->minor);
   if (info.label.empty()) info.label = MountDirectoryLabel(mount->mountPoint);
   return info;
+}
+
+bool FoldsCaseByType(std::string_view fsType) {
+  static constexpr std::string_view kFolding[] = {"vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk",
+                                                  "cifs", "smb3",  "smbfs", "hfsplus", "fuse.fusefat"};
+  return std::find(std::begin(kFolding), std::end(kFolding), fsType) != std::end(kFolding);
+}
+
+namespace {
+
+// The name with its ASCII letters in the other case; empty when it has none.
+std::string SwappedCase(std::string_view name) {
+  std::string swapped(name);
+  bool any = false;
+  for (char& c : swapped) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+      any = true;
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+      any = true;
+    }
+  }
+  return any ? swapped : std::string();
+}
+
+// 1: a name of the directory is found again under its other case, which the
+// directory does not list; 0: it is not, or the directory lists both;
+// -1: no name to tell by. Inode numbers cannot tell: a FUSE file system
+// may give each spelling its own. Only names on the device `dev` count (a
+// mount point below belongs to another file system).
+int ProbeNames(int dirFd, dev_t dev, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const std::string swapped = SwappedCase(name);
+    struct stat st {};
+    if (swapped.empty() || ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != dev)
+      continue;
+    if (::fstatat(dirFd, swapped.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
+    return std::find(names.begin(), names.end(), swapped) == names.end() ? 1 : 0;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool HostFoldsCase(const std::string& hostDir) {
+  int found = -1;
+  const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat own {};
+  if (fd >= 0 && ::fstat(fd, &own) == 0) {
+    found = ProbeNames(fd, own.st_dev, DirectoryNames(fd));
+    const auto slash = hostDir.find_last_of('/');
+    if (found < 0 && slash != std::string::npos && slash + 1 < hostDir.size()) {
+      // The directory's own name, looked up in its parent on the same file system.
+      const std::string parent = slash == 0 ? std::string("/") : hostDir.substr(0, slash);
+      const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (parentFd >= 0) {
+        std::vector<std::string> names = DirectoryNames(parentFd);
+        const std::string self = hostDir.substr(slash + 1);
+        std::stable_partition(names.begin(), names.end(), [&](const std::string& n) { return n == self; });
+        found = ProbeNames(parentFd, own.st_dev, names);
+        ::close(parentFd);
+      }
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  if (found >= 0) return found == 1;
+  char* real = ::realpath(hostDir.c_str(), nullptr);
+  const std::string path = real != nullptr ? real : hostDir;
+  std::free(real);
+  const std::vector<MountEntry> mounts = ReadMountInfo();
+  const MountEntry* mount = MountOf(mounts, path);
+  return mount != nullptr && FoldsCaseByType(mount->fsType);
 }
 
 std::optional<DiskSpace> QueryDiskSpace(const std::string& hostPath, int* error) {

@@ -85,6 +85,16 @@ inline std::uint64_t RoundedToUnit(std::uint64_t size, std::uint64_t unit) {
   return (size + unit - 1) / unit * unit;
 }
 
+// Whether a file system type finds names without regard to case.
+bool FoldsCaseByType(std::string_view fsType);
+
+// Whether the file system holding a directory finds names without regard to
+// case (vfat, exfat, ntfs, cifs, an ext4 directory with casefold): a name
+// looked up in another case leads to the very same entry. Probed on an entry
+// of the directory, else on the directory's own name in its parent on the
+// same file system; with nothing to probe, the mount's type decides.
+bool HostFoldsCase(const std::string& hostDir);
+
 // statvfs of a host path; errno on failure.
 std::optional<DiskSpace> QueryDiskSpace(const std::string& hostPath, int* error = nullptr);
 

@@ -534,6 +534,65 @@ TEST_F(ActionStepTest, ACaseRenameInTheSourceRenamesTheBackupEntry) {
   EXPECT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k"), 1) << Listed();
 }
 
+// Directories whose names differ only in case (ASCII and beyond) are two
+// directories on a target that tells them apart: each backup has its own
+// content, a repeated run finds nothing to do, and a backup directory that
+// an earlier run merged into one is sorted out without a word.
+TEST_F(ActionStepTest, NamesDifferingOnlyInCaseEachKeepTheirOwnBackup) {
+  const char* const names[] = {"Photos", "photos", "PHOTOS", "Ä", "ä"};
+  for (const char* name : names) File("c/src/" + std::string(name) + "/a.jpg", name);
+  File("c/src/Report.txt", "upper");
+  File("c/src/report.txt", "lower");
+  File("e/bak/photos/a.jpg", "Photos", kNoon2024 - 100);  // as a run that merged them left it
+  const std::string copy = "C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k";
+  const std::string remove = "E:\\bak C:\\src /fm/a-s/del/s/rs/nm/-k";
+  for (const std::string& line : {copy, remove, copy}) {
+    Run(line);
+    EXPECT_GE(engine_->ActionStep(), 0) << line;
+  }
+  EXPECT_TRUE(messages_.empty()) << messages_[0];
+  for (const char* name : names) EXPECT_EQ(Read("e/bak/" + std::string(name) + "/a.jpg"), name) << name;
+  EXPECT_EQ(Read("e/bak/Report.txt"), "upper");
+  EXPECT_EQ(Read("e/bak/report.txt"), "lower");
+  EXPECT_EQ(Run(copy), 1) << Listed();
+  EXPECT_EQ(Run(remove), 1) << Listed();
+
+  // Gone from the source in one spelling: its backup goes, the other stays.
+  std::filesystem::remove_all(Host("c/src/photos"));
+  Run(remove);
+  EXPECT_EQ(engine_->ActionStep(), 0);
+  EXPECT_FALSE(Exists("e/bak/photos"));
+  EXPECT_EQ(Read("e/bak/Photos/a.jpg"), "Photos");
+  EXPECT_EQ(Read("e/bak/PHOTOS/a.jpg"), "PHOTOS");
+}
+
+// Where the Copy To ignores case, of two names that differ only in case the
+// first in byte order is copied; the other is named with it, counted, and
+// fails the run, and nothing of it goes over the first one's copy.
+TEST_F(ActionStepTest, OnATargetThatIgnoresCaseACollisionIsReportedNotMerged) {
+  engine_->SetCaseFoldProbe([](const std::string&) { return true; });
+  File("c/src/photos/a.jpg", "lower");
+  File("c/src/Photos/a.jpg", "upper");
+  File("c/src/ä.txt", "lower");
+  File("c/src/Ä.txt", "upper");
+  File("c/src/plain.txt", "plain");
+  File("e/bak/photos/a.jpg", "upper");  // the first one's copy, in the other case
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k"), 8) << Listed();
+    if (!messages_.empty()) std::sort(messages_.begin(), messages_.end() - 1);  // as the directory gives them
+    EXPECT_EQ(messages_, (std::vector<std::string>{
+                             "Copy To ignores case, not copied: \"C:\\src\\photos\" (its name differs only in case from \"Photos\")",
+                             "Copy To ignores case, not copied: \"C:\\src\\ä.txt\" (its name differs only in case from \"Ä.txt\")",
+                             "Copy To ignores case: 2 names not copied (each differs only in case from another's)"}));
+    engine_->ActionStep();
+  }
+  EXPECT_EQ(Read("e/bak/Photos/a.jpg"), "upper");
+  EXPECT_FALSE(Exists("e/bak/photos")) << "the copy took the first one's name";
+  EXPECT_EQ(Read("e/bak/Ä.txt"), "upper");
+  EXPECT_FALSE(Exists("e/bak/ä.txt"));
+  EXPECT_EQ(Read("e/bak/plain.txt"), "plain");
+}
+
 TEST_F(ActionStepTest, DeletingANonEmptyDirectoryFailsWithTheSystemText) {
   File("c/src/k.txt");
   File("e/bak/old/kept.txt");

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "match_options.h"
 
@@ -86,8 +89,8 @@ TEST(ReferenceTest, AnEntryOfAnotherKindIsNoCounterpartButIsFound) {
     EXPECT_EQ(found.otherKind != nullptr, c.other) << c.name << " " << c.attributes;
     EXPECT_EQ(found.sameKind != nullptr, !c.other && std::string(c.name) != "none") << c.name;
   }
-  EXPECT_TRUE(ref.HasDirectory("DIR", {}));
-  EXPECT_FALSE(ref.HasDirectory("link", {})) << "a link to a directory is no directory";
+  EXPECT_NE(ref.DirectoryCounterpart("DIR", {}), nullptr);
+  EXPECT_EQ(ref.DirectoryCounterpart("link", {}), nullptr) << "a link to a directory is no directory";
 }
 
 TEST(ReferenceTest, TwoSecondsToleranceToTheNanosecondWhateverTheYear) {
@@ -138,6 +141,39 @@ TEST(ReferenceTest, TheSameNameExactlyIsTheOnlyCounterpartWhenPresent) {
   EXPECT_FALSE(ref.Selects(Entry("dOC", At(10, 0)), o)) << "the smaller, newer file first";
   o.sortKeys = SortKeyList::FromText("-S");
   EXPECT_TRUE(ref.Selects(Entry("dOC", At(10, 0)), o)) << "the larger, older file first";
+}
+
+// The reference directory a source directory is compared with and copied
+// into: the same name exactly, else one in another case that no source
+// sibling has exactly; never a file or a link.
+TEST(ReferenceTest, ADirectoryCounterpartIsNeverASiblingsDirectory) {
+  ReferenceList ref;
+  ref.Assign({Entry("Photos", At(8, 0), 0, kAttrDirectory), Entry("ä", At(8, 0), 0, kAttrDirectory),
+              Entry("Notes", At(8, 0), 0, kAttrArchive), Entry("Link", At(8, 0), 0, kAttrReparsePoint)});
+  const std::vector<std::string> source = {"Photos", "photos", "Ä", "NOTES", "link"};
+  const SourceHolds holds = [&](std::string_view name) {
+    return std::find(source.begin(), source.end(), name) != source.end();
+  };
+  const struct {
+    const char* name;
+    const char* counterpart;  // nullptr: none
+  } cases[] = {
+      {"Photos", "Photos"}, {"photos", nullptr}, {"PHOTOS", nullptr},
+      {"Ä", "ä"},          {"NOTES", nullptr},  {"link", nullptr},
+  };
+  const SortKeyList keys = SortKeyList::FromText("GN");
+  for (const auto& c : cases) {
+    const EngineEntry* found = ref.DirectoryCounterpart(c.name, keys, holds);
+    if (c.counterpart == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.name << " -> " << found->name;
+    } else {
+      ASSERT_NE(found, nullptr) << c.name;
+      EXPECT_EQ(found->name, c.counterpart) << c.name;
+    }
+  }
+  // "photos" is a directory of its own: it is selected as missing.
+  EXPECT_TRUE(ref.Selects(Entry("photos", At(9, 0), 0, kAttrDirectory), test::MatchOptions("NX"), nullptr, holds));
+  EXPECT_FALSE(ref.Selects(Entry("Ä", At(9, 0), 0, kAttrDirectory), test::MatchOptions("NX"), nullptr, holds));
 }
 
 }  // namespace

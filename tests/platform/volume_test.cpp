@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/drive_table.h"
 #include "support/temp_dir.h"
@@ -157,6 +159,39 @@ TEST(Volume, SyncOfAPathsFileSystem) {
   EXPECT_EQ(SyncVolume(dir.Path()), 0);
   EXPECT_EQ(SyncVolume(dir.WriteFile("a.txt", "x")), 0);
   EXPECT_EQ(SyncVolume(dir.Path() + "/missing"), ENOENT);
+}
+
+}  // namespace
+}  // namespace v2
+
+namespace v2 {
+namespace {
+
+// A directory on a file system that tells names apart by case: whichever
+// name is probed (its entries, both spellings of one, none with letters
+// but its own name), the answer is no.
+TEST(VolumeTest, ACaseSensitiveFileSystemIsProbedAsOne) {
+  test::TempDir tmp;
+  const struct {
+    const char* directory;
+    std::vector<const char*> files;
+  } cases[] = {
+      {"Plain", {"Report.txt"}},
+      {"Both", {"a", "A"}},
+      {"Digits", {"1", "2"}},
+      {"Empty", {}},
+      {"123", {}},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = tmp.MakeDir(c.directory);
+    for (const char* f : c.files) tmp.WriteFile(std::string(c.directory) + "/" + f, "x");
+    EXPECT_FALSE(HostFoldsCase(dir)) << c.directory;
+  }
+}
+
+TEST(VolumeTest, FileSystemTypesThatIgnoreCase) {
+  for (const char* type : {"vfat", "exfat", "ntfs3", "cifs", "smb3", "fuse.fusefat"}) EXPECT_TRUE(FoldsCaseByType(type));
+  for (const char* type : {"ext4", "xfs", "btrfs", "tmpfs", "nfs4", "fuse.sshfs", ""}) EXPECT_FALSE(FoldsCaseByType(type));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ FEATURES = [
     ("unicode", 0.5, "names beyond ASCII"),
     ("dots", 0.4, "names with leading dots"),
     ("odd", 0.3, "names with separators, quotes and other punctuation"),
-    ("casetwins", 0.15, "files whose names differ only in case"),
+    ("casetwins", 0.15, "files and directories whose names differ only in case"),
     ("long", 0.15, "names of about 255 bytes"),
     ("clean", 0.5, "a [Clean] section and .obj files for it"),
     ("excludes", 0.5, "/e exclude options on lines and in argument lines"),
@@ -308,9 +308,10 @@ class ControlModel:
 # ---------------------------------------------------------------- the case
 
 class Case:
-    def __init__(self, seed, build, keep, without=()):
+    def __init__(self, seed, build, keep, without=(), always=()):
         self.seed = seed
         self.without = set(without)
+        self.always = set(always) - self.without
         self.rng = None  # the stream of the step being generated (see stream())
         self.cli = os.path.join(build, "vellory2-cli")
         self.keep = keep
@@ -340,6 +341,7 @@ class Case:
         for name, p, _ in FEATURES:
             if r.random() < p and name not in self.without:
                 self.features.add(name)
+        self.features |= self.always
 
     def name(self, taken, writable=False):
         """A fresh name for a directory whose names (folded) are in `taken`;
@@ -405,12 +407,16 @@ class Case:
             else:
                 self.write_file(path)
                 made += 1
-            if "casetwins" in self.features and r.random() < 0.3 and not os.path.isdir(path):
+            if "casetwins" in self.features and r.random() < 0.3 and not os.path.islink(path):
                 twin = name.swapcase()
                 if twin != name and not os.path.lexists(os.path.join(directory, twin)):
-                    self.write_file(os.path.join(directory, twin))
+                    if os.path.isdir(path):
+                        os.mkdir(os.path.join(directory, twin))
+                        made += 1 + self.fill(os.path.join(directory, twin), depth + 1, budget - made)
+                    else:
+                        self.write_file(os.path.join(directory, twin))
+                        made += 1
                     taken.add(fold(twin))
-                    made += 1
         for ext, feature in [(".obj", "clean"), (".tmp", "excludes"), (".bak", "excludes")]:
             if feature in self.features and r.random() < 0.3:
                 self.write_file(os.path.join(directory, "made%d%s" % (r.randrange(100), ext)))
@@ -921,8 +927,8 @@ class Case:
             shutil.rmtree(self.tmp, ignore_errors=True)
 
 
-def run_case(seed, build, without, runs, keep=False):
-    case = Case(seed, build, keep, without)
+def run_case(seed, build, without, runs, keep=False, always=()):
+    case = Case(seed, build, keep, without, always)
     try:
         case.execute(runs)
     except Exception:  # a fault of this script is reported like any other, with its seed
@@ -940,7 +946,7 @@ def explain(case, build, without, runs):
     without = list(without)
     check = case.failures[0]
     for feature in sorted(case.features):
-        trial = run_case(case.seed, build, without + [feature], runs)
+        trial = run_case(case.seed, build, without + [feature], runs, always=case.always - {feature})
         if trial.failures:
             without.append(feature)
             check = trial.failures[0]
@@ -958,6 +964,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the sandbox of failing cases")
     parser.add_argument("--summary", action="store_true", help="one line per failing case")
     parser.add_argument("--without", default="", help="features never to use, comma-separated")
+    parser.add_argument("--with", dest="always", default="", help="features every case uses, comma-separated")
     parser.add_argument("--show", action="store_true", help="print what every case did")
     parser.add_argument("--explain", action="store_true",
                         help="for each failing case, the fewest features that still fail it")
@@ -969,7 +976,8 @@ def main():
     started = time.monotonic()
     failed = 0
     for i in range(args.cases):
-        case = run_case(base + i, build, [f for f in args.without.split(",") if f], args.runs, args.keep)
+        always = [f for f in args.always.split(",") if f]
+        case = run_case(base + i, build, [f for f in args.without.split(",") if f], args.runs, args.keep, always)
         if args.show:
             print("seed %d [%s]\n%s" % (case.seed, ",".join(sorted(case.features)), "\n".join(case.log)))
         if not case.failures:
@@ -996,8 +1004,9 @@ def main():
                 print("    ... %d more" % (len(details) - 10))
         if args.keep:
             print("  sandbox kept: %s" % case.tmp)
-        print("replay: python3 %s --build %s --seed %d --cases 1%s" % (
-            script, build, case.seed, " --without " + args.without if args.without else ""), flush=True)
+        print("replay: python3 %s --build %s --seed %d --cases 1%s%s" % (
+            script, build, case.seed, " --without " + args.without if args.without else "",
+            " --with " + args.always if args.always else ""), flush=True)
     print("property: %d of %d cases failed (%.1f s)" % (failed, args.cases, time.monotonic() - started))
     return 1 if failed else 0
 
