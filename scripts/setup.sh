@@ -17,7 +17,9 @@ VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine pyt
   scdoc man-db groff-base librsvg2-bin desktop-file-utils bash-completion file
   dpkg-dev lintian
   # The update check: HTTPS downloads and the SHA-256 of the package.
-  libcurl4-openssl-dev libssl-dev)
+  libcurl4-openssl-dev libssl-dev
+  # Backups to FAT32 and exFAT sticks, tested on FUSE mounts of small images.
+  fusefat dosfstools exfat-fuse exfatprogs)
 
 missing=()
 for pkg in "${VELLORY2_PACKAGES[@]}"; do

@@ -9,6 +9,7 @@
 #include "platform/case_lookup.h"
 #include "platform/directory_enumerator.h"
 #include "platform/file_attributes.h"
+#include "platform/target_file_system.h"
 #include "platform/text.h"
 #include "platform/volume.h"
 #include "settings/parse_token.h"
@@ -316,6 +317,28 @@ void CheckCaseCollisions(const std::vector<PathUse>& uses, const Win32Files& fil
   }
 }
 
+// What a backup drive on FAT or exFAT (a USB stick) will not keep. Told,
+// not a problem: the data is kept; only the files it cannot hold fail.
+void NoteBackupFileSystems(const Win32Files& files, const std::string& backupLetters,
+                           std::vector<CheckFinding>& findings) {
+  FileSystemCatalog fileSystems;
+  for (const char b : backupLetters) {
+    const char letter = ToUpperAscii(b);
+    const std::string* root = files.Drives().Root(letter);
+    const auto fs = root ? fileSystems.Of(*root) : std::nullopt;
+    if (!fs || !fs->fatNames) continue;
+    const bool fat32 = fs->maxFileSize == kFatMaxFileSize;
+    findings.push_back(
+        {Format("Backup drive %c (%s) is %s: it keeps no permissions, owners, symbolic links or stored attributes "
+                "(user.DOSATTRIB), times only to %s%s; a name with \" * : < > ? \\ | or a trailing dot or blank, "
+                "or CON, PRN, AUX, NUL, COM0-9, LPT0-9, and names that differ only in case cannot be "
+                "backed up there: such files fail the run, the rest is copied",
+                letter, root->c_str(), fs->name.c_str(), fat32 ? "2 seconds" : "10 ms (or a second)",
+                fat32 ? ", no file of 4 GiB or more" : ""),
+         false});
+  }
+}
+
 }  // namespace
 
 bool ControlCheck::Clean() const {
@@ -400,6 +423,7 @@ ControlCheck CheckControlLines(const ControlLines& lines, const Win32Files& file
   }
   CheckDirectories(uses, files, settings, backupLetters, check.findings);
   CheckCaseCollisions(uses, files, settings, backupLetters, check.findings);
+  NoteBackupFileSystems(files, backupLetters, check.findings);
   return check;
 }
 

@@ -56,6 +56,7 @@ void CliBackup::StepDone(const RunNode& node, const RunEngine& engine) {
   PrintLeftAlone("Not copied, backup copy newer: ", notes.newerCopies,
                  " (CARG= with /mo/md added copies them too; --list names them)");
   PrintLeftAlone("Kept out by an exclude, still in backup: ", notes.excludedCopies, " (--list names them)");
+  for (const std::string& warning : quillon->Warnings()) out_ << warning << '\n';
   out_.flush();
 }
 

@@ -171,6 +171,7 @@ int Quillon2Application::RunAction(Win32Quillon& engine, UserInterface& ui, int 
     std::fprintf(err_, "%s\n", Win32Error::Text().c_str());
     Win32Error::Discard();
   }
+  for (const std::string& warning : engine.Warnings()) std::fprintf(err_, "%s\n", warning.c_str());
   if (!engine.CountsLine().empty()) Line(engine.CountsLine());
   Line(engine.DriveTimeLine());
   std::fflush(out_);

@@ -158,6 +158,8 @@ FileActionStep::FreeSpace& FileActionStep::SpaceOf(const std::string& targetDire
     const auto host = files_.ToHost(targetDirectory);
     std::optional<DiskSpace> disk;
     if (host) disk = spaceQuery_ ? spaceQuery_(*host) : QueryDiskSpace(*host);
+    // A file system that tells no size (fusefat says 0 of 0) tells no free space either.
+    if (disk && disk->totalBytes == 0) disk.reset();
     // Unknown space refuses nothing: the copy itself reports a full disk.
     space.unit = disk ? std::max<std::uint64_t>(disk->allocationUnit, 1) : 1;
     space.bytes = disk ? disk->freeBytes : std::numeric_limits<std::uint64_t>::max();
@@ -197,9 +199,8 @@ void FileActionStep::StopForLostDisk(const std::string& path) {
                              path.c_str()));
 }
 
-void FileActionStep::Refuse(const std::string& path, int reason) {
-  const MessageResult choice =
-      ShowFailure(ui_, FailedOperation::kFileCopy, Quoted(path), reason, MessageButtons::OkCancel);
+void FileActionStep::Refuse(const std::string& path, int reason, FailedOperation operation) {
+  const MessageResult choice = ShowFailure(ui_, operation, Quoted(path), reason, MessageButtons::OkCancel);
   if (choice == MessageResult::Cancel) cancel_.Cancel();
   bits_ |= 8;
 }
@@ -230,6 +231,7 @@ void FileActionStep::CopyAll(bool move) {
   FinishCopies();
   if (fileNumber_ > 0) ShowCopyLines(fileDone_, fileTotal_, overallDone_);
   if (!move) KeepDirectoryTimes();
+  NoteLosses();
   if (counts_.failedCopyDirectories + counts_.failedCopyFiles > 0)
     messages_.push_back(Format("DIR/File Copy Error: %d DIRs and %d Files", int(counts_.failedCopyDirectories),
                                int(counts_.failedCopyFiles)));
@@ -284,6 +286,11 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
     targetDirectoryHost_ = TargetDirectoryHost(directory);
     sourceDirectoryHost_ = files_.ToHost(directory.directory);
     targetDirectoryNew_ = created_.count(WithoutTrailingSlash(directory.target)) != 0;
+    targetFileSystem_ = targetDirectoryHost_ ? fileSystems_.Of(*targetDirectoryHost_) : std::nullopt;
+    loss_ = &losses_[targetFileSystem_ ? targetFileSystem_->name : std::string()];
+    caseTwins_.clear();
+    if (targetFileSystem_ && targetFileSystem_->foldsCase && sourceDirectoryHost_)
+      caseTwins_ = CaseTwins(*sourceDirectoryHost_);
   }
   if (item.Has(kItemCaseRename) && targetDirectoryHost_ &&
       UntilDone(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source,
@@ -300,6 +307,13 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   // A directory this step made holds nothing but this step's copies.
   if (!targetDirectoryNew_ && sourceHost && targetHost && disk_.SameFile(*sourceHost, *targetHost)) {
     Refuse(source, kReasonOntoItself);
+    ++counts_.failedCopyFiles;
+    return false;
+  }
+  // Copied, it would replace its twin's copy: one of the two would be lost.
+  const int refusal = caseTwins_.count(item.entry.name) != 0 ? int(kReasonCaseTwin) : TargetRefusal(item.entry);
+  if (refusal != 0) {
+    Refuse(source, refusal);
     ++counts_.failedCopyFiles;
     return false;
   }
@@ -321,7 +335,8 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   // to other directories.
   NoteChangedDirectory(targetDirectoryHost_, sourceDirectoryHost_);
   if (!move && item.entry.size < kSmallCopy && sourceHost && targetHost) {
-    QueueCopy({index, source, *sourceHost, *targetHost, item.entry.attributes, targetDirectoryNew_, &space, needed});
+    QueueCopy(
+        {index, source, *sourceHost, *targetHost, item.entry.attributes, targetDirectoryNew_, &space, needed, loss_});
     return true;
   }
   // What was queued before it is done first, as one copy after the other
@@ -331,7 +346,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   const int error = UntilDone(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source, [&] {
     return !sourceHost || !targetHost ? ENOENT
                                       : CopyOnce(source, *sourceHost, *targetHost, item.entry.attributes, inPlace,
-                                                 targetDirectoryNew_, movedInPlace);
+                                                 targetDirectoryNew_, movedInPlace, loss_);
   });
   return CopyEnded(index, error, fileTotal_, space, needed, move, movedInPlace);
 }
@@ -370,7 +385,7 @@ void FileActionStep::QueueCopy(QueuedCopy copy) {
 
 WorkAheadPool<FileActionStep::CopyResult>::Job FileActionStep::CopyJob(const QueuedCopy& copy) {
   return [from = copy.sourceHost, to = copy.targetHost, attributes = copy.attributes | kAttrArchive,
-          stop = &stopCopies_, disk = &disk_] {
+          stop = &stopCopies_, disk = &disk_, loss = copy.loss] {
     CopyResult result;
     result.error = disk->CopyFile(
         from, to,
@@ -378,7 +393,7 @@ WorkAheadPool<FileActionStep::CopyResult>::Job FileActionStep::CopyJob(const Que
           result.total = total;
           return !stop->load();
         },
-        attributes);
+        attributes, loss);
     return result;
   };
 }
@@ -395,7 +410,7 @@ void FileActionStep::FinishOldestCopy() {
     bool movedInPlace = false;
     result.error = UntilDone(FailedOperation::kFileCopy, copy.source, [&] {
       return CopyOnce(copy.source, copy.sourceHost, copy.targetHost, copy.attributes, false, copy.targetNew,
-                      movedInPlace);
+                      movedInPlace, copy.loss);
     });
     result.total = fileTotal_;
   }
@@ -408,7 +423,8 @@ void FileActionStep::FinishCopies() {
 }
 
 int FileActionStep::CopyOnce(const std::string& source, const std::string& sourceHost, const std::string& targetHost,
-                             std::uint32_t attributes, bool inPlace, bool targetNew, bool& movedInPlace) {
+                             std::uint32_t attributes, bool inPlace, bool targetNew, bool& movedInPlace,
+                             MetadataLoss* loss) {
   const CopyProgress progress = [this](std::uint64_t done, std::uint64_t total) { return OnProgress(done, total); };
   if (inPlace) {
     const int error = disk_.MoveFile(sourceHost, targetHost, progress, &movedInPlace);
@@ -419,9 +435,39 @@ int FileActionStep::CopyOnce(const std::string& source, const std::string& sourc
     return error;
   }
   // The copy takes the source's attributes plus archive as it is written.
-  if (const int error = disk_.CopyFile(sourceHost, targetHost, progress, attributes | kAttrArchive); error != 0)
+  if (const int error = disk_.CopyFile(sourceHost, targetHost, progress, attributes | kAttrArchive, loss); error != 0)
     return error;
   return AfterCopy(source, targetHost, targetNew);
+}
+
+int FileActionStep::TargetRefusal(const EngineEntry& entry) const {
+  if (!targetFileSystem_) return 0;
+  // A link is never replaced by the file it points to.
+  switch (WhyNotHeld(*targetFileSystem_, entry.name, KindOf(entry) == EntryKind::kLink, entry.size)) {
+    case NotHeld::kName: return kReasonNameNotHeld;
+    case NotHeld::kSymlink: return kReasonLinkNotHeld;
+    case NotHeld::kSize: return EFBIG;
+    case NotHeld::kNothing: break;
+  }
+  return 0;
+}
+
+void FileActionStep::NoteLosses() {
+  static constexpr std::pair<LostMetadata, const char*> kKinds[] = {
+      {LostMetadata::kPermissions, "without their permissions"},
+      {LostMetadata::kOwner, "without their owner and group"},
+      {LostMetadata::kTimes, "without their exact modification times"},
+      {LostMetadata::kAttributes, "without their stored attributes (user.DOSATTRIB)"},
+  };
+  for (const auto& [fileSystem, loss] : losses_) {
+    for (const auto& [kind, what] : kKinds) {
+      const std::uint64_t count = loss.Count(kind);
+      if (count == 0) continue;
+      warnings_.push_back(Format("Warning: %s %s copied %s: not held by %s", GroupedNumber(count).c_str(),
+                                 count == 1 ? "File" : "Files", what,
+                                 fileSystem.empty() ? "the target file system" : fileSystem.c_str()));
+    }
+  }
 }
 
 int FileActionStep::AfterCopy(const std::string& source, const std::string& targetHost, bool targetNew) {
@@ -496,6 +542,13 @@ bool FileActionStep::EnsureDirectory(const std::string& directory, const std::st
 
 bool FileActionStep::CreateOneDirectory(const std::string& target, const std::string& source,
                                         const std::optional<std::string>& host) {
+  if (const auto parent = host ? HostParent(*host) : std::nullopt) {
+    const auto fileSystem = fileSystems_.Of(*parent);
+    if (fileSystem && !NameFits(*fileSystem, LastName(target))) {
+      Refuse(target, kReasonNameNotHeld, FailedOperation::kDirectoryCreate);
+      return false;
+    }
+  }
   bool madeMeanwhile = false;
   const int error = UntilDone(FailedOperation::kDirectoryCreate, target, [&] {
     const int made = host ? disk_.CreateDirectory(*host) : ENOENT;

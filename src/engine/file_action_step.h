@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,8 @@
 #include "platform/clock.h"
 #include "platform/file_operations.h"
 #include "platform/file_system.h"
+#include "platform/metadata_loss.h"
+#include "platform/target_file_system.h"
 #include "platform/volume.h"
 #include "platform/win32_files.h"
 #include "services/failure_box.h"
@@ -71,6 +74,9 @@ class FileActionStep {
   const ActionCounts& Counts() const { return counts_; }
   // The engine messages of the step ("DIR/File Copy Error: ..."), in order.
   const std::vector<std::string>& Messages() const { return messages_; }
+  // What the copies' targets could not hold, one line a kind with its count
+  // and the file system: told, but no failure (the data is all there).
+  const std::vector<std::string>& Warnings() const { return warnings_; }
   // The counts line after the step; `directoriesRead` as the run counted.
   std::string SummaryLine(FileAction action, const EngineOptions& options, std::uint64_t directoriesRead) const;
   double Seconds() const;
@@ -93,6 +99,7 @@ class FileActionStep {
     bool targetNew;
     FreeSpace* space;
     std::uint64_t needed;
+    MetadataLoss* loss;
   };
   struct CopyResult {
     int error = 0;
@@ -115,7 +122,12 @@ class FileActionStep {
   int RenameInCase(const std::string& directoryHost, const std::string& name);
   // The copy itself, after the refusals; 0 or errno.
   int CopyOnce(const std::string& source, const std::string& sourceHost, const std::string& targetHost,
-               std::uint32_t attributes, bool inPlace, bool targetNew, bool& movedInPlace);
+               std::uint32_t attributes, bool inPlace, bool targetNew, bool& movedInPlace, MetadataLoss* loss);
+  // Why the target's file system cannot hold the item as it is (a FAT
+  // name, size or symlink); 0 when it can.
+  int TargetRefusal(const EngineEntry& entry) const;
+  // The warning lines of what the targets could not hold.
+  void NoteLosses();
   // What follows a copy on this thread: the file noted, the source's
   // archive bit reset when asked; 0 or errno.
   int AfterCopy(const std::string& source, const std::string& targetHost, bool targetNew);
@@ -154,7 +166,7 @@ class FileActionStep {
   // Ends the step once an operation found its disk gone or changed.
   void StopForLostDisk(const std::string& path);
   // A refusal (OK/Cancel); the item fails.
-  void Refuse(const std::string& path, int reason);
+  void Refuse(const std::string& path, int reason, FailedOperation operation = FailedOperation::kFileCopy);
 
   FreeSpace& SpaceOf(const std::string& targetDirectory);
   std::uint64_t SourceUnit(char drive);
@@ -180,6 +192,7 @@ class FileActionStep {
 
   ActionCounts counts_;
   std::vector<std::string> messages_;
+  std::vector<std::string> warnings_;
   std::array<FreeSpace, 26> space_{};
   FreeSpace unknownSpace_;  // a target on no drive
   std::array<std::uint64_t, 26> sourceUnits_{};
@@ -192,6 +205,15 @@ class FileActionStep {
   std::optional<std::string> targetDirectoryHost_;
   std::optional<std::string> sourceDirectoryHost_;
   bool targetDirectoryNew_ = false;
+  // The file system the last listed directory's copies go to, and what it
+  // could not hold, by file system name (worker copies add to these).
+  FileSystemCatalog fileSystems_;
+  std::optional<TargetFileSystem> targetFileSystem_;
+  std::map<std::string, MetadataLoss> losses_;
+  MetadataLoss* loss_ = nullptr;
+  // Names of the last listed source directory that the case-folding target
+  // would take for another of them.
+  std::unordered_set<std::string> caseTwins_;
   std::unordered_set<std::string> created_;  // target directories this step made
   // Host paths: a changed target directory and its source; empty when two
   // sources went into it, so no one time is its own.

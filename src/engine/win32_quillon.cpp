@@ -26,6 +26,7 @@ void Win32Quillon::Reset() {
   referenceItems_.Clear();
   counters_ = {};
   notes_.Clear();
+  warnings_.clear();
   settings_.clear();
   countsLine_.clear();
   driveTimeLine_.clear();
@@ -232,6 +233,7 @@ int Win32Quillon::ActionStep() {
       Win32Error::Report(Win32Error::kQuillon, "%s", message.c_str());
       FlushMessages();
     }
+    warnings_ = step.Warnings();
     const ActionCounts& done = step.Counts();
     counters_.filesCopied = done.filesCopied;
     counters_.bytesCopied = done.bytesCopied;

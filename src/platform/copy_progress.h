@@ -8,6 +8,8 @@ namespace v2 {
 
 // The source changed while it was copied, on both tries (not an errno).
 inline constexpr int kCopySourceChanged = -6;
+// The source is a symlink and the target's file system holds none (not an errno).
+inline constexpr int kCopyLinkNotHeld = -7;
 
 // Called with the bytes done and the total, at the start and after every
 // chunk; returning false cancels.

@@ -218,11 +218,11 @@ int DiskFileSystem::OpenDirectory(const std::string& path, UniqueFd& directory) 
 }
 
 int DiskFileSystem::CopyFile(const std::string& from, const std::string& to, const CopyProgress& progress,
-                             std::optional<std::uint32_t> attributes) const {
+                             std::optional<std::uint32_t> attributes, MetadataLoss* loss) const {
   Entry source, target;
   if (const int err = OpenEntry(from, source); err != 0) return err;
   if (const int err = OpenEntry(to, target); err != 0) return err;
-  return CopyFileAt(source.dir.get(), source.name, target.dir.get(), target.name, progress, attributes);
+  return CopyFileAt(source.dir.get(), source.name, target.dir.get(), target.name, progress, attributes, loss);
 }
 
 int DiskFileSystem::MoveFile(const std::string& from, const std::string& to, const CopyProgress& progress,

@@ -34,7 +34,7 @@ class DiskFileSystem : public FileSystem {
 
   int OpenDirectory(const std::string& path, UniqueFd& directory) const override;
   int CopyFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
-               std::optional<std::uint32_t> attributes = std::nullopt) const override;
+               std::optional<std::uint32_t> attributes = std::nullopt, MetadataLoss* loss = nullptr) const override;
   int MoveFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
                bool* movedInPlace = nullptr) const override;
   int DeleteFile(const std::string& path) const override;

@@ -207,7 +207,7 @@ int CopySymlink(int fromDir, const std::string& fromName, int toDir, const std::
                                      return ::symlinkat(linkTarget.c_str(), toDir, name.c_str()) == 0 ? 0 : errno;
                                    });
       err != 0)
-    return err;
+    return TargetCannotHold(err) ? kCopyLinkNotHeld : err;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   ::utimensat(toDir, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
   if (::renameat(toDir, temp.c_str(), toDir, toName.c_str()) != 0) {
@@ -219,9 +219,13 @@ int CopySymlink(int fromDir, const std::string& fromName, int toDir, const std::
 }
 
 // Owner, mode, attributes and times onto the copy: the source's own, or the
-// attributes asked for.
+// attributes asked for. What the target refuses to hold is counted in
+// `loss`, never a failure: the data matters more.
 int CopyMetadata(int in, int out, const struct stat& st, const std::string& target,
-                 std::optional<std::uint32_t> attributes) {
+                 std::optional<std::uint32_t> attributes, MetadataLoss* loss) {
+  const auto lost = [loss](LostMetadata kind) {
+    if (loss != nullptr) loss->Add(kind);
+  };
   mode_t mode = st.st_mode & 07777;
   if (attributes) {
     FileFacts facts;
@@ -231,29 +235,39 @@ int CopyMetadata(int in, int out, const struct stat& st, const std::string& targ
     facts.mtime = st.st_mtim;
     const auto slash = target.rfind('/');
     const AttributePlan plan = PlanAttributes(facts, target.substr(slash + 1), *attributes);
-    if (plan.value && ::fsetxattr(out, kDosAttribName, plan.value->data(), plan.value->size(), 0) != 0 &&
-        !IgnorableXattrError(errno))
-      return errno;
+    if (plan.value && ::fsetxattr(out, kDosAttribName, plan.value->data(), plan.value->size(), 0) != 0) {
+      if (!IgnorableXattrError(errno) && !TargetCannotHold(errno)) return errno;
+      lost(LostMetadata::kAttributes);
+    }
     mode = plan.mode;
   } else {
     char value[96];
     const ssize_t n = ::fgetxattr(in, kDosAttribName, value, sizeof value);
-    if (n > 0) ::fsetxattr(out, kDosAttribName, value, static_cast<std::size_t>(n), 0);  // as documented: best effort
+    // As documented: best effort.
+    if (n > 0 && ::fsetxattr(out, kDosAttribName, value, static_cast<std::size_t>(n), 0) != 0 &&
+        TargetCannotHold(errno))
+      lost(LostMetadata::kAttributes);
   }
   // The ids the kernel started the program with: no call per file, and the
   // program never changes them.
   const auto me = static_cast<uid_t>(::getauxval(AT_EUID));
-  if (me == 0 && (st.st_uid != me || st.st_gid != static_cast<gid_t>(::getauxval(AT_EGID))))
-    ::fchown(out, st.st_uid, st.st_gid);
-  if (::fchmod(out, mode) != 0) return errno;
+  const bool ownerAsked =
+      me == 0 && (st.st_uid != me || st.st_gid != static_cast<gid_t>(::getauxval(AT_EGID)));
+  if (ownerAsked) ::fchown(out, st.st_uid, st.st_gid);  // checked below with the rest
+  if (::fchmod(out, mode) != 0 && !TargetCannotHold(errno)) return errno;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  return ::futimens(out, times) == 0 ? 0 : errno;
+  if (::futimens(out, times) != 0 && !TargetCannotHold(errno)) return errno;
+  // What the file system kept, as it says: some take a chmod without a word
+  // and keep nothing, and FAT keeps times to two seconds.
+  struct stat kept {};
+  if (loss != nullptr && ::fstat(out, &kept) == 0) NoteLostMetadata(st, mode, ownerAsked, kept, *loss);
+  return 0;
 }
 
 }  // namespace
 
 int CopyFileAt(int fromDir, const std::string& fromName, int toDir, const std::string& toName,
-               const CopyProgress& progress, std::optional<std::uint32_t> attributes) {
+               const CopyProgress& progress, std::optional<std::uint32_t> attributes, MetadataLoss* loss) {
   struct stat st {};
   if (::fstatat(fromDir, fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -282,7 +296,7 @@ int CopyFileAt(int fromDir, const std::string& fromName, int toDir, const std::s
       st = after;
       continue;
     }
-    err = CopyMetadata(in.get(), out.fd(), st, toName, attributes);
+    err = CopyMetadata(in.get(), out.fd(), st, toName, attributes, loss);
     if (err == 0) err = out.Publish(toName);
     return err;
   }
@@ -353,11 +367,11 @@ HostEntry OpenHostEntry(const std::string& path) {
 }  // namespace
 
 int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress,
-                 std::optional<std::uint32_t> attributes) {
+                 std::optional<std::uint32_t> attributes, MetadataLoss* loss) {
   const HostEntry source = OpenHostEntry(from), target = OpenHostEntry(to);
   if (source.error != 0) return source.error;
   if (target.error != 0) return target.error;
-  return CopyFileAt(source.dir.get(), source.name, target.dir.get(), target.name, progress, attributes);
+  return CopyFileAt(source.dir.get(), source.name, target.dir.get(), target.name, progress, attributes, loss);
 }
 
 int MoveHostFile(const std::string& from, const std::string& to, const CopyProgress& progress, bool* movedInPlace) {

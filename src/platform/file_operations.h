@@ -9,12 +9,16 @@
 // name + ".v2~XXXXXX") and given the target's name only when complete, so
 // an interrupted copy never leaves a half file and the old copy survives
 // until the new one is whole; on failure or cancel nothing is left behind.
-// Mode, times, owner (as root) and the stored attributes follow the data.
+// Mode, times, owner (as root) and the stored attributes follow the data;
+// what the target cannot hold of them (FAT, exFAT) is counted in the
+// MetadataLoss given and never costs the copy.
 // A source whose size or modification time at the end of the copy differs
 // from the start is copied once more; changed again, the copy is given up
 // (kCopySourceChanged) and the old copy stays: a backup is never a mix of
 // two versions.
-// Symlinks are copied as links. Sparse files keep their holes.
+// Symlinks are copied as links, never as what they point to; where the
+// target holds no symlinks the copy fails (kCopyLinkNotHeld). Sparse files
+// keep their holes.
 // Delete unlinks: a file is never truncated first (a hard link elsewhere
 // keeps its data).
 
@@ -25,6 +29,7 @@
 #include <string_view>
 
 #include "platform/copy_progress.h"
+#include "platform/metadata_loss.h"
 #include "platform/win32_files.h"
 
 namespace v2 {
@@ -33,7 +38,8 @@ namespace v2 {
 // do, and one name): nothing on the way is looked up again, and the entry
 // itself is never followed when it is a symlink.
 int CopyFileAt(int fromDir, const std::string& fromName, int toDir, const std::string& toName,
-               const CopyProgress& progress = {}, std::optional<std::uint32_t> attributes = std::nullopt);
+               const CopyProgress& progress = {}, std::optional<std::uint32_t> attributes = std::nullopt,
+               MetadataLoss* loss = nullptr);
 int MoveFileAt(int fromDir, const std::string& fromName, int toDir, const std::string& toName,
                const CopyProgress& progress = {}, bool* movedInPlace = nullptr);
 int DeleteFileAt(int dir, const std::string& name);  // EISDIR for a directory
@@ -47,7 +53,7 @@ int RemoveDirectoryAt(int dir, const std::string& name);  // it must be empty
 // the source's, in the same pass: the engine's "source's attributes plus
 // archive" costs nothing extra then.
 int CopyHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
-                 std::optional<std::uint32_t> attributes = std::nullopt);
+                 std::optional<std::uint32_t> attributes = std::nullopt, MetadataLoss* loss = nullptr);
 // rename(2) when the target does not exist (EEXIST when it does); across file
 // systems a copy and then the source's deletion. movedInPlace says which.
 int MoveHostFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},

@@ -12,14 +12,15 @@
 #include <string>
 
 #include "platform/copy_progress.h"
+#include "platform/metadata_loss.h"
 #include "platform/unique_fd.h"
 
 namespace v2 {
 
 // A folder on the way to the entry is a symbolic link: not followed.
-inline constexpr int kLinkOnPath = -7;
+inline constexpr int kLinkOnPath = -20;
 // The folder a run began on is gone, or another disk is mounted there now.
-inline constexpr int kDiskChanged = -8;
+inline constexpr int kDiskChanged = -21;
 
 class FileSystem {
  public:
@@ -28,8 +29,10 @@ class FileSystem {
   // A directory opened for reading its entries.
   virtual int OpenDirectory(const std::string& path, UniqueFd& directory) const = 0;
 
+  // What the target could not hold of the file's metadata goes to `loss`.
   virtual int CopyFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
-                       std::optional<std::uint32_t> attributes = std::nullopt) const = 0;
+                       std::optional<std::uint32_t> attributes = std::nullopt,
+                       MetadataLoss* loss = nullptr) const = 0;
   virtual int MoveFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
                        bool* movedInPlace = nullptr) const = 0;
   virtual int DeleteFile(const std::string& path) const = 0;

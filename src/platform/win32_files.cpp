@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/disk_file_system.h"
 #include "platform/environment.h"
 #include "platform/text.h"
 

@@ -12,10 +12,12 @@
 #include <string_view>
 
 #include "platform/case_lookup.h"
-#include "platform/disk_file_system.h"
+#include "platform/file_system.h"
 #include "platform/drive_table.h"
 
 namespace v2 {
+
+class DiskFileSystem;
 
 class Win32Files {
  public:

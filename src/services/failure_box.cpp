@@ -8,6 +8,7 @@
 namespace v2 {
 
 static_assert(kReasonSourceChanged == kCopySourceChanged, "a copy's own failure shows with its text");
+static_assert(kReasonLinkNotHeld == kCopyLinkNotHeld, "a copy's own failure shows with its text");
 
 const char* FailureCaption(FailedOperation operation) {
   switch (operation) {
@@ -30,6 +31,9 @@ std::string FailureReasonText(int reason) {
     case kReasonOntoItself: return "Cannot copy onto itself";
     case kReasonFileTime: return "Set File Date/Time failure";
     case kReasonSourceChanged: return "File changed while copied";
+    case kReasonLinkNotHeld: return "The target file system holds no symbolic links";
+    case kReasonNameNotHeld: return "Name not allowed on the target file system";
+    case kReasonCaseTwin: return "Name differs only in case from another the target file system takes as the same";
     default: break;
   }
   const char* system = SystemText(reason == 0 ? errno : reason);

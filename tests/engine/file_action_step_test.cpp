@@ -650,6 +650,18 @@ TEST_F(ActionStepTest, AFileLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritt
   EXPECT_FALSE(step.Cancelled());
 }
 
+// fusefat tells a size of 0 and 0 bytes free: that is no full disk.
+TEST_F(ActionStepTest, AFileSystemThatTellsNoSizeRefusesNothing) {
+  File("c/src/a.txt", "12345");
+  Dir("e/bak");
+  ASSERT_EQ(Run("C:\\src E:\\bak /fm/cp/-k"), 0);
+  FileActionStep step(engine_->Options(), engine_->Items(), *files_, ui_, clock_);
+  step.SetSpaceQuery([](const std::string&) { return std::optional<DiskSpace>(DiskSpace{1024, 0, 0, 0}); });
+  EXPECT_EQ(step.Run(FileAction::kCopy), 0);
+  EXPECT_TRUE(ui_.asked.empty());
+  EXPECT_EQ(Read("e/bak/a.txt"), "12345");
+}
+
 TEST_F(ActionStepTest, CancelHalfWayLeavesThePreviousCopyWholeAndNoHalfFile) {
   File("c/src/a.txt", "a");
   File("c/src/b.bin", std::string(10 << 20, 'n'));

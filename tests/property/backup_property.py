@@ -22,7 +22,13 @@ After every run:
     the control file is mirrored exactly, but for excluded names and files
     that are not regular files, directories or symlinks.
 
-Usage: backup_property.py --build DIR [--cases N] [--seed S] [--keep]
+With --fat vfat or --fat exfat the backup drive is a folder on a FAT32 or
+exFAT image mounted through FUSE, as a USB stick would be: a mirror then
+holds every file's data, but not its permissions; entries FAT cannot hold
+fail the run. Without root, /dev/fuse
+or the tools the script exits 77 (skipped) and says why.
+
+Usage: backup_property.py --build DIR [--cases N] [--seed S] [--keep] [--fat KIND]
 Environment: VELLORY2_PROPERTY_CASES, VELLORY2_PROPERTY_SEED ("random" for a
 fresh base seed). Case i runs with seed S+i; a failure prints the command
 line that replays it alone. Each case draws a set of features (kinds of
@@ -48,6 +54,9 @@ DEFAULT_CASES = 200
 DEFAULT_SEED = 230001
 NESTED_NAME = "Backup Drive"  # the backup drive's folder when it lies inside the source
 RUN_TIMEOUT = 10  # seconds per program run (they take well under one); a hang is a failure
+# Left out on a FAT stick: the backup inside the source is no stick, and FUSE
+# FAT file systems crawl through chains of hundreds of directories.
+NOT_ON_FAT = {"nested", "deep"}
 
 DEFAULTS = {  # engine options of each action until an argument line changes them
     "clean": "/fm/a-s/del/s/e",
@@ -151,12 +160,13 @@ def matches_any(name, regexes):
 
 # ----------------------------------------------------------------- snapshots
 
-def snapshot(root):
+def snapshot(root, keep_times=False):
     """{relative path: description} of everything below root, links not followed.
 
     Directory times are left out: cleaning a directory changes its time.
     Walks by directory descriptors, so paths longer than the system's path
-    limit are seen too.
+    limit are seen too. keep_times gives each file read its time back
+    (fusefat gives a file it reads the time of the reading).
     """
     result = {}
     try:
@@ -188,6 +198,8 @@ def snapshot(root):
                         h.update(block)
                 finally:
                     os.close(f)
+                if keep_times:
+                    os.utime(name, ns=(st.st_atime_ns, st.st_mtime_ns), dir_fd=fd)
                 result[path_rel] = ("file", st.st_size, h.hexdigest(), stat.S_IMODE(mode), st.st_mtime_ns)
             else:
                 result[path_rel] = ("special", stat.S_IFMT(mode))
@@ -308,8 +320,9 @@ class ControlModel:
 # ---------------------------------------------------------------- the case
 
 class Case:
-    def __init__(self, seed, build, keep, without=(), always=()):
+    def __init__(self, seed, build, keep, without=(), always=(), fat_root=None):
         self.seed = seed
+        self.fat_root = fat_root
         self.without = set(without)
         self.always = set(always) - self.without
         self.rng = None  # the stream of the step being generated (see stream())
@@ -317,7 +330,7 @@ class Case:
         self.keep = keep
         self.tmp = tempfile.mkdtemp(prefix="v2prop-")
         self.c = os.path.join(self.tmp, "c")
-        self.e = os.path.join(self.tmp, "e")
+        self.e = os.path.join(fat_root, "case%d" % seed) if fat_root else os.path.join(self.tmp, "e")
         self.home = os.path.join(self.tmp, "home")
         self.work = os.path.join(self.c, "Work")
         self.data = os.path.join(self.c, "Data")
@@ -339,7 +352,7 @@ class Case:
     def pick_features(self):
         r = self.rng
         for name, p, _ in FEATURES:
-            if r.random() < p and name not in self.without:
+            if r.random() < p and name not in self.without and not (self.fat_root and name in NOT_ON_FAT):
                 self.features.add(name)
         self.features |= self.always
 
@@ -383,7 +396,9 @@ class Case:
             size = r.choice([0, 1, 7, 100, 1500, 4096, 20000]) if r.random() < 0.97 else 300_000
         with open(path, "wb") as f:
             f.write(r.randbytes(size))
-        os.chmod(path, r.choice([0o644, 0o644, 0o600, 0o444, 0o755]))
+        mode = r.choice([0o644, 0o644, 0o600, 0o444, 0o755])
+        if not (self.fat_root and path.startswith(self.fat_root + "/")):  # FAT keeps no modes
+            os.chmod(path, mode)
         t = self.next_time() if mtime is None else mtime
         os.utime(path, ns=(t, t), follow_symlinks=False)
 
@@ -772,7 +787,7 @@ class Case:
     def check_mirror(self, lines):
         for action, source, backup, excludes in lines:
             src = snapshot(source)
-            bak = snapshot(backup)
+            bak = snapshot(backup, self.fat_root is not None)
             problems = []
             if action == "copy":
                 for rel, desc in sorted(src.items()):
@@ -790,7 +805,7 @@ class Case:
                     elif desc[0] == "dir":
                         if got[0] != "dir":
                             problems.append("not a directory in backup: %s (%s)" % (show(rel), got[0]))
-                    elif got != desc:
+                    elif not self.same_copy(desc, got):
                         problems.append("differs in backup: %s %s vs %s" % (show(rel), desc[:2], got[:2]))
             else:
                 for rel, desc in sorted(bak.items()):
@@ -798,6 +813,14 @@ class Case:
                         problems.append("not deleted from backup: %s (%s)" % (show(rel), desc[0]))
             if problems:
                 self.fail("mirror (%s of %s)" % (action, show(os.path.relpath(source, self.c))), problems)
+
+    def same_copy(self, desc, got):
+        """A file's backup copy as it should be: on FAT its data (fusefat now
+        and then gives a file it reads the time of the reading, so times are
+        not compared there); elsewhere everything."""
+        if not self.fat_root or desc[0] != "file" or got[0] != "file":
+            return got == desc
+        return got[:3] == desc[:3]
 
     def check_excluded(self, lines, e_before):
         """Nothing that every Copy line covering it excludes is newly copied."""
@@ -807,7 +830,7 @@ class Case:
             if not excludes:
                 continue
             base = os.path.relpath(backup, self.e_root)
-            bak = snapshot(backup)
+            bak = snapshot(backup, self.fat_root is not None)
             for rel in snapshot(source):
                 if self.covered(rel, excludes) or rel not in bak or os.path.join(base, rel) in e_before:
                     continue
@@ -861,7 +884,7 @@ class Case:
             self.log.append("run %d: %s %s" % (number, " ".join("Vellory2CMD=%r" % v for v in env.values()),
                                                  " ".join(repr(w) for w in words)))
             c_before = snapshot(self.c)
-            e_before = snapshot(self.e_root)
+            e_before = snapshot(self.e_root, self.fat_root is not None)
             status, out, err = self.run(words, env)
             self.log.append("  exit %s\n%s%s" % (status, "".join("  out: %s\n" % l[:300] for l in out.splitlines()[-12:]),
                                                   "".join("  err: %s\n" % l[:300] for l in err.splitlines()[-12:])))
@@ -913,7 +936,7 @@ class Case:
         # Make may create the directories a line names, and their parents.
         made = lambda rel: any((b + "/").startswith(rel + "/") for b in backup_dirs)
         inside = lambda rel: any((rel + "/").startswith(b + "/") and rel != b for b in backup_dirs)
-        e_after = snapshot(self.e_root)
+        e_after = snapshot(self.e_root, self.fat_root is not None)
         self.compare_guarded(e_before, e_after, "backup drive changed outside the named directories (run %d)"
                              % number, ignored=lambda rel: inside(rel) or (made(rel) and
                                                                          e_after.get(rel, ("dir",))[0] == "dir"))
@@ -925,10 +948,12 @@ class Case:
     def cleanup(self):
         if not self.keep:
             shutil.rmtree(self.tmp, ignore_errors=True)
+            if self.fat_root:
+                shutil.rmtree(self.e, ignore_errors=True)
 
 
-def run_case(seed, build, without, runs, keep=False, always=()):
-    case = Case(seed, build, keep, without, always)
+def run_case(seed, build, without, runs, keep=False, always=(), fat_root=None):
+    case = Case(seed, build, keep, without, always, fat_root)
     try:
         case.execute(runs)
     except Exception:  # a fault of this script is reported like any other, with its seed
@@ -940,13 +965,67 @@ def run_case(seed, build, without, runs, keep=False, always=()):
     return case
 
 
-def explain(case, build, without, runs):
+class FatStick:
+    """A FAT32 or exFAT image mounted through FUSE for the whole run
+    (fusefat; exfat-fuse on a loop device), unmounted at the end."""
+
+    def __init__(self, kind):
+        self.kind = kind
+        self.tmp = tempfile.mkdtemp(prefix="v2fat-")
+        self.root = os.path.join(self.tmp, "stick")
+        self.image = os.path.join(self.tmp, "stick.img")
+        self.loop = None
+        self.mounted = False
+
+    def mount(self):
+        """None when mounted, else why not."""
+        if os.geteuid() != 0:
+            return "needs root to mount"
+        try:
+            os.close(os.open("/dev/fuse", os.O_RDWR))
+        except OSError as e:
+            return "/dev/fuse cannot be opened (%s)" % e.strerror
+        tools = {"vfat": ["fusefat", "mkfs.vfat"], "exfat": ["mount.exfat-fuse", "mkfs.exfat", "losetup"]}[self.kind]
+        missing = [t for t in tools if shutil.which(t) is None]
+        if missing:
+            return "missing %s (scripts/setup.sh installs them)" % ", ".join(missing)
+        os.mkdir(self.root)
+        with open(self.image, "wb") as f:
+            f.truncate(256 << 20)
+        quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.kind == "vfat":
+            if subprocess.run(["mkfs.vfat", "-F", "32", self.image], **quiet).returncode != 0:
+                return "mkfs.vfat failed"
+            # fusefat talks on its stdout as long as it runs.
+            subprocess.run(["fusefat", "-o", "rw+", self.image, self.root], **quiet)
+        else:
+            if subprocess.run(["mkfs.exfat", self.image], **quiet).returncode != 0:
+                return "mkfs.exfat failed"
+            loop = subprocess.run(["losetup", "-f", "--show", self.image], capture_output=True, text=True)
+            if loop.returncode != 0:
+                return "no loop device for the image"
+            self.loop = loop.stdout.strip()
+            subprocess.run(["mount.exfat-fuse", self.loop, self.root], **quiet)
+        self.mounted = os.path.ismount(self.root)
+        return None if self.mounted else "%s cannot mount here" % ("fusefat" if self.kind == "vfat" else "exfat-fuse")
+
+    def unmount(self):
+        if self.mounted:
+            subprocess.run(["umount", self.root], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.loop:
+            subprocess.run(["losetup", "-d", self.loop], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not os.path.ismount(self.root):
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def explain(case, build, without, runs, fat_root=None):
     """Drops the case's features one by one while the case still fails; the
     features left and the first failing check."""
     without = list(without)
     check = case.failures[0]
     for feature in sorted(case.features):
-        trial = run_case(case.seed, build, without + [feature], runs, always=case.always - {feature})
+        trial = run_case(case.seed, build, without + [feature], runs, always=case.always - {feature},
+                         fat_root=fat_root)
         if trial.failures:
             without.append(feature)
             check = trial.failures[0]
@@ -966,18 +1045,36 @@ def main():
     parser.add_argument("--without", default="", help="features never to use, comma-separated")
     parser.add_argument("--with", dest="always", default="", help="features every case uses, comma-separated")
     parser.add_argument("--show", action="store_true", help="print what every case did")
+    parser.add_argument("--fat", choices=["vfat", "exfat"], help="the backup drive on a FAT32 or exFAT image")
     parser.add_argument("--explain", action="store_true",
                         help="for each failing case, the fewest features that still fail it")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     base = random.SystemRandom().randrange(10**9) if args.seed == "random" else int(args.seed)
+    stick = FatStick(args.fat) if args.fat else None
+    if stick:
+        why = stick.mount()
+        if why:
+            stick.unmount()
+            print("property: skipped: %s: %s" % (args.fat, why))
+            return 77
+    try:
+        return run_cases(args, build, base, stick.root if stick else None)
+    finally:
+        if stick:
+            stick.unmount()
+
+
+def run_cases(args, build, base, fat_root):
     script = os.path.abspath(__file__)
-    print("property: %d cases from seed %d" % (args.cases, base), flush=True)
+    print("property: %d cases from seed %d%s" % (args.cases, base, " on %s" % args.fat if fat_root else ""),
+          flush=True)
     started = time.monotonic()
     failed = 0
     for i in range(args.cases):
         always = [f for f in args.always.split(",") if f]
-        case = run_case(base + i, build, [f for f in args.without.split(",") if f], args.runs, args.keep, always)
+        case = run_case(base + i, build, [f for f in args.without.split(",") if f], args.runs, args.keep, always,
+                        fat_root)
         if args.show:
             print("seed %d [%s]\n%s" % (case.seed, ",".join(sorted(case.features)), "\n".join(case.log)))
         if not case.failures:
@@ -985,7 +1082,7 @@ def main():
         failed += 1
         features = ",".join(sorted(case.features))
         if args.explain:
-            without, check = explain(case, build, [f for f in args.without.split(",") if f], args.runs)
+            without, check = explain(case, build, [f for f in args.without.split(",") if f], args.runs, fat_root)
             print("seed %d fails with [%s]: %s\n  replay: python3 %s --build %s --seed %d --cases 1 --without %s" % (
                 case.seed, ",".join(sorted(case.features - set(without))), check, script, build, case.seed,
                 ",".join(without)), flush=True)
@@ -1004,9 +1101,10 @@ def main():
                 print("    ... %d more" % (len(details) - 10))
         if args.keep:
             print("  sandbox kept: %s" % case.tmp)
-        print("replay: python3 %s --build %s --seed %d --cases 1%s%s" % (
-            script, build, case.seed, " --without " + args.without if args.without else "",
-            " --with " + args.always if args.always else ""), flush=True)
+        print("replay: python3 %s --build %s --seed %d --cases 1%s" % (
+            script, build, case.seed, (" --without " + args.without if args.without else "") +
+            (" --with " + args.always if args.always else "") + (" --fat " + args.fat if fat_root else "")),
+            flush=True)
     print("property: %d of %d cases failed (%.1f s)" % (failed, args.cases, time.monotonic() - started))
     return 1 if failed else 0
 

@@ -38,8 +38,8 @@ class FaultyFileSystem : public FileSystem {
     return Before("open", path, [&] { return real_->OpenDirectory(path, directory); });
   }
   int CopyFile(const std::string& from, const std::string& to, const CopyProgress& progress,
-               std::optional<std::uint32_t> attributes) const override {
-    return Before("copy", to, [&] { return real_->CopyFile(from, to, progress, attributes); });
+               std::optional<std::uint32_t> attributes, MetadataLoss* loss) const override {
+    return Before("copy", to, [&] { return real_->CopyFile(from, to, progress, attributes, loss); });
   }
   int MoveFile(const std::string& from, const std::string& to, const CopyProgress& progress,
                bool* movedInPlace) const override {
