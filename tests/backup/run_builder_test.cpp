@@ -221,7 +221,9 @@ TEST_F(RunBuilderTest, WordsThatWouldBecomePathsStopTheRunBeforeMake) {
 TEST_F(RunBuilderTest, CleanLinesThatWouldEmptyAFolderOrADriveAreRefused) {
   MakeDirs({"C:\\Data", "C:\\Temp", "C:\\Mount", "E:\\Data"});
   Write("C:\\Data\\keep.txt", "the only copy");
-  files_.Drives().Set('H', Host("C:\\Mount"));
+  DriveTable drives = files_.Drives();
+  drives.Set('H', Host("C:\\Mount"));
+  files_.SetDrives(std::move(drives));
   const std::string where = " in Line 4 of \"C:\\ctl\\mine.ini\"";
   struct Case {
     const char* line;
