@@ -141,20 +141,26 @@ int CopyDirectoryTimeAt(int fromFd, int toFd) {
   return ::utimensat(AT_FDCWD, DescriptorPath(toFd).c_str(), times, 0) == 0 ? 0 : errno;
 }
 
-int CopyHostDirectoryMode(const std::string& from, const std::string& to) {
+namespace {
+
+// Opens two host paths (the second never through a link) and runs an *At
+// operation between them.
+int BetweenHostDirectories(const std::string& from, const std::string& to, int (*operation)(int fromFd, int toFd)) {
   const UniqueFd source = OpenHostPath(from, 0);
   if (!source.valid()) return errno;
   const UniqueFd target = OpenHostPath(to, O_NOFOLLOW);
   if (!target.valid()) return errno;
-  return CopyDirectoryModeAt(source.get(), target.get());
+  return operation(source.get(), target.get());
+}
+
+}  // namespace
+
+int CopyHostDirectoryMode(const std::string& from, const std::string& to) {
+  return BetweenHostDirectories(from, to, CopyDirectoryModeAt);
 }
 
 int CopyHostDirectoryTime(const std::string& from, const std::string& to) {
-  const UniqueFd source = OpenHostPath(from, 0);
-  if (!source.valid()) return errno;
-  const UniqueFd target = OpenHostPath(to, O_NOFOLLOW);
-  if (!target.valid()) return errno;
-  return CopyDirectoryTimeAt(source.get(), target.get());
+  return BetweenHostDirectories(from, to, CopyDirectoryTimeAt);
 }
 
 }  // namespace v2
