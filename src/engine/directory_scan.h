@@ -18,6 +18,7 @@
 #include "engine/path_token.h"
 #include "engine/reference_list.h"
 #include "engine/run_summary.h"
+#include "engine/walk_path.h"
 #include "engine/work_ahead_pool.h"
 #include "platform/directory_enumerator.h"
 #include "platform/win32_files.h"
@@ -63,6 +64,7 @@ class DirectoryScan {
       FindOptions find;
       bool reference = false;
       WorkOrder order{};  // its place in the walk
+      WalkPath path{};    // down to it; its subdirectories on it are not read ahead
     };
     std::optional<Origin> origin{};
   };
@@ -79,6 +81,7 @@ class DirectoryScan {
     bool referenceExpected = true;
     bool queued = false;  // its reads are queued ahead of the walk
     Pool::Order order{};  // its place in the walk
+    WalkPath path{};      // the directories from the start down to this one
   };
 
   // Reads one source directory into the item list, and the reference
@@ -120,7 +123,9 @@ class DirectoryScan {
   bool IsReferenceRoot(const FindEntry& entry) const;
   void SkipReferenceRoot(const std::string& path);
   // The walk's node for a subdirectory of `parent`.
-  Node Child(const Node& parent, const std::string& name, bool referenceLost) const;
+  Node Child(const Node& parent, const FindEntry& entry, bool referenceLost) const;
+  // A subdirectory that lies on the walk's path down to itself: a loop.
+  void ReportLoop(const std::string& path);
   // Subdirectories of a reference directory for the walk over the reference tree.
   std::vector<Node> ReferenceChildren(const Node& node);
   void WalkSourceTree(Node start, EngineCounters& counters);
@@ -142,8 +147,9 @@ class DirectoryScan {
     std::uint64_t bytes = 0;      // as listed (rounded with allocation units on)
     std::uint64_t allocated = 0;  // always rounded
   };
-  // The totals below a directory (its host path and its Windows path "C:\A\").
-  Total SubtreeTotal(const std::string& host, const std::string& directory);
+  // The totals below a directory (its host path, its Windows path "C:\A\"
+  // and the walk's path down to it).
+  Total SubtreeTotal(const std::string& host, const std::string& directory, const WalkPath& path);
   // Reports what the user must know of a failed read; true when the
   // directory could not be read (wholly or in part).
   bool ReportFindFailure(const FindResult& result, const std::string& directory);
