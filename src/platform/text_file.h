@@ -73,8 +73,10 @@ class AppendFile {
   ~AppendFile() { Close(); }
 
   // Opens without waiting on a FIFO or device; `fresh` empties the file.
-  // 0, the errno of the failure, or kTextFileNotRegular.
-  int Open(const std::string& hostPath, bool fresh);
+  // A file made here gets `newMode` (0600 or 0644), whatever the umask; one
+  // already there keeps its own. 0, the errno of the failure, or
+  // kTextFileNotRegular.
+  int Open(const std::string& hostPath, bool fresh, int newMode);
   // Writes bytes as they are. 0 or errno.
   int Write(std::string_view bytes);
   // 0, or the errno of a late write error.

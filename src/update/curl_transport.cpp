@@ -45,7 +45,7 @@ CurlTransport::CurlTransport(std::chrono::seconds total) : total_(total) {
 bool CurlTransport::Fetch(const std::string& url, const std::string& path, std::uint64_t maxBytes,
                           const std::atomic<bool>& abort) {
   AppendFile file;
-  if (file.Open(path, true) != 0) return false;
+  if (file.Open(path, true, 0644) != 0) return false;
   std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
   std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
   if (!easy || !multi) return false;
