@@ -196,6 +196,19 @@ int AppendFile::Close() {
   return ::close(fd) == 0 ? 0 : errno;
 }
 
+std::vector<std::string> HostFileNames(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return names;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
 int RemoveTextFileLeftovers(const std::string& hostPath) {
   const auto slash = hostPath.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);

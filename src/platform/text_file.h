@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace v2 {
 
@@ -85,6 +86,10 @@ class AppendFile {
  private:
   int fd_ = -1;
 };
+
+// The names of the regular files in a host directory (links and other
+// kinds left out); none when it cannot be read.
+std::vector<std::string> HostFileNames(const std::string& directory);
 
 // Removes what writes of WriteTextFile cut short (a killed process) left
 // beside a file: regular files in its directory named exactly as its
