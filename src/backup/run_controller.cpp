@@ -165,6 +165,9 @@ void RunController::RunStep() {
       if (guard_ != nullptr && (code == kRunCopy || code == kRunDelete)) guard_->Sync(backup_);
       events_->Acted(engine_);
       if (result == RunEngine::kCancelled) return CancelRun();
+      // A failure box answered with Ignore left something undone: the run
+      // goes on, but it has not done what it was asked.
+      if (result & (RunEngine::kCopyFailed | RunEngine::kDeleteFailed)) messageReported_ = true;
       step_ = Step::Next;
       return;
     }
@@ -234,6 +237,7 @@ void RunController::Finish(bool success) {
   step_ = Step::Idle;
   if (guard_ != nullptr) guard_->Unlock();
   succeeded_ = success;
+  lastRunFailed_ = !success;
   resultLine_ = ResultText(success);
   events_->Finished(success, resultLine_);
 }

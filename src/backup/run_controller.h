@@ -93,6 +93,9 @@ class RunController {
   void ClearResultLine() { resultLine_.clear(); }
   // Set by the last run that ended; false before any.
   bool Succeeded() const { return succeeded_; }
+  // Whether the last run that ended failed or was cancelled (false before
+  // any): the exit status then says so, whatever it counted.
+  bool LastRunFailed() const { return lastRunFailed_; }
   bool CancelRequested() const { return cancelRequest_; }
   void RequestCancel() { cancelRequest_ = true; }
   // The cancel request itself, for the run's port (RunPort).
@@ -135,6 +138,7 @@ class RunController {
   bool inStep_ = false;
   bool messageReported_ = false;
   bool succeeded_ = false;
+  bool lastRunFailed_ = false;
   char source_ = 'C';
   char backup_ = ' ';
   std::string controlFilePath_;

@@ -30,6 +30,10 @@ struct RunEngineCounts {
 class RunEngine {
  public:
   static constexpr int kCancelled = -1;
+  // Return code bits of items the operation could not copy or delete (a
+  // failure box answered with Ignore).
+  static constexpr int kDeleteFailed = 4;
+  static constexpr int kCopyFailed = 8;
 
   virtual ~RunEngine() = default;
 

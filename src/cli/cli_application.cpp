@@ -105,7 +105,8 @@ int CliApplication::Run(int argc, const char* const* argv) {
   if (!parsed->common.PlaceSession(setup, &why)) return Misuse(why);
   if (!session_.Open(setup, &why)) {
     err_ << "vellory2-cli: " << why << '\n';
-    return kExitReported;
+    // No run could start: a count of 1 would read as one file copied.
+    return parsed->exitCount ? Vellory2Session::kFailedRunStatus : kExitReported;
   }
   opened_ = true;
 
@@ -133,7 +134,10 @@ int CliApplication::Run(int argc, const char* const* argv) {
       runFailed = RunBackup();
   }
   session_.ShutDown([this](const std::string& text) { Show(text); });
-  if (parsed->exitCount) return parsed->dryRun ? previewCount : session_.ResultExitCode();
+  if (parsed->exitCount) {
+    if (parsed->dryRun) return previewCount;
+    return runFailed ? Vellory2Session::kFailedRunStatus : session_.ResultExitCode();
+  }
   return reported_ || runFailed ? kExitReported : kExitOk;
 }
 
@@ -197,9 +201,9 @@ bool CliApplication::PreviewBackup(bool listPaths, int& exitCount) {
   // A message shown on the way fails the run, as it would fail the real one.
   success = !FlushPendingMessage() && success && !reported_;
   shown.Finish(preview, success);
-  const std::uint64_t sum = preview.Totals().ResultSum();
-  exitCount = sum > 255 ? 255 : static_cast<int>(sum);
-  return !success || shown.Unanswered();
+  const bool failed = !success || shown.Unanswered();
+  exitCount = Vellory2Session::CountStatus(preview.Totals().ResultSum(), failed);
+  return failed;
 }
 
 }  // namespace v2

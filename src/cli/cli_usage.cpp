@@ -18,7 +18,7 @@ constexpr Row kOptions[] = {
     {"--check FILE=...", "what each control file line does, or why it is ignored"},
     {"-n, --dry-run", "preview what each step would do; changes nothing"},
     {"--list", "with a run: name the paths, not only the counts"},
-    {"--exit-count", "exit status: files cleaned, copied and deleted (<= 255)"},
+    {"--exit-count", "exit status: files cleaned, copied, deleted; 255 failed"},
     {"--no-wait", "fail at once while another run uses the backup drive"},
     {"--help, --version", "show this text, or the version and build"},
     {"--", "end of the options; what follows is command text"},
@@ -102,7 +102,8 @@ std::string CliUsageText() {
   text +=
       "\n"
       "Exit status: 0 done, 1 a message was reported (on stderr) or the run failed,\n"
-      "2 the options were misused. More: man vellory2-cli\n";
+      "2 the options were misused; with --exit-count the count (at most 254),\n"
+      "255 when the run failed or was cancelled. More: man vellory2-cli\n";
   return text;
 }
 

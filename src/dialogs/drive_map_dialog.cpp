@@ -198,7 +198,7 @@ bool DriveMapDialog::WriteMap(char letter, const std::string& root) {
   std::string text;
   if (const int error = ReadWholeFile(MapPath(), text); error != 0 && error != ENOENT)
     return Refuse(Format("Unable to read %s: %s", MapPath().c_str(), std::strerror(error)));
-  if (const int error = WriteTextFile(MapPath(), DriveTable::MapWithEntry(text, letter, root)); error != 0)
+  if (const int error = WriteTextFile(MapPath(), DriveTable::MapWithEntry(text, letter, root), 0644); error != 0)
     return Refuse(Format("Unable to write %s: %s", MapPath().c_str(), std::strerror(error)));
   session_.RebuildDrives();
   Refresh();

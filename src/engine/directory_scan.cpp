@@ -160,23 +160,33 @@ bool DirectoryScan::ReportFindFailure(const FindResult& result, const std::strin
   return failed;
 }
 
-DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const std::string& directory) {
+DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const std::string& directory,
+                                                 const WalkPath& path) {
   const std::uint64_t unit = AllocationUnit(directory[0]);
   Total total;
-  std::vector<std::pair<std::string, std::string>> pending{{host, directory}};  // host path, "C:\A\B\"
+  struct Pending {
+    std::string host;
+    std::string windows;  // "C:\A\B\"
+    WalkPath path;        // down to it
+  };
+  std::vector<Pending> pending{{host, directory, path}};
   FindOptions find;
   find.disk = &files_.Disk();
   find.dotEntries = false;
   find.storedAttributes = AttributeFilter();
   while (!pending.empty() && !cancel_.Cancelled()) {
-    // Plain names, not a structured binding: the lambda below captures them.
-    const std::string dir = std::move(pending.back().first);
-    const std::string windows = std::move(pending.back().second);
+    const Pending at = std::move(pending.back());
     pending.pop_back();
-    const FindResult result = FindInHostDirectory(dir, "*.*", false, find, [&](FindEntry& found) {
+    std::vector<std::string> loops;
+    const FindResult result = FindInHostDirectory(at.host, "*.*", false, find, [&](FindEntry& found) {
       if (PollCancel()) return false;
       if (found.attributes & kAttrDirectory) {
-        if (!WalkExcluded(found.name)) pending.emplace_back(JoinHost(dir, found.name), windows + found.name + "\\");
+        if (WalkExcluded(found.name)) return true;
+        if (at.path.Holds(found.identity))
+          loops.push_back(at.windows + found.name);
+        else
+          pending.push_back(
+              {JoinHost(at.host, found.name), at.windows + found.name + "\\", at.path.Down(found.identity)});
         return true;
       }
       const EngineEntry e = MakeEntry(found).entry;
@@ -186,7 +196,10 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const 
       return true;
     });
     // A walk with /S reads (and reports) every one of these directories itself.
-    if (!options_.subdirectories) ReportPathTooLong(result, windows);
+    if (!options_.subdirectories) {
+      ReportPathTooLong(result, at.windows);
+      for (const std::string& loop : loops) ReportLoop(loop);
+    }
   }
   return total;
 }
@@ -221,7 +234,8 @@ DirectoryScan::Pool::Request DirectoryScan::SourceRead(const Node& node, bool wa
   find.storedAttributes =
       storedAttributesUsed_ && (storedWithRead_ || !(options_.referenceCompare && node.referenceExpected));
   std::optional<FoundDirectory::Origin> origin;
-  if (walk && subdirectoriesAhead_) origin = FoundDirectory::Origin{node.host, node.directory, find, false, node.order};
+  if (walk && subdirectoriesAhead_)
+    origin = FoundDirectory::Origin{node.host, node.directory, find, false, node.order, node.path};
   std::string key = SourceKey(node.host, pattern);
   return DirectoryRead(std::move(key), node.host, std::move(pattern), node.directory.size() == 3, find,
                        std::move(origin));
@@ -255,16 +269,21 @@ std::vector<DirectoryScan::Pool::Request> DirectoryScan::SubdirectoryReads(const
   if (!found.origin) return requests;
   const FoundDirectory::Origin& at = *found.origin;
   std::vector<std::string> names;
+  std::unordered_map<std::string_view, FileIdentity> identities;
   for (const FindEntry& f : found.entries) {
     // Not through a link: the walk never reads the backup through one.
     const bool directory = (f.attributes & kAttrDirectory) != 0 && (f.attributes & kAttrReparsePoint) == 0;
-    if (directory && f.name != "." && f.name != ".." && !WalkExcluded(f.name)) names.push_back(f.name);
+    if (!directory || f.name == "." || f.name == ".." || WalkExcluded(f.name) || at.path.Holds(f.identity)) continue;
+    names.push_back(f.name);
+    identities.emplace(f.name, f.identity);
   }
   SortWalkOrder(names, options_.sortKeys);
   if (names.size() > kReadWindow) names.resize(kReadWindow);  // the rest would find no room
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    FoundDirectory::Origin child{JoinHost(at.host, name), at.directory + name + "\\", at.find, at.reference, at.order};
+    FoundDirectory::Origin child{
+        JoinHost(at.host, name),       at.directory + name + "\\", at.find, at.reference, at.order,
+        at.path.Down(identities[name])};
     child.order.push_back(static_cast<std::uint32_t>(i));
     child.find.followLink = false;
     std::string key = at.reference ? ReferenceKey(child.directory) : SourceKey(child.host, "*.*");
@@ -491,12 +510,16 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
       SkipReferenceRoot(node.directory + f.name);
       continue;
     }
-    const bool walkInto = walk && subdirectory;
+    // A directory on its own path is neither walked nor totalled: it would
+    // hold its own ancestors without end.
+    const bool loops = subdirectory && node.path.Holds(f.identity);
+    if (loops && (walk || options_.subdirTotals)) ReportLoop(node.directory + f.name);
+    const bool walkInto = walk && subdirectory && !loops;
     const bool listable =
         !keepAll && (!readAll || MatchesSpec(node.pattern, f.name)) && (!dot || options_.includeDotDirs);
     // A copy also compares what it would walk into.
     if (!listable && !(walkInto && compare && options_.copy)) {
-      if (walkInto) children.push_back(Child(node, f.name, referenceLost, sourceHolds));
+      if (walkInto) children.push_back(Child(node, f, referenceLost, sourceHolds));
       continue;
     }
     TimedEntry timed = MakeEntry(f);
@@ -516,7 +539,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
       }
       continue;
     }
-    if (walkInto) children.push_back(Child(node, f.name, referenceLost, sourceHolds));
+    if (walkInto) children.push_back(Child(node, f, referenceLost, sourceHolds));
     if (!listable) continue;
     // The source renamed it in case only (sub -> Sub): the copy gives the
     // Copy To entry the new name.
@@ -532,11 +555,12 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     if (!PassesFilters(e, options_) || Excluded(e, f.name, counters)) continue;
     if (isDir) {
       ++counters.directoriesListed;
-      if (options_.subdirTotals && !dot) {
+      if (options_.subdirTotals && !dot && !loops) {
         // What lies below a listed directory belongs to the totals, or a
         // Total run would count only the top directory's own files; a walk
         // into it counts those files itself, each once.
-        const Total total = SubtreeTotal(JoinHost(node.host, f.name), node.directory + f.name + "\\");
+        const Total total =
+            SubtreeTotal(JoinHost(node.host, f.name), node.directory + f.name + "\\", node.path.Down(f.identity));
         e.size = total.bytes;
         if (!walkInto) {
           counters.bytesListed += total.bytes;
@@ -628,10 +652,18 @@ std::vector<bool> DirectoryScan::CaseCollisionsIn(const std::vector<FindEntry>& 
   return left;
 }
 
-DirectoryScan::Node DirectoryScan::Child(const Node& parent, const std::string& name, bool referenceLost,
+void DirectoryScan::ReportLoop(const std::string& path) {
+  Win32Error::Report(Win32Error::kQuillon, "Directory loop (it lies on its own path), not read: \"%s\\\"",
+                     path.c_str());
+  Reported();
+}
+
+DirectoryScan::Node DirectoryScan::Child(const Node& parent, const FindEntry& entry, bool referenceLost,
                                          const SourceHolds& holds) const {
+  const std::string& name = entry.name;
   Node child{parent.directory + name + "\\", JoinHost(parent.host, name), parent.pattern,
              parent.relative + name + "\\", {}};
+  child.path = parent.path.Down(entry.identity);
   // Each source directory has its own reference directory: read it only
   // where the parent's reference holds a directory of this name, never a
   // link, so nothing below a link in the reference tree is ever read.
@@ -668,18 +700,26 @@ void DirectoryScan::WalkSourceTree(Node start, EngineCounters& counters) {
 std::vector<DirectoryScan::Node> DirectoryScan::ReferenceChildren(const Node& node) {
   std::vector<Node> children;
   std::vector<std::string> names;
+  std::unordered_map<std::string, FileIdentity> identities;
   FindOptions find;
   find.disk = &files_.Disk();
   find.dotEntries = false;
   find.storedAttributes = false;
   FindInHostDirectory(node.host, "*.*", node.directory.size() == 3, find, [&](FindEntry& found) {
-    if ((found.attributes & kAttrDirectory) && !WalkExcluded(found.name)) names.push_back(found.name);
+    if (!(found.attributes & kAttrDirectory) || WalkExcluded(found.name)) return !PollCancel();
+    if (node.path.Holds(found.identity)) {
+      ReportLoop(node.directory + found.name);
+    } else {
+      names.push_back(found.name);
+      identities.emplace(found.name, found.identity);
+    }
     return !PollCancel();
   });
   SortWalkOrder(names, options_.sortKeys);
   for (const std::string& name : names) {
     std::string relative = node.relative + name + "\\";
     children.push_back({node.directory + name + "\\", JoinHost(node.host, name), "*.*", relative, relative});
+    children.back().path = node.path.Down(identities[name]);
   }
   return children;
 }
@@ -687,6 +727,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReferenceChildren(const Node& no
 void DirectoryScan::WalkReferenceTree(const Node& source, EngineCounters& counters) {
   std::vector<Node> pending;
   pending.push_back({referenceRoot_->directory, referenceRoot_->host, "*.*", {}, {}});
+  pending.back().path = WalkPath::Start(referenceRootIdentity_);
   while (!pending.empty() && !cancel_.Cancelled()) {
     Node node = std::move(pending.back());
     pending.pop_back();
@@ -701,7 +742,12 @@ void DirectoryScan::WalkReferenceTree(const Node& source, EngineCounters& counte
 
 void DirectoryScan::ScanSource(const ScanSpec& source) {
   EngineCounters counters;
-  const Node root{source.directory, source.host, source.pattern, {}, {}};
+  const auto start = [](const std::string& directory, const std::string& host, const std::string& pattern) {
+    Node node{directory, host, pattern, {}, {}};
+    node.path = WalkPath::Start(HostFileIdentity(host));
+    return node;
+  };
+  const Node root = start(source.directory, source.host, source.pattern);
   const bool reference = referenceRoot_ && (options_.copy || options_.referenceCompare);
   if (reference && options_.referenceSubdirectories && !options_.subdirectories) {
     WalkReferenceTree(root, counters);
@@ -715,7 +761,7 @@ void DirectoryScan::ScanSource(const ScanSpec& source) {
         if (!windows) continue;
         std::string directory = *windows;
         if (directory.back() != '\\') directory += '\\';
-        WalkSourceTree({directory, host, source.pattern, {}, {}}, counters);
+        WalkSourceTree(start(directory, host, source.pattern), counters);
       }
     }
   }

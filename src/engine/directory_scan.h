@@ -18,6 +18,7 @@
 #include "engine/path_token.h"
 #include "engine/reference_list.h"
 #include "engine/run_summary.h"
+#include "engine/walk_path.h"
 #include "engine/work_ahead_pool.h"
 #include "platform/directory_enumerator.h"
 #include "platform/win32_files.h"
@@ -70,6 +71,7 @@ class DirectoryScan {
       FindOptions find;
       bool reference = false;
       WorkOrder order{};  // its place in the walk
+      WalkPath path{};    // down to it; its subdirectories on it are not read ahead
     };
     std::optional<Origin> origin{};
   };
@@ -90,6 +92,7 @@ class DirectoryScan {
     bool referenceExpected = true;
     bool queued = false;  // its reads are queued ahead of the walk
     Pool::Order order{};  // its place in the walk
+    WalkPath path{};      // the directories from the start down to this one
   };
 
   // Reads one source directory into the item list, and the reference
@@ -132,7 +135,9 @@ class DirectoryScan {
   void SkipReferenceRoot(const std::string& path);
   // The walk's node for a subdirectory of `parent`; `holds` tells the
   // names its source directory has.
-  Node Child(const Node& parent, const std::string& name, bool referenceLost, const SourceHolds& holds) const;
+  Node Child(const Node& parent, const FindEntry& entry, bool referenceLost, const SourceHolds& holds) const;
+  // A subdirectory that lies on the walk's path down to itself: a loop.
+  void ReportLoop(const std::string& path);
   // The host path of a directory below the reference root, its names taken
   // as they stand; above it, or without one, looked up.
   std::optional<std::string> ReferenceHost(const std::string& directory) const;
@@ -161,8 +166,9 @@ class DirectoryScan {
     std::uint64_t bytes = 0;      // as listed (rounded with allocation units on)
     std::uint64_t allocated = 0;  // always rounded
   };
-  // The totals below a directory (its host path and its Windows path "C:\A\").
-  Total SubtreeTotal(const std::string& host, const std::string& directory);
+  // The totals below a directory (its host path, its Windows path "C:\A\"
+  // and the walk's path down to it).
+  Total SubtreeTotal(const std::string& host, const std::string& directory, const WalkPath& path);
   // Reports what the user must know of a failed read; true when the
   // directory could not be read (wholly or in part).
   bool ReportFindFailure(const FindResult& result, const std::string& directory);

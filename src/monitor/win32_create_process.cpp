@@ -79,7 +79,8 @@ std::optional<std::vector<std::string>> Win32CreateProcess::KeyLines(const std::
     if (rest.empty()) return lines;
     std::string token;
     std::size_t end = 0;
-    if (ParseToken(rest, &end, token, kListSeparators, kCommandCapacity, kTokenEscapes) < 0) return std::nullopt;
+    // The keys may hold a password: a message names the setting instead.
+    if (ParseToken(rest, &end, token, kListSeparators, kCommandCapacity, kTokenEscapes, "IDK") < 0) return std::nullopt;
     std::string line;
     Unescape(token, line);
     line.push_back('\r');
@@ -129,14 +130,14 @@ int Win32CreateProcess::RunProgram(const std::string& displayName, const std::st
   lastPid_ = pid;
   started_.push_back(pid);
   if (lines.empty()) return 1;
-  return TypeKeys(pid, master, lines, commandLine);
+  return TypeKeys(pid, master, lines);
 }
 
-int Win32CreateProcess::TypeKeys(pid_t pid, int master, const std::vector<std::string>& lines,
-                                 const std::string& commandLine) {
+int Win32CreateProcess::TypeKeys(pid_t pid, int master, const std::vector<std::string>& lines) {
   const auto fail = [&] {
     CloseTerminal(master);
-    Win32Error::Message("Failed to Attach to Process: Check LAN/Commands: \"%s\"", commandLine.c_str());
+    // The command line may hold a password: the message names its setting.
+    Win32Error::Message("Failed to Attach to Process: Check LAN/Commands: \"%s\"", "IDC");
     return 0;
   };
   sleep_(kAttachPauseMs);

@@ -51,7 +51,7 @@ class Win32CreateProcess {
 
  private:
   std::string OutputPath();
-  int TypeKeys(pid_t pid, int masterFd, const std::vector<std::string>& lines, const std::string& commandLine);
+  int TypeKeys(pid_t pid, int masterFd, const std::vector<std::string>& lines);
 
   const Win32Files& files_;
   const Clock& clock_;

@@ -59,7 +59,7 @@ int Win32LogErrors::Write(const std::string& rowText) {
     line += row;
   }
   AppendFile file;
-  if (file.Open(LogFileName(), replace) != 0 || file.Write(ToCrLf(line)) != 0 || file.Close() != 0) {
+  if (file.Open(LogFileName(), replace, 0644) != 0 || file.Write(ToCrLf(line)) != 0 || file.Close() != 0) {
     Win32Error::SetContinue();
     Win32Error::Message(" Failed Error Log File Open: %s", path_.c_str());
     return 0;

@@ -25,6 +25,34 @@ std::string Trimmed(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
+// The first control character of a line (a tab counts as a blank), or -1.
+// A NUL would end the root where the system reads it while the program
+// goes on with the whole text: the two would name different folders.
+int FirstControl(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The text with its control characters written as \xNN, fit for a message.
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t') || c == 0x7f) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return out;
+}
+
 // "/a/b/" -> "/a/b"; "/" stays.
 std::string NormalRoot(std::string root) {
   while (root.size() > 1 && root.back() == '/') root.pop_back();
@@ -117,8 +145,14 @@ DriveTable DriveTable::Discover(const std::vector<std::string>& volumeMounts, st
     ++number;
     const std::string line = Trimmed(raw);
     const auto problem = [&](const std::string& why) {
-      table.problems_.push_back("line " + std::to_string(number) + " \"" + line + "\": " + why);
+      table.problems_.push_back("line " + std::to_string(number) + " \"" + Shown(line) + "\": " + why);
     };
+    if (const int at = FirstControl(raw); at >= 0) {
+      problem("control character at column " + std::to_string(at + 1) + ", ignored");
+      // Still the map's letter: no volume found later may take it.
+      if (letter >= 0) reserved[letter] = true;
+      return;
+    }
     const auto eq = line.find('=');
     if (eq == std::string::npos) {
       // Blank lines, comments and section headers map nothing.
@@ -184,8 +218,9 @@ std::optional<DriveTable> DriveTable::Parse(std::string_view map, std::string* e
     const auto eq = entry.find('=');
     const std::string letter = eq == std::string::npos ? entry : Trimmed(entry.substr(0, eq));
     const std::string root = eq == std::string::npos ? std::string() : Trimmed(entry.substr(eq + 1));
-    if (letter.size() != 1 || LetterIndex(letter[0]) < 0 || root.empty() || root[0] != '/') {
-      if (error != nullptr) *error = "Invalid drive map entry: " + entry;
+    if (letter.size() != 1 || LetterIndex(letter[0]) < 0 || root.empty() || root[0] != '/' ||
+        FirstControl(entry) >= 0) {
+      if (error != nullptr) *error = "Invalid drive map entry: " + Shown(entry);
       return std::nullopt;
     }
     table.Set(letter[0], root);

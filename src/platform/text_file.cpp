@@ -44,8 +44,8 @@ std::string FinalTarget(const std::string& hostPath) {
 // Opens a file with O_NONBLOCK, so a FIFO without a writer (or a device)
 // cannot stop the program, and keeps it only when it is a regular file.
 // 0 with fd and st set, EISDIR, kTextFileNotRegular or errno.
-int OpenFile(const std::string& hostPath, int flags, int& fd, struct stat& st) {
-  fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+int OpenFile(const std::string& hostPath, int flags, int& fd, struct stat& st, mode_t newMode = 0666) {
+  fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, newMode);
   // A FIFO without a reader, a socket, a device with nothing behind it.
   if (fd < 0) return errno == ENXIO ? kTextFileNotRegular : errno;
   int error = 0;
@@ -165,13 +165,22 @@ int WriteTextFile(const std::string& hostPath, std::string_view text, int mode) 
   return error;
 }
 
-int AppendFile::Open(const std::string& hostPath, bool fresh) {
+int AppendFile::Open(const std::string& hostPath, bool fresh, int newMode) {
   Close();
   struct stat st {};
-  if (const int error = OpenFile(hostPath, O_WRONLY | O_CREAT | O_APPEND, fd_, st); error != 0) return error;
+  int error = OpenFile(hostPath, O_WRONLY | O_APPEND, fd_, st);
+  if (error == ENOENT) {
+    const auto mode = static_cast<mode_t>(newMode);
+    error = OpenFile(hostPath, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, fd_, st, mode);
+    // The mode asked for, not what the umask leaves of it; a file system
+    // without modes (vfat) keeps its own.
+    if (error == 0 && (st.st_mode & 07777) != mode) (void)::fchmod(fd_, mode);
+    if (error == EEXIST) error = OpenFile(hostPath, O_WRONLY | O_APPEND, fd_, st);  // made meanwhile
+  }
+  if (error != 0) return error;
   // Emptied only now that it is known to be a file.
   if (fresh && ::ftruncate(fd_, 0) != 0) {
-    const int error = errno;
+    error = errno;
     Close();
     return error;
   }
@@ -185,6 +194,19 @@ int AppendFile::Close() {
   const int fd = fd_;
   fd_ = -1;
   return ::close(fd) == 0 ? 0 : errno;
+}
+
+std::vector<std::string> HostFileNames(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return names;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 int RemoveTextFileLeftovers(const std::string& hostPath) {

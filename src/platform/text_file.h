@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace v2 {
 
@@ -73,8 +74,10 @@ class AppendFile {
   ~AppendFile() { Close(); }
 
   // Opens without waiting on a FIFO or device; `fresh` empties the file.
-  // 0, the errno of the failure, or kTextFileNotRegular.
-  int Open(const std::string& hostPath, bool fresh);
+  // A file made here gets `newMode` (0600 or 0644), whatever the umask; one
+  // already there keeps its own. 0, the errno of the failure, or
+  // kTextFileNotRegular.
+  int Open(const std::string& hostPath, bool fresh, int newMode);
   // Writes bytes as they are. 0 or errno.
   int Write(std::string_view bytes);
   // 0, or the errno of a late write error.
@@ -83,6 +86,10 @@ class AppendFile {
  private:
   int fd_ = -1;
 };
+
+// The names of the regular files in a host directory (links and other
+// kinds left out); none when it cannot be read.
+std::vector<std::string> HostFileNames(const std::string& directory);
 
 // Removes what writes of WriteTextFile cut short (a killed process) left
 // beside a file: regular files in its directory named exactly as its

@@ -173,9 +173,13 @@ void Vellory2Session::ShowEngineMessagesAsTheyCome(std::function<void(const std:
   });
 }
 
+int Vellory2Session::CountStatus(std::uint64_t sum, bool failed) {
+  if (failed) return kFailedRunStatus;
+  return sum > kMaxCountStatus ? kMaxCountStatus : static_cast<int>(sum);
+}
+
 int Vellory2Session::ResultExitCode() const {
-  const std::uint64_t sum = run_.totals.ResultSum();
-  return sum > 255 ? 255 : static_cast<int>(sum);
+  return CountStatus(run_.totals.ResultSum(), run_.controller.LastRunFailed());
 }
 
 }  // namespace v2

@@ -6,6 +6,7 @@
 // (settings file, Stop row) and taking the pending message. The window and
 // vellory2-cli drive it and only show what it asks them to.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -117,9 +118,14 @@ class Vellory2Session {
   // for them); without this the first stays pending for the window.
   void ShowEngineMessagesAsTheyCome(std::function<void(const std::string&)> show);
 
-  // The exit status of the window program: the sum of the run's result
-  // counters, at most 255 (a status has 8 bits; never a misleading low value).
+  // The exit status of the window program and of --exit-count: the sum of
+  // the last run's result counters, at most kMaxCountStatus (a status has 8
+  // bits; never a misleading low value), or kFailedRunStatus when that run
+  // failed or was cancelled, whatever it counted.
+  static constexpr int kMaxCountStatus = 254;
+  static constexpr int kFailedRunStatus = 255;
   int ResultExitCode() const;
+  static int CountStatus(std::uint64_t sum, bool failed);
 
   // The drive list is rebuilt and the front end's hook told (menus, toolbar).
   void DrivesChanged();

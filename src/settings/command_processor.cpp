@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "services/win32_error.h"
 #include "settings/parse_token.h"
+#include "settings/secret_settings.h"
 
 namespace v2 {
 
@@ -71,11 +72,11 @@ int CommandProcessor::ProcessLine(std::string_view line, std::string_view receiv
     pos = SkipBlanks(line, pos);
     if (pos >= line.size()) return kDone;
     if (pos == before) {
-      const std::string rest(line.substr(pos));
-      if (!WorthReporting(rest)) return kDone;
+      if (!WorthReporting(line.substr(pos))) return kDone;
+      const std::string rest = WithSecretsHidden(line.substr(pos));
       if (input_.FromFile())
         Win32Error::Report(0, "Invalid command: \"%s\" Line: %ld File: \"%s\"", rest.c_str(), input_.LastLineNumber(),
-                           std::string(received).c_str());
+                           WithSecretsHidden(received).c_str());
       else
         Win32Error::Report(0, "Invalid command: \"%s\"", rest.c_str());
       return kError;

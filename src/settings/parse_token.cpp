@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "services/win32_error.h"
+#include "settings/secret_settings.h"
 
 namespace v2 {
 
@@ -32,12 +33,16 @@ std::size_t CharLength(std::string_view text, std::size_t i) {
 
 void CutToLimit(std::string& dest, std::size_t limit) { CutToChars(dest, limit - 1); }
 
-std::string Printable(std::string_view text) { return std::string(text); }
+// The text as a message shows it: `name` in its place when given, and never
+// the value of a secret setting.
+std::string Printable(std::string_view text, std::string_view name) {
+  return name.empty() ? WithSecretsHidden(text) : std::string(name);
+}
 
 }  // namespace
 
 int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::string_view separators,
-               std::size_t limit, int flags) {
+               std::size_t limit, int flags, std::string_view name) {
   if (limit == 0) return 0;
   dest.clear();
   std::size_t stop = 0;
@@ -48,7 +53,7 @@ int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::
 
   const bool quoted = !text.empty() && text[0] == '"';
   if ((flags & kTokenQuoteRequired) && !quoted) {
-    Win32Error::Report(0, "Missing opening \" for: %s", Printable(text).c_str());
+    Win32Error::Report(0, "Missing opening \" for: %s", Printable(text, name).c_str());
     return finish(-1);
   }
 
@@ -96,7 +101,7 @@ int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::
     ++count;
   }
   if (count >= limit) CutToLimit(dest, limit);
-  Win32Error::Report(0, "Missing Ending \" for: %s", Printable(text).c_str());
+  Win32Error::Report(0, "Missing Ending \" for: %s", Printable(text, name).c_str());
   stop = i;
   return finish(-1);
 }

@@ -28,9 +28,10 @@ enum ParseTokenFlags {
 // `limit` is the destination's capacity in characters, terminator included.
 // Returns 0 when a token was taken, 1 when the text was empty, -1 after
 // reporting an error. `end` (optional) receives the byte offset just past
-// what was consumed. Leading blanks are not skipped.
+// what was consumed. Leading blanks are not skipped. A message names
+// `name`, when given, in place of the text (the value of a secret setting).
 int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::string_view separators,
-               std::size_t limit, int flags);
+               std::size_t limit, int flags, std::string_view name = {});
 
 // Replaces \" \% \\ \n \r \t; any other backslash stays. Writes at most 8195
 // characters; returns the number of characters written.

@@ -10,6 +10,7 @@
 #include "services/refused_file.h"
 #include "services/win32_error.h"
 #include "settings/parse_token.h"
+#include "settings/secret_settings.h"
 
 namespace v2 {
 
@@ -112,7 +113,7 @@ int SettingsFile::ReadLine(std::string_view line, bool& exit) {
     if (!first && pos == before) {
       const std::string_view rest = line.substr(pos);
       if (CharCount(rest) >= 3 && rest[1] != '/' && rest[2] != '/') {
-        Win32Error::Report(0, "Invalid command for header %s: %s", header_.c_str(), std::string(rest).c_str());
+        Win32Error::Report(0, "Invalid command for header %s: %s", header_.c_str(), WithSecretsHidden(rest).c_str());
         result = -1;
       }
       break;

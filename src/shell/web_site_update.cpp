@@ -19,11 +19,18 @@ WebSiteUpdate::~WebSiteUpdate() {
 }
 
 void WebSiteUpdate::Start() {
+  started_ = true;
   check_.Start([this](const std::string& menuText) {
     // Widgets belong to the window's thread.
     const QString text = QString::fromStdString(menuText);
     QMetaObject::invokeMethod(this, [this, text] { ShowOffer(text); }, Qt::QueuedConnection);
   });
+}
+
+std::string WebSiteUpdate::TakeRefusal() {
+  if (!started_ || refusalTaken_ || check_.Running()) return {};
+  refusalTaken_ = true;
+  return check_.Refused();
 }
 
 void WebSiteUpdate::ShowOffer(const QString& menuText) {

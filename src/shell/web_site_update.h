@@ -35,6 +35,9 @@ class WebSiteUpdate : public QObject {
   void Abort() { check_.Abort(); }
   bool Running() const { return check_.Running(); }
   const UpdateCheck& Check() const { return check_; }
+  // Once the check has ended: why it refused a redirect, the first time it
+  // is asked; empty otherwise.
+  std::string TakeRefusal();
 
   // The web-site command. Opens with xdg-open unless a test sets another opener.
   void Command();
@@ -50,6 +53,8 @@ class WebSiteUpdate : public QObject {
   std::function<Items()> items_;
   UpdateCheck::Opener open_;
   bool offerShown_ = false;
+  bool started_ = false;
+  bool refusalTaken_ = false;
 };
 
 }  // namespace v2

@@ -303,6 +303,10 @@ void Win32Vellory::TimerZero() {
   const bool tableChanged = !run_->Running() && session_.RefreshDrives();
   if (tableChanged || PresentDrives() != drivesMask_) DrivesChanged();
   std::erase_if(viewers_, [](pid_t pid) { return ReapProcess(pid); });
+  // Not during a run: a message then would fail it.
+  if (update_ != nullptr && !run_->Running())
+    if (const std::string refused = update_->TakeRefusal(); !refused.empty())
+      Win32Error::Message("%s", refused.c_str());
   RefreshStatus();
 }
 

@@ -26,7 +26,8 @@ int TrackingFile::Write(const TaggedFileContext& context, std::string_view text)
     return 0;
   }
   AppendFile file;
-  if (const int error = file.Open(path_, fresh_); error != 0) {
+  // It records the command lines run, which may set secret settings.
+  if (const int error = file.Open(path_, fresh_, 0600); error != 0) {
     if (!ReportRefusedFile(Win32Error::kTaggedFile, error, path_))
       Win32Error::Report(Win32Error::kTaggedFile, "Unable to open File Tracking file: \"%s\"", path_.c_str());
     return 1;

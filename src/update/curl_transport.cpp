@@ -7,6 +7,7 @@
 
 #include "platform/text.h"
 #include "platform/text_file.h"
+#include "update/update_page.h"
 
 namespace v2 {
 
@@ -27,6 +28,13 @@ std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
   return bytes;
 }
 
+// A host as a message shows it: anything but printable ASCII as "?".
+std::string Shown(std::string_view host) {
+  std::string out;
+  for (const char c : host) out.push_back(c > 0x20 && c < 0x7f ? c : '?');
+  return out;
+}
+
 struct EasyCleanup {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -43,21 +51,44 @@ CurlTransport::CurlTransport(std::chrono::seconds total) : total_(total) {
 }
 
 bool CurlTransport::Fetch(const std::string& url, const std::string& path, std::uint64_t maxBytes,
-                          const std::atomic<bool>& abort) {
+                          const std::atomic<bool>& abort, std::string& refused) {
+  std::string current = url;
+  for (long redirects = 0;; ++redirects) {
+    std::string next;
+    if (!FetchOne(current, path, maxBytes, abort, next)) return false;
+    if (next.empty()) return true;
+    if (redirects >= kMaxRedirects) return false;
+    refused = RedirectRefusal(url, current, next);
+    if (!refused.empty()) return false;
+    current = std::move(next);
+  }
+}
+
+std::string CurlTransport::RedirectRefusal(const std::string& site, const std::string& from, const std::string& to) {
+  const std::string host = UrlHost(to);
+  if (StartsWithNoCase(from, "https://") && !StartsWithNoCase(to, "https://"))
+    return "Update check refused a redirect from https to http on " + Shown(host);
+  if (host.empty() || !EqualsNoCase(host, UrlHost(site)))
+    return "Update check refused a redirect from " + Shown(UrlHost(site)) +
+           " to another site: " + Shown(host.empty() ? to.substr(0, 80) : host);
+  return {};
+}
+
+bool CurlTransport::FetchOne(const std::string& url, const std::string& path, std::uint64_t maxBytes,
+                             const std::atomic<bool>& abort, std::string& redirect) {
+  redirect.clear();
   AppendFile file;
-  if (file.Open(path, true) != 0) return false;
+  if (file.Open(path, true, 0644) != 0) return false;
   std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
   std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
   if (!easy || !multi) return false;
 
   Sink sink{&file, 0, maxBytes};
   CURL* e = easy.get();
-  const bool secure = StartsWithNoCase(url, "https://");
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // Redirects are followed by Fetch, which looks at each before it goes.
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);  // an abort never waits for a slow name lookup
@@ -83,6 +114,11 @@ bool CurlTransport::Fetch(const std::string& url, const std::string& path, std::
     }
     if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(kAbortPoll.count()), nullptr) != CURLM_OK) break;
   }
+  long status = 0;
+  const char* location = nullptr;
+  if (ok && curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 300 && status < 400 &&
+      curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
+    redirect = location;
   curl_multi_remove_handle(multi.get(), e);
   ok = file.Close() == 0 && ok;
   return ok;

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/environment.h"
+#include "platform/file_lock.h"
 #include "platform/file_operations.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -19,16 +20,30 @@ std::string InDirectory(const std::string& directory, const std::string& name) {
   return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
+constexpr std::string_view kTemporaryInfix = ".v2~";
+constexpr char kTemporaryLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTemporarySuffix = 8;
+
 // A name beside `path` that no other check (another copy of the program)
-// picks at the same time.
+// picks at the same time: ".<name>.v2~" and eight letters or digits.
 std::string TemporaryBeside(const std::string& path) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   std::string suffix;
-  for (int i = 0; i < 8; ++i) suffix.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+  for (std::size_t i = 0; i < kTemporarySuffix; ++i)
+    suffix.push_back(kTemporaryLetters[random() % (sizeof kTemporaryLetters - 1)]);
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  return directory + "." + path.substr(directory.size()) + ".v2~" + suffix;
+  return directory + "." + path.substr(directory.size()) + std::string(kTemporaryInfix) + suffix;
+}
+
+// Whether a name is a temporary file TemporaryBeside made for a file whose
+// name begins with `prefix`.
+bool IsTemporaryFor(std::string_view name, std::string_view prefix) {
+  const std::size_t infix = name.rfind(kTemporaryInfix);
+  if (!name.starts_with('.') || !name.substr(1).starts_with(prefix) || infix == std::string_view::npos) return false;
+  const std::string_view suffix = name.substr(infix + kTemporaryInfix.size());
+  return suffix.size() == kTemporarySuffix &&
+         suffix.find_first_not_of(std::string_view(kTemporaryLetters)) == std::string_view::npos;
 }
 
 void Remove(const std::string& path) { DeleteHostFile(path); }
@@ -85,8 +100,21 @@ bool UpdateCheck::Wait(std::chrono::milliseconds time) {
   return !waitDone_.wait_for(lock, time, [this] { return abort_.load(); });
 }
 
+void UpdateCheck::RemoveLeftovers() {
+  const std::string index = IndexFileName(UrlHost(homeUrl_));
+  const std::string setups = identity_.programName + "_";
+  for (const std::string& name : HostFileNames(directory_)) {
+    if (!IsTemporaryFor(name, index) && !IsTemporaryFor(name, setups)) continue;
+    // A download under way in another copy of the program holds its lock.
+    const std::string path = InDirectory(directory_, name);
+    FileLock unused;
+    if (unused.LockFile(path) == 0) Remove(path);
+  }
+}
+
 void UpdateCheck::Run() {
   running_ = true;
+  RemoveLeftovers();
   const std::string index = IndexFilePath();
   const auto finish = [&](std::optional<int> status) {
     if (status) status_ = *status;
@@ -134,7 +162,11 @@ void UpdateCheck::Run() {
 bool UpdateCheck::Download(const std::string& url, const std::string& path, std::uint64_t maxBytes,
                            const std::string& sha256) {
   const std::string temporary = TemporaryBeside(path);
-  bool ok = transport_.Fetch(url, temporary, maxBytes, abort_) && Settled(temporary) && Wait(timings_.settle);
+  // Held until the file is whole and in place, so that a check starting in
+  // another copy of the program meanwhile takes it for no leftover.
+  FileLock underWay;
+  if (underWay.LockFile(temporary) != 0) return false;
+  bool ok = transport_.Fetch(url, temporary, maxBytes, abort_, refused_) && Settled(temporary) && Wait(timings_.settle);
   if (ok && !sha256.empty()) ok = FileMatchesSha256(temporary, sha256, &abort_);
   if (ok) ok = ReplaceHostFile(temporary, path) == 0;
   if (!ok) Remove(temporary);

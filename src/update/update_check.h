@@ -54,8 +54,11 @@ class UpdateCheck {
 
   // Starts the thread, once; `offered` gets the install command's menu text.
   bool Start(std::function<void(const std::string& menuText)> offered = {});
-  // Runs the check on the calling thread (what the thread does).
+  // Runs the check on the calling thread (what the thread does). It first
+  // removes what downloads of a program killed meanwhile left in the
+  // program directory: unverified, and never to be offered.
   void Run();
+  void RemoveLeftovers();
   // Program exit: every wait and transfer of the check ends now.
   void Abort();
   bool Running() const { return running_.load(); }
@@ -67,6 +70,9 @@ class UpdateCheck {
   // The verified package (host path) while the status is kReady.
   const std::string& SetupPath() const { return setupPath_; }
   const std::string& MenuText() const { return menuText_; }
+  // Why the check offered nothing when a page or the package came through a
+  // redirect it refused; empty otherwise. Read once Running() is false.
+  const std::string& Refused() const { return refused_; }
   std::string IndexFilePath() const;
 
   // The web-site command: with an update ready and its package still the
@@ -101,6 +107,7 @@ class UpdateCheck {
   std::string setupPath_;  // written by the check before the status becomes kReady
   std::string sha256_;
   std::string menuText_;
+  std::string refused_;  // written by the check before running_ becomes false
   std::thread thread_;
 };
 

@@ -288,6 +288,42 @@ TEST_F(RunControllerTest, MessageTakenDuringTheRunStillFailsIt) {
   EXPECT_TRUE(controller_.Succeeded());
 }
 
+TEST_F(RunControllerTest, FailureBoxAnsweredWithIgnoreFailsTheRun) {
+  // The action step goes on past an item it could not copy or delete; the
+  // run counts what was done and still ends as failed.
+  const struct {
+    const char* name;
+    int actResult;
+    bool succeeded;
+  } cases[] = {
+      {"copy failure ignored", RunEngine::kCopyFailed, false},
+      {"delete failure ignored", RunEngine::kDeleteFailed, false},
+      {"both", RunEngine::kCopyFailed | RunEngine::kDeleteFailed, false},
+      {"other return bits", 1 | 2 | 16, true},
+  };
+  for (const auto& c : cases) {
+    Choose('E', {0, 0, 0, 2, 0});
+    engine_.actResult = c.actResult;
+    ASSERT_TRUE(controller_.Execute(false)) << c.name;
+    RunUntilWaiting();
+    EXPECT_EQ(controller_.Succeeded(), c.succeeded) << c.name;
+    EXPECT_EQ(totals_.filesCopied, 2u) << c.name;
+    EXPECT_EQ(controller_.LastRunFailed(), !c.succeeded) << c.name;
+    EXPECT_EQ(Pending(), "") << c.name;  // the box told the user; nothing more is reported
+  }
+}
+
+TEST_F(RunControllerTest, TheLastRunDecidesWhetherTheRunFailed) {
+  // The result counters are those of the last run built; so is its outcome.
+  EXPECT_FALSE(controller_.LastRunFailed());  // no run yet
+  Choose('E', {0, 0, 0, 2, 0});
+  controller_.Refuse();
+  EXPECT_TRUE(controller_.LastRunFailed());
+  ASSERT_TRUE(controller_.Execute(false));
+  RunUntilWaiting();
+  EXPECT_FALSE(controller_.LastRunFailed());
+}
+
 TEST_F(RunControllerTest, AbortWhileMakingStopsTheRunBeforeAnyEngineStep) {
   Write("E:\\x", "in the way");
   MakeDirs({"C:\\x"});

@@ -114,6 +114,8 @@ expect_out "missing source" 'Execute: Verify, Make, Clean, Copy, Delete for Sour
 [ "$(snapshot "$tmp/e")" = "$before" ] || fail "missing source: backup changed"
 [ -f "$tmp/c/Data/again.obj" ] || fail "missing source: clean ran"
 grep -qE '^(Clean Intermediate|Copy Files|Delete Files) \(' "$tmp/out" && fail "missing source: an engine step ran"
+# With --exit-count a run that failed at once says so: 255, not 0.
+run "missing source, counted" 255 --exit-count 'FILE=C:\ctl\broken.ini' SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE
 
 # 7. Total alone needs no backup drive.
 # A fresh program directory: the saved BACKUP=E names a drive this table lacks.
@@ -129,6 +131,7 @@ run "no terminal to confirm" 1 "FILE=$control" SOURCE=C BACKUP=E COPY/DELETE_CON
 grep -q '^CANCELLED: ' "$tmp/err" || fail "no terminal to confirm: no CANCELLED message"
 expect_out "no terminal to confirm" 'Execute: Verify, Copy, Delete for Source C -> Backup E Failed!'
 [ "$(snapshot "$tmp/e")" = "$before" ] || fail "no terminal to confirm: backup changed"
+run "no terminal to confirm, counted" 255 --exit-count "FILE=$control" SOURCE=C BACKUP=E COPY/DELETE_CONFIRM EXECUTE
 
 # 9. A Make question without a terminal answers No: the directory is not
 #    made, and Verify backup then stops the build.
@@ -136,5 +139,12 @@ rm -rf "$tmp/e/Data"
 run "make declined" 1 "FILE=$control" SOURCE=C BACKUP=E ALL=N MAKE=Y EXECUTE
 expect_err "make declined" 'Create Directory Cancelled: "E:\Data" - Command Line Parameter'
 [ -e "$tmp/e/Data" ] && fail "make declined: directory made"
+
+# 10. A count past what a status holds stops at 254: 255 says failed.
+mkdir -p "$tmp/c/Many" "$tmp/e/Many"
+for f in $(seq 1 255); do : >"$tmp/c/Many/$f"; done
+printf '[Allowed Drives]\r\nASD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nABD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n\r\n[Copy Delete]\r\n?:\\Many\r\n' >"$tmp/c/ctl/many.ini"
+run "255 copied" 254 --exit-count 'FILE=C:\ctl\many.ini' SOURCE=C BACKUP=E ANCD COPY/DELETE_NOCONFIRM EXECUTE
+expect_out "255 copied" 'Copy New/Modified Source Files to Backup:  255 Files'
 
 finish cli_backup

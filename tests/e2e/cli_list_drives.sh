@@ -30,7 +30,7 @@ expect_re "option" "C:  \(Fixed\)  $tmp/c  [a-z0-9]+  $free  from --drives"
 
 # 3. The discovered table: C is the system root, the map file's letters say
 #    where they come from, and its bad lines are named on stderr.
-printf 'Q=%s\r\n1=/x\r\nR=relative\r\nS=%s/nowhere\r\ngarbage\r\n; a comment\r\n' "$tmp/q" "$tmp" \
+printf 'Q=%s\r\n1=/x\r\nR=relative\r\nS=%s/nowhere\r\ngarbage\r\n; a comment\r\nT=%s\0\0\0\r\n' "$tmp/q" "$tmp" "$tmp/q" \
   >"$VELLORY2_HOME/Vellory2Drives.ini"
 run "map file" 1 --list-drives
 expect_re "map file" "C:  \(Fixed\) +/ +[a-z0-9]+  $free  the system root"
@@ -41,7 +41,10 @@ expect_err "map file" "$map line 2 \"1=/x\": \"1\" is no drive letter A-Z, ignor
 expect_err "map file" "$map line 3 \"R=relative\": the folder must be a full path from /, ignored"
 expect_err "map file" "$map line 4 \"S=$tmp/nowhere\": no folder $tmp/nowhere: S is not present"
 expect_err "map file" "$map line 5 \"garbage\": not LETTER=/folder, ignored"
-[ "$(wc -l <"$tmp/err")" = 4 ] || fail "map file: $(wc -l <"$tmp/err") problem lines"
+# NULs would cut the root where the system reads it: the line is refused.
+expect_err "map file" "$map line 7 \"T=$tmp/q\\x00\\x00\\x00\": control character at column $((${#tmp} + 5)), ignored"
+grep -q '^T:' "$tmp/out" && fail "map file: T listed"
+[ "$(wc -l <"$tmp/err")" = 5 ] || fail "map file: $(wc -l <"$tmp/err") problem lines"
 rm "$VELLORY2_HOME/Vellory2Drives.ini"
 
 # 4. A VELLORY2_DRIVES that is no drive map stops the program: other

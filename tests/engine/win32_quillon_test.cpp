@@ -591,5 +591,35 @@ TEST_F(EngineRunTest, DirectoriesBeyondThePathLimitAreReportedAndCounted) {
   }
 }
 
+// A drive root the system reads shorter than the program holds it (NULs
+// after it) makes every subdirectory's path lead back to the root itself:
+// the walk stops where a directory lies on its own path, and says so.
+TEST_F(EngineRunTest, ADirectoryOnItsOwnPathIsReportedAndNotEntered) {
+  File("c/src/a.txt", "abc");
+  Dir("c/src/sub");
+  DriveTable table;
+  table.Set('C', tmp_.Path() + "/c/src" + std::string("\0\0", 2));
+  Win32Files files(std::move(table));
+  Win32Quillon engine(files, ui_, clock_);
+  std::vector<std::string> messages;
+  engine.SetMessageSink([&messages](const std::string& m) { messages.push_back(m); });
+  const std::string loop = "Directory loop (it lies on its own path), not read: \"C:\\sub\\sub\\\"";
+  const struct {
+    const char* line;
+    int result;
+  } cases[] = {
+      {"C:\\ /S", 0},
+      {"C:\\ /TS", 0},    // the totals below a listed directory
+      {"C:\\ /S/TS", 0},  // reported once, by the walk
+  };
+  for (const auto& c : cases) {
+    messages.clear();
+    ArgumentTable args;
+    ASSERT_EQ(SplitCommandLine(c.line, "quillon2", args), 0);
+    EXPECT_EQ(engine.Run(args), c.result) << c.line;
+    EXPECT_EQ(messages, std::vector<std::string>{loop}) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace v2::test

@@ -25,8 +25,8 @@ class StartUpTest : public QObject {
   void executeAtStartUnlessAnErrorCameFirst();
   void renamedExecutableTitleAndPositions();
   void missingControlFileIsReported();
-  void exitCodeIsTheResultSumAtMost255_data();
-  void exitCodeIsTheResultSumAtMost255();
+  void exitCodeIsTheResultSumAtMost254_data();
+  void exitCodeIsTheResultSumAtMost254();
   void closeDuringWorkOnlyRequestsCancel();
   void closingShowsWhatShuttingDownReports_data();
   void closingShowsWhatShuttingDownReports();
@@ -125,18 +125,20 @@ void StartUpTest::missingControlFileIsReported() {
   QCOMPARE(window.Status().Content().right[2].at(0).text, QString("Control File: \"C:\\ctl\\mine.ini\""));
 }
 
-void StartUpTest::exitCodeIsTheResultSumAtMost255_data() {
+void StartUpTest::exitCodeIsTheResultSumAtMost254_data() {
   QTest::addColumn<unsigned>("copied");
   QTest::addColumn<unsigned>("deleted");
   QTest::addColumn<int>("code");
   QTest::newRow("no run") << 0u << 0u << 0;
   QTest::newRow("a few") << 7u << 3u << 10;
-  QTest::newRow("255") << 200u << 55u << 255;
-  QTest::newRow("256 is not 0") << 200u << 56u << 255;
-  QTest::newRow("far above") << 4000000000u << 4000000000u << 255;
+  // 255 says the run failed.
+  QTest::newRow("254") << 200u << 54u << 254;
+  QTest::newRow("255 is not a failure") << 200u << 55u << 254;
+  QTest::newRow("256 is not 0") << 200u << 56u << 254;
+  QTest::newRow("far above") << 4000000000u << 4000000000u << 254;
 }
 
-void StartUpTest::exitCodeIsTheResultSumAtMost255() {
+void StartUpTest::exitCodeIsTheResultSumAtMost254() {
   QFETCH(unsigned, copied);
   QFETCH(unsigned, deleted);
   QFETCH(int, code);

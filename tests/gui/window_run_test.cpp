@@ -266,7 +266,7 @@ void WindowRunTest::executeAndExitCloseAfterTheRun() {
   window.Command(cmd::kCancel);
   QTRY_VERIFY_WITH_TIMEOUT(window.Destroyed(), 20000);
   QVERIFY(f.session->Controller().ResultLine().ends_with("Failed!"));
-  QCOMPARE(window.ExitCode(), 0);
+  QCOMPARE(window.ExitCode(), 255);  // a cancelled run says so, whatever it counted
 }
 
 void WindowRunTest::fileOpenLoadsAControlFileOrRunsCommands() {

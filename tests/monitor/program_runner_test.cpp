@@ -59,8 +59,14 @@ TEST_F(ProgramRunnerTest, AProgramThatEndsBeforeTheKeysFails) {
     siginfo_t info{};
     ::waitid(P_PID, static_cast<id_t>(runner.LastPid()), &info, WEXITED | WNOWAIT);
   });
-  EXPECT_EQ(Run("/bin/true", "-telnet 192.168.1.1", "login"), 0);
-  EXPECT_EQ(Pending(), "Failed to Attach to Process: Check LAN/Commands: \"-telnet 192.168.1.1\"");
+  EXPECT_EQ(Run("/bin/true", "-telnet 192.168.1.1 -pw S3cret", "login"), 0);
+  // The command line may hold a password: the message names its setting.
+  EXPECT_EQ(Pending(), "Failed to Attach to Process: Check LAN/Commands: \"IDC\"");
+}
+
+TEST_F(ProgramRunnerTest, KeysWithAQuoteLeftOpenAreNamedNotShown) {
+  EXPECT_EQ(Run("/bin/true", "", "admin \"S3cret"), 0);
+  EXPECT_EQ(Pending(), "Missing Ending \" for: IDK");
 }
 
 TEST_F(ProgramRunnerTest, StartsInItsOwnDirectoryAndKeepsItsOutput) {

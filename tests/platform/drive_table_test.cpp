@@ -137,6 +137,41 @@ TEST(DriveTable, MapEntryReplacedOrRemovedOthersKept) {
   EXPECT_EQ(table.Root('G'), nullptr);
 }
 
+TEST(DriveTable, MapLinesWithControlCharactersAreRefusedAndKeepTheirLetter) {
+  // A NUL ends the root where the system reads it, so "E=/tmp\0\0\0" would
+  // make every path below E name /tmp itself: a walk there never ends.
+  const std::string nul("E=/tmp\0\0\0", 9);
+  const struct {
+    const char* name;
+    std::string line;
+    const char* problem;
+    char volumeLetter;  // the letter a mounted volume gets: E when the line names none
+  } cases[] = {
+      {"NULs after the root", nul, "line 3 \"E=/tmp\\x00\\x00\\x00\": control character at column 7, ignored", 'G'},
+      {"escape in the root", "E=/tm\x1b[2Jp", "line 3 \"E=/tm\\x1B[2Jp\": control character at column 6, ignored", 'G'},
+      {"DEL", "E=/tmp\x7f", "line 3 \"E=/tmp\\x7F\": control character at column 7, ignored", 'G'},
+      {"before the letter", "E\x01=/tmp", "line 3 \"E\\x01=/tmp\": control character at column 2, ignored", 'E'},
+      {"in a comment", "; a\x02 comment", "line 3 \"; a\\x02 comment\": control character at column 4, ignored", 'E'},
+  };
+  for (const auto& c : cases) {
+    const std::string map = "; drives\r\nD=/tmp\r\n" + c.line + "\r\nF=/tmp\r\n";
+    const DriveTable table = DriveTable::Discover({"/media/me/Stick"}, map);
+    EXPECT_EQ(table.Problems(), std::vector<std::string>{c.problem}) << c.name;
+    EXPECT_EQ(table.Origin('E') == DriveOrigin::kMapFile, false) << c.name;
+    EXPECT_EQ(*table.Root('F'), "/tmp") << c.name;
+    const std::string* volume = table.Root(c.volumeLetter);
+    ASSERT_NE(volume, nullptr) << c.name;
+    EXPECT_EQ(*volume, "/media/me/Stick") << c.name;
+  }
+  // Tabs are blanks, here as anywhere in the map.
+  const DriveTable tabs = DriveTable::Discover({}, "E\t=\t/tmp\t\r\n");
+  EXPECT_TRUE(tabs.Problems().empty());
+  EXPECT_EQ(*tabs.Root('E'), "/tmp");
+  std::string error;
+  EXPECT_FALSE(DriveTable::Parse("C=/tmp\x1b", &error));
+  EXPECT_EQ(error, "Invalid drive map entry: C=/tmp\\x1B");
+}
+
 TEST(Win32Files, FileExists) {
   test::TempDir dir;
   dir.WriteFile("root/file.txt", "x");

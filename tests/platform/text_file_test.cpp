@@ -115,7 +115,7 @@ TEST(TextFile, AppendFileAddsOrStartsAfreshAndRefusesAFifo) {
   const std::string path = dir.Path() + "/log.csv";
   for (const auto& [fresh, bytes] : {std::pair{false, "a\r\n"}, {false, "b\r\n"}, {true, "c\r\n"}, {false, "d"}}) {
     AppendFile file;
-    ASSERT_EQ(file.Open(path, fresh), 0);
+    ASSERT_EQ(file.Open(path, fresh, 0644), 0);
     ASSERT_EQ(file.Write(bytes), 0);
     ASSERT_EQ(file.Close(), 0);
   }
@@ -123,17 +123,41 @@ TEST(TextFile, AppendFileAddsOrStartsAfreshAndRefusesAFifo) {
 
   const test::Fifo fifo(dir.Path() + "/fifo.csv");
   AppendFile file;
-  EXPECT_EQ(file.Open(fifo.Path(), false), kTextFileNotRegular) << "no reader";
+  EXPECT_EQ(file.Open(fifo.Path(), false, 0644), kTextFileNotRegular) << "no reader";
   {
     // With a reader there the open succeeds, and the type refuses it.
     const int reader = ::open(fifo.Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(file.Open(fifo.Path(), true), kTextFileNotRegular);
+    EXPECT_EQ(file.Open(fifo.Path(), true, 0644), kTextFileNotRegular);
     ::close(reader);
   }
   EXPECT_EQ(file.Write("x"), EBADF);
-  EXPECT_EQ(file.Open(dir.Path(), false), EISDIR);
+  EXPECT_EQ(file.Open(dir.Path(), false, 0644), EISDIR);
   EXPECT_FALSE(fifo.Released());
+}
+
+TEST(TextFile, AFileMadeHereGetsItsModeWhateverTheUmask) {
+  test::TempDir dir;
+  const auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  const mode_t saved = ::umask(0);
+  for (const mode_t umask : {0000, 0022, 0077}) {
+    ::umask(umask);
+    for (const int mode : {0600, 0644}) {
+      const std::string path = dir.Path() + "/made-" + std::to_string(umask) + "-" + std::to_string(mode);
+      AppendFile file;
+      ASSERT_EQ(file.Open(path, false, mode), 0);
+      EXPECT_EQ(file.Close(), 0);
+      EXPECT_EQ(modeOf(path), static_cast<mode_t>(mode)) << "umask " << umask;
+      // One already there keeps what its owner gave it.
+      ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+      ASSERT_EQ(file.Open(path, true, mode), 0);
+      EXPECT_EQ(modeOf(path), 0640u);
+    }
+  }
+  ::umask(saved);
 }
 
 TEST(TextFile, ReaderGivesAFileInPiecesToTheEnd) {

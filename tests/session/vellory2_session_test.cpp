@@ -97,7 +97,8 @@ TEST_F(SessionTest, DuplicateRunCopiesEverything) {
   EXPECT_TRUE(events_.lastSuccess) << Win32Error::Text();
   EXPECT_EQ(Names(BackupDir()).size(), static_cast<std::size_t>(kFiles));
   EXPECT_EQ(session_.Totals().filesCopied, static_cast<std::uint32_t>(kFiles));
-  EXPECT_EQ(session_.ResultExitCode(), 255);  // 600 copied: more than a status holds
+  // 600 copied: more than a status holds, and 255 would say it failed.
+  EXPECT_EQ(session_.ResultExitCode(), Vellory2Session::kMaxCountStatus);
 }
 
 class StepRecorder : public DryRunEvents {
@@ -164,6 +165,20 @@ TEST_P(SessionCancelTest, CancelFromInsideAStep) {
   EXPECT_TRUE(Win32Error::Text().starts_with("CANCELLED: ")) << Win32Error::Text();
   EXPECT_EQ(Names(BackupDir()), atCancel);
   EXPECT_LT(atCancel.size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(session_.ResultExitCode(), Vellory2Session::kFailedRunStatus);
+}
+
+TEST(SessionExitStatus, CountsUpToTheLimitAndAFailureAbove) {
+  const struct {
+    std::uint64_t sum;
+    bool failed;
+    int status;
+  } cases[] = {
+      {0, false, 0},  {3, false, 3},  {254, false, 254}, {255, false, 254}, {1ull << 40, false, 254},
+      {0, true, 255}, {3, true, 255},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Vellory2Session::CountStatus(c.sum, c.failed), c.status) << c.sum << " " << c.failed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SessionCancelTest,

@@ -101,6 +101,9 @@ TEST_F(ProcessorTest, CommandTexts) {
       {"exit stops processing", "SDO EXIT xyz", 1, ""},
       {"quoted text", "\"SD;DT24\" xyz", 0, ""},
       {"unclosed quote goes on", "\"SD;DT24", 0, "Missing Ending \" for: \"SD;DT24"},
+      // The reset program's keys and command line may hold a password.
+      {"secret value never shown", "xyz IDK=admin S3cret", -2, "Invalid command: \"xyz IDK (value not shown)\""},
+      {"nor in a quote left open", "\"SD idc -pw S3cret", -2, "Missing Ending \" for: \"SD idc (value not shown)"},
       {"longest text kept whole", "SD" + std::string(8190, ' ') + "xyz", -2, "Invalid command: \"xyz\""},
       {"longer text refused", "SD" + std::string(8191, ' ') + "xyz", -2,
        "Command Text Too Long: 8196 Characters (8195 Max)"},

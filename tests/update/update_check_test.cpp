@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "support/pending_message.h"
 #include "support/temp_dir.h"
 #include "update/sha256.h"
@@ -28,8 +30,8 @@ class FakeTransport : public UpdateTransport {
   std::map<std::string, std::string> pages;
   std::vector<std::string> fetched;
 
-  bool Fetch(const std::string& url, const std::string& path, std::uint64_t maxBytes,
-             const std::atomic<bool>&) override {
+  bool Fetch(const std::string& url, const std::string& path, std::uint64_t maxBytes, const std::atomic<bool>&,
+             std::string&) override {
     fetched.push_back(url);
     const auto page = pages.find(url);
     if (page == pages.end() || page->second.size() > maxBytes) return false;
@@ -136,6 +138,30 @@ TEST_F(UpdateCheckTest, APresentMatchingPackageIsOfferedWithoutADownload) {
   dir.WriteFile("Vellory2_V2-99_Setup.deb", kPackage);
   EXPECT_EQ(RunCheck(), UpdateCheck::kReady);
   EXPECT_EQ(transport.fetched, (std::vector<std::string>{kHome, kDirectory}));
+}
+
+// A program killed during a download leaves an unverified temporary file;
+// the next check removes it, unless another copy's download still holds it.
+TEST_F(UpdateCheckTest, LeftoversOfKilledDownloadsAreRemovedAtTheStart) {
+  transport.pages[kHome] = "<html>nothing to see</html>\n";
+  const std::vector<std::string> leftovers = {".Vellory2_V2-99_Setup.deb.v2~abcd1234",
+                                              "." + IndexFileName("vellory2.example.org") + ".v2~0000zzzz"};
+  const std::vector<std::string> kept = {
+      ".Vellory2_V2-99_Setup.deb.v2~und3rway",  // another copy downloads it
+      ".Vellory2_V2-99_Setup.deb.v2~short",     // no name of ours
+      ".Vellory2_V2-99_Setup.deb.v2~ABCD1234", ".notes.txt.v2~abcd1234",
+      "Vellory2_V2-99_Setup.deb.v2~abcd1234",  "Vellory2.ini",
+  };
+  for (const std::string& name : leftovers) dir.WriteFile(name, "part");
+  for (const std::string& name : kept) dir.WriteFile(name, "x");
+  FileLock otherCopy;
+  ASSERT_EQ(otherCopy.LockFile(dir.Path() + "/" + kept[0]), 0);
+  EXPECT_EQ(RunCheck(), UpdateCheck::kChecking);
+  std::vector<std::string> files = Files();
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected);
 }
 
 TEST_F(UpdateCheckTest, APresentPackageThatDoesNotMatchIsFetchedAgain) {

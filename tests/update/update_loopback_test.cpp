@@ -90,6 +90,61 @@ TEST_F(UpdateLoopbackTest, ErrorsRedirectsAndLimits) {
   }
 }
 
+// A redirected page could name any package with its checksum: the checksum
+// proves the package whole, not where it came from. So redirects stay on
+// the update site's host. The server answers to 127.0.0.1 and to localhost
+// alike; to the check they are two sites.
+TEST_F(UpdateLoopbackTest, RedirectsThatLeaveTheSiteAreRefusedAndNamed) {
+  const std::string elsewhere = "http://localhost:" + server.Url().substr(server.Url().rfind(':') + 1);
+  Publish("Vellory2_V2-99 sha256=" + Sha256Hex(kPackage) + "\n");
+  server.Set("/moved/", {"Update_Directory_V=updates/\n"});
+  const struct {
+    const char* name;
+    Answer home;
+    int status;
+    std::string refused;
+  } cases[] = {
+      {"on the site", {"", 302, "/moved/"}, UpdateCheck::kReady, ""},
+      {"to another host",
+       {"", 302, elsewhere + "moved/"},
+       UpdateCheck::kNoUpdate,
+       "Update check refused a redirect from 127.0.0.1 to another site: localhost"},
+      {"to another scheme",
+       {"", 302, "ftp://127.0.0.1/moved/"},
+       UpdateCheck::kNoUpdate,
+       "Update check refused a redirect from 127.0.0.1 to another site: ftp://127.0.0.1/moved/"},
+  };
+  for (const auto& c : cases) {
+    server.Set("/", c.home);
+    test::TempDir home;
+    UpdateCheck one(transport, server.Url(), home.Path());
+    one.Run();
+    EXPECT_EQ(one.Status(), c.status) << c.name;
+    EXPECT_EQ(one.Refused(), c.refused) << c.name;
+  }
+}
+
+TEST(CurlTransport, RedirectRefusals) {
+  const std::string site = "https://vellory2.example.org/";
+  const struct {
+    const char* from;
+    const char* to;
+    const char* refused;
+  } cases[] = {
+      {"https://vellory2.example.org/", "https://VELLORY2.example.org:8443/updates/", ""},
+      {"http://vellory2.example.org/", "https://vellory2.example.org/", ""},
+      {"https://vellory2.example.org/", "http://vellory2.example.org/",
+       "Update check refused a redirect from https to http on vellory2.example.org"},
+      {"https://vellory2.example.org/", "https://mirror.example.net/",
+       "Update check refused a redirect from vellory2.example.org to another site: mirror.example.net"},
+      {"https://vellory2.example.org/", "https://vellory2.example.org.evil.example/",
+       "Update check refused a redirect from vellory2.example.org to another site: vellory2.example.org.evil.example"},
+      {"https://vellory2.example.org/", "https://vellory2.example.org@evil.example/",
+       "Update check refused a redirect from vellory2.example.org to another site: evil.example"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CurlTransport::RedirectRefusal(site, c.from, c.to), c.refused) << c.to;
+}
+
 TEST_F(UpdateLoopbackTest, AbortDuringASlowDownloadEndsTheCheckAtOnce) {
   server.Set("/", {std::string(1000, 'z'), 200, "", true});
   ASSERT_TRUE(check.Start());
