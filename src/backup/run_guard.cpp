@@ -16,7 +16,9 @@ const std::string* RunGuard::RootOf(char upperLetter) const {
 }
 
 int RunGuard::Lock(std::string_view backupLetters) {
-  if (!diskRun_) diskRun_ = std::make_unique<DiskRun>(files_.SharedDisk());
+  // A run built afresh starts on the disks as they are now.
+  diskRun_.reset();
+  diskRun_ = std::make_unique<DiskRun>(files_.SharedDisk());
   std::vector<Wanted> wanted;
   if (!directory_.empty()) {
     for (char c : backupLetters) {

@@ -62,8 +62,8 @@ int Win32Quillon::Run(const ArgumentTable& args) {
 
   ui_.SetBusyText("Working");
   busy_ = kEngineRun;
-  diskRun_.reset();
-  diskRun_ = std::make_unique<DiskRun>(files_.SharedDisk());
+  runFolders_.clear();
+  HoldDisk();
   startMs_ = clock_.TickMs();
   title_ = EqualsNoCase(executableName_, programName_)
                ? Format("%s - %s", programName_.c_str(), kProductDescription)
@@ -101,6 +101,12 @@ int Win32Quillon::Run(const ArgumentTable& args) {
   if (options_.confirm == 2 && returnCode_ == 1) options_.confirm = 0;
   ui_.SetBusyText("");
   busy_ = kEngineIdle;
+  // What was listed from a folder that is gone now (read through the
+  // descriptor still held) must not be acted on.
+  listedFromLostFolder_ = PendingAction(options_, counters_, cancelled_) != FileAction::kNone && DiskLost();
+  // Held no longer than the call: a listing that is never acted on (a
+  // confirmation cancelled) must not keep the disks of this run for the next.
+  diskRun_.reset();
   return returnCode_;
 }
 
@@ -144,7 +150,7 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
   }
   settings_.push_back(ReferencePathLine(root.Spec(), options_));
   // A link a control line names is followed once, here, and never again.
-  if (!root.host.empty()) files_.Disk().AddRunFolder(root.host);
+  if (!root.host.empty()) AddRunFolder(root.host);
   referenceRoot_ = std::move(root);
   return true;
 }
@@ -162,7 +168,7 @@ void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceTok
       return;
     }
     settings_.push_back(SourcePathLine(spec.Spec(), options_));
-    files_.Disk().AddRunFolder(spec.host);
+    AddRunFolder(spec.host);
     lastDrive_ = spec.Drive();
     scan.ScanSource(spec);
     FlushMessages();
@@ -197,6 +203,17 @@ DriveSpace Win32Quillon::SpaceOf(char drive) const {
   return space;
 }
 
+void Win32Quillon::HoldDisk() {
+  diskRun_.reset();
+  diskRun_ = std::make_unique<DiskRun>(files_.SharedDisk());
+  for (const std::string& folder : runFolders_) files_.Disk().AddRunFolder(folder);
+}
+
+void Win32Quillon::AddRunFolder(const std::string& host) {
+  runFolders_.push_back(host);
+  files_.Disk().AddRunFolder(host);
+}
+
 bool Win32Quillon::DiskLost() {
   const std::string lost = files_.Disk().LostFolder();
   if (lost.empty()) return false;
@@ -221,8 +238,9 @@ int Win32Quillon::ActionStep() {
   if (busy_ != kEngineIdle) return 16;
   busy_ = kEngineAction;
   startMs_ = clock_.TickMs();
+  HoldDisk();
   const FileAction action = PendingAction(options_, counters_, cancelled_);
-  if (action != FileAction::kNone && DiskLost()) {
+  if (action != FileAction::kNone && (listedFromLostFolder_ || DiskLost())) {
     returnCode_ |= action == FileAction::kDelete ? 4 : 8;
   } else if (action != FileAction::kNone) {
     static constexpr const char* kStatus[] = {"", "Copying", "Moving", "Deleting", "Changing Attr"};

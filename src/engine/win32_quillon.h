@@ -118,6 +118,10 @@ class Win32Quillon {
   void FlushMessages();
   // Whether a folder the run holds is gone or on another disk now; reports it.
   bool DiskLost();
+  // Starts holding the disk, with the folders the listing named.
+  void HoldDisk();
+  // A folder the command line names, links on its way followed once.
+  void AddRunFolder(const std::string& host);
   // Chooses and checks the Reference/Copy To path; false stops the scan.
   bool ChooseReference(const ArgumentTable& args, int pathTokens, std::size_t lastPathToken);
   void ScanPaths(const ArgumentTable& args, std::size_t referenceToken);
@@ -128,9 +132,11 @@ class Win32Quillon {
   void EndCancelledAndTimed();
 
   Win32Files& files_;
-  // From the listing to the end of the action: the folders the run reached
-  // stay the ones it listed.
+  // Through a listing, and through an action: the folders a call reached
+  // stay the ones it began on (a backup run holds them across its steps).
   std::unique_ptr<DiskRun> diskRun_;
+  std::vector<std::string> runFolders_;  // the source and Copy To folders named
+  bool listedFromLostFolder_ = false;
   UserInterface& ui_;
   const Clock& clock_;
   std::string programName_ = kProductName;
