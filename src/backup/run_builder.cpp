@@ -291,6 +291,11 @@ int RunBuilder::MakeDirectory(const std::string& path, int line, char backup) {
 }
 
 bool RunBuilder::CreateOne(const std::string& path) {
+  // The folders on a control line's path may be links of the user's own:
+  // followed once, as the run's own folder, never below it.
+  const std::size_t cut = path.rfind('\\');
+  if (cut != std::string::npos && cut > 2)
+    if (const auto parent = files_.ToHost(path.substr(0, cut))) files_.Disk().AddRunFolder(*parent);
   const FileOperations operations(files_);
   const std::string detail = Format("Create Directory Failed: \"%s\"", path.c_str());
   for (;;) {
