@@ -183,7 +183,8 @@ void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceTok
   cancelled_ = scan.Cancelled();
   returnCode_ |= scan.ReturnBits();
   if (const std::uint64_t collisions = scan.CaseCollisions(); collisions > 0) {
-    Win32Error::Report(Win32Error::kQuillon, "Copy To ignores case: %llu names not copied (each differs only in case from another's)",
+    Win32Error::Report(Win32Error::kQuillon,
+                       "Copy To ignores case: %llu names not copied (each differs only in case from another's)",
                        static_cast<unsigned long long>(collisions));
     FlushMessages();
   }
@@ -218,7 +219,8 @@ bool Win32Quillon::DiskLost() {
   const std::string lost = files_.Disk().LostFolder();
   if (lost.empty()) return false;
   const auto windows = files_.Drives().ToWindows(lost);
-  Win32Error::Report(Win32Error::kQuillon, "Disk Changed: \"%s\" (%s) is gone or on another disk since the run began, nothing done",
+  Win32Error::Report(Win32Error::kQuillon,
+                     "Disk Changed: \"%s\" (%s) is gone or on another disk since the run began, nothing done",
                      windows ? windows->c_str() : lost.c_str(), lost.c_str());
   FlushMessages();
   return true;

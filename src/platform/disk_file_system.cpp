@@ -213,6 +213,12 @@ int DiskFileSystem::OpenEntry(const std::string& path, Entry& entry) const {
   return Open(slash == 0 ? std::string("/") : path.substr(0, slash), O_PATH | O_DIRECTORY, entry.dir);
 }
 
+int DiskFileSystem::OnEntry(const std::string& path, int (*operation)(int dir, const std::string& name)) const {
+  Entry entry;
+  if (const int err = OpenEntry(path, entry); err != 0) return err;
+  return operation(entry.dir.get(), entry.name);
+}
+
 int DiskFileSystem::OpenDirectory(const std::string& path, UniqueFd& directory) const {
   return Open(path, O_RDONLY | O_DIRECTORY, directory);
 }
@@ -234,23 +240,11 @@ int DiskFileSystem::MoveFile(const std::string& from, const std::string& to, con
   return MoveFileAt(source.dir.get(), source.name, target.dir.get(), target.name, progress, movedInPlace);
 }
 
-int DiskFileSystem::DeleteFile(const std::string& path) const {
-  Entry entry;
-  if (const int err = OpenEntry(path, entry); err != 0) return err;
-  return DeleteFileAt(entry.dir.get(), entry.name);
-}
+int DiskFileSystem::DeleteFile(const std::string& path) const { return OnEntry(path, DeleteFileAt); }
 
-int DiskFileSystem::CreateDirectory(const std::string& path) const {
-  Entry entry;
-  if (const int err = OpenEntry(path, entry); err != 0) return err;
-  return CreateDirectoryAt(entry.dir.get(), entry.name);
-}
+int DiskFileSystem::CreateDirectory(const std::string& path) const { return OnEntry(path, CreateDirectoryAt); }
 
-int DiskFileSystem::RemoveDirectory(const std::string& path) const {
-  Entry entry;
-  if (const int err = OpenEntry(path, entry); err != 0) return err;
-  return RemoveDirectoryAt(entry.dir.get(), entry.name);
-}
+int DiskFileSystem::RemoveDirectory(const std::string& path) const { return OnEntry(path, RemoveDirectoryAt); }
 
 int DiskFileSystem::PathKind(const std::string& path) const {
   Entry entry;
@@ -302,8 +296,7 @@ int DiskFileSystem::SetAttributes(const std::string& path, std::uint32_t attribu
   return SetHostAttributes(DescriptorPath(entry.dir.get()) + "/" + entry.name, attributes);
 }
 
-int DiskFileSystem::RenameToCase(const std::string& directory, const std::string& name,
-                                 std::string* previous) const {
+int DiskFileSystem::RenameToCase(const std::string& directory, const std::string& name, std::string* previous) const {
   UniqueFd dir;
   if (const int err = Open(directory, O_PATH | O_DIRECTORY, dir); err != 0) return err;
   return RenameToCaseAt(dir.get(), name, previous);

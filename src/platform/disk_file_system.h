@@ -84,6 +84,8 @@ class DiskFileSystem : public FileSystem {
   // Opens `path` itself with `flags`, never through a link.
   int Open(const std::string& path, int flags, UniqueFd& out) const;
   int OpenEntry(const std::string& path, Entry& entry) const;
+  // Opens an entry's directory and runs an *At operation on the entry.
+  int OnEntry(const std::string& path, int (*operation)(int dir, const std::string& name)) const;
   // Opens two directories and runs an *At operation between them.
   int BetweenDirectories(const std::string& from, const std::string& to, int (*operation)(int fromFd, int toFd)) const;
   // Holds an open root folder for the run (the lock taken).

@@ -195,8 +195,7 @@ class PendingFile {
   std::string tempName_;
 };
 
-int CopySymlink(int fromDir, const std::string& fromName, int toDir, const std::string& toName,
-                const struct stat& st) {
+int CopySymlink(int fromDir, const std::string& fromName, int toDir, const std::string& toName, const struct stat& st) {
   std::string linkTarget(static_cast<std::size_t>(st.st_size) + 1, '\0');
   const ssize_t n = ::readlinkat(fromDir, fromName.c_str(), linkTarget.data(), linkTarget.size());
   if (n < 0) return errno;
@@ -251,8 +250,7 @@ int CopyMetadata(int in, int out, const struct stat& st, const std::string& targ
   // The ids the kernel started the program with: no call per file, and the
   // program never changes them.
   const auto me = static_cast<uid_t>(::getauxval(AT_EUID));
-  const bool ownerAsked =
-      me == 0 && (st.st_uid != me || st.st_gid != static_cast<gid_t>(::getauxval(AT_EGID)));
+  const bool ownerAsked = me == 0 && (st.st_uid != me || st.st_gid != static_cast<gid_t>(::getauxval(AT_EGID)));
   if (ownerAsked) ::fchown(out, st.st_uid, st.st_gid);  // checked below with the rest
   if (::fchmod(out, mode) != 0 && !TargetCannotHold(errno)) return errno;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -334,9 +332,7 @@ int DeleteFileAt(int dir, const std::string& name) {
   return ::unlinkat(dir, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
-int CreateDirectoryAt(int dir, const std::string& name) {
-  return ::mkdirat(dir, name.c_str(), 0777) == 0 ? 0 : errno;
-}
+int CreateDirectoryAt(int dir, const std::string& name) { return ::mkdirat(dir, name.c_str(), 0777) == 0 ? 0 : errno; }
 
 int RemoveDirectoryAt(int dir, const std::string& name) {
   return ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;

@@ -31,8 +31,7 @@ class FileSystem {
 
   // What the target could not hold of the file's metadata goes to `loss`.
   virtual int CopyFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
-                       std::optional<std::uint32_t> attributes = std::nullopt,
-                       MetadataLoss* loss = nullptr) const = 0;
+                       std::optional<std::uint32_t> attributes = std::nullopt, MetadataLoss* loss = nullptr) const = 0;
   virtual int MoveFile(const std::string& from, const std::string& to, const CopyProgress& progress = {},
                        bool* movedInPlace = nullptr) const = 0;
   virtual int DeleteFile(const std::string& path) const = 0;

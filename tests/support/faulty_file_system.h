@@ -25,7 +25,8 @@ class FaultyFileSystem : public FileSystem {
   // what it returns instead. Calls are one at a time.
   using Hook = std::function<int(std::string_view operation, const std::string& path)>;
 
-  FaultyFileSystem(std::shared_ptr<const FileSystem> real, Hook hook) : real_(std::move(real)), hook_(std::move(hook)) {}
+  FaultyFileSystem(std::shared_ptr<const FileSystem> real, Hook hook)
+      : real_(std::move(real)), hook_(std::move(hook)) {}
 
   // Renames a directory away ("<dir>.moved") and puts a symlink to `target`
   // in its place: what a user who may write above it can do during a run.
