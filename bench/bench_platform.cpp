@@ -92,7 +92,7 @@ void CopyTree(const std::string& from, const std::string& to, Totals& totals) {
 }
 
 // The engine's view: Windows specs enumerated, Windows paths copied.
-void CopyWindowsTree(const v2::Win32Files& files, const std::string& from, const std::string& to, Totals& totals) {
+void CopyWindowsTree(const v2::DriveFiles& files, const std::string& from, const std::string& to, Totals& totals) {
   const v2::FileOperations ops(files);
   if (ops.CreateDirectory(to) != 0) {
     ++totals.failures;
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     if (slash == std::string::npos || slash == 0) return 2;
     const auto drives = v2::DriveTable::Parse("C=" + std::string(argv[2]) + ";E=" + dst.substr(0, slash));
     if (!drives) return 2;
-    const v2::Win32Files files(*drives);
+    const v2::DriveFiles files(*drives);
     CopyWindowsTree(files, "C:", "E:\\" + dst.substr(slash + 1), totals);
     return Report(totals);
   }

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/drive_table.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "services/win32_error.h"
 #include "support/temp_dir.h"
 

@@ -35,7 +35,7 @@ struct ProgramOwners {
 
   FixedClock clock;
   HeadlessUserInterface ui;
-  Win32Files files;
+  DriveFiles files;
   Win32Options options;
   Win32DateTime dateTime;
   Win32DisplaySize displaySize{ui};

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string trackingPath = sandbox.Host("home/tracking.txt");
   std::remove(trackingPath.c_str());
 
-  v2::Win32Files files(sandbox.Drives());
+  v2::DriveFiles files(sandbox.Drives());
   v2::FixedClock clock;
   v2::Win32DateTime dateTime;
   v2::TrackingFile tracking(clock, dateTime);

@@ -13,7 +13,7 @@
 #include "backup/backup_settings.h"
 #include "backup/control_file.h"
 #include "backup/selection_tree.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "settings/command_processor.h"
 #include "settings/section_owner.h"
 
@@ -23,7 +23,7 @@ class BackupCommands final : public SectionOwner {
  public:
   // EXECUTE sets the processor's execute-at-start flag.
   BackupCommands(BackupSettings& settings, ControlFile& control, BackupDrives& drives, SelectionTree& tree,
-                 CommandProcessor& processor, const Win32Files& files)
+                 CommandProcessor& processor, const DriveFiles& files)
       : settings_(settings), control_(control), drives_(drives), tree_(tree), processor_(processor), files_(files) {}
 
   // EXECUTE builds the run list at once through this: 0, or negative after a
@@ -107,7 +107,7 @@ class BackupCommands final : public SectionOwner {
   BackupDrives& drives_;
   SelectionTree& tree_;
   CommandProcessor& processor_;
-  const Win32Files& files_;
+  const DriveFiles& files_;
   std::function<int()> buildRunList_;
   bool quietDeleteFallback_ = false;
   std::string requestedControlFile_;

@@ -14,7 +14,7 @@ class BackupControl {
  public:
   // volumes: the platform's volume facts; the drive table's letters (fixed,
   // no label) when none is given.
-  BackupControl(const Win32Files& files, CommandProcessor& processor, const VolumeInfoSource* volumes = nullptr)
+  BackupControl(const DriveFiles& files, CommandProcessor& processor, const VolumeInfoSource* volumes = nullptr)
       : control(files),
         tree(files),
         tableVolumes(files.Drives()),

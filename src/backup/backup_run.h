@@ -19,7 +19,7 @@ class BackupRun {
  public:
   // Registers with the command processor (a command text empties the run
   // list) and with the backup commands (EXECUTE builds the list at once).
-  BackupRun(BackupControl& backup, const Win32Files& files, UserInterface& ui, RunEngine& engine,
+  BackupRun(BackupControl& backup, const DriveFiles& files, UserInterface& ui, RunEngine& engine,
             CommandProcessor& processor)
       : guard(files, ui),
         builder(backup.settings, backup.control, backup.drives, files, ui, list, totals),

@@ -18,7 +18,7 @@ bool MatchesEveryName(std::string_view pattern) {
 }
 
 // A root, or a folder that is the root of another drive.
-bool IsDriveRoot(const Win32Files& files, const std::string& folder) {
+bool IsDriveRoot(const DriveFiles& files, const std::string& folder) {
   if (folder.size() <= 3) return true;
   const auto host = files.ToHost(folder);
   if (!host) return false;
@@ -31,7 +31,7 @@ bool IsDriveRoot(const Win32Files& files, const std::string& folder) {
 
 }  // namespace
 
-CleanReach ReachOfCleanPath(const Win32Files& files, std::string_view path) {
+CleanReach ReachOfCleanPath(const DriveFiles& files, std::string_view path) {
   CleanReach reach;
   auto full = files.FullPath(path);
   if (!full || full->size() < 3) return reach;  // the engine reports it

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 namespace v2 {
 
@@ -19,7 +19,7 @@ struct CleanReach {
 };
 
 // `path`: the line's path on the source drive, "C:\Temp\*.*".
-CleanReach ReachOfCleanPath(const Win32Files& files, std::string_view path);
+CleanReach ReachOfCleanPath(const DriveFiles& files, std::string_view path);
 
 // "Names a Folder", "Names a Drive Root", "Matches Every File on the Drive";
 // empty for kNone.

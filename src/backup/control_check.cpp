@@ -95,7 +95,7 @@ void SplitFirst(std::string_view line, std::string& token, std::string& rest) {
 }
 
 // Why a path line that no reader takes is passed over, and what to write.
-std::string IgnoredPath(std::string_view line, const Win32Files& files, char source) {
+std::string IgnoredPath(std::string_view line, const DriveFiles& files, char source) {
   std::string token, rest;
   SplitFirst(line, token, rest);
   if (!token.empty() && token[0] == '/') {
@@ -133,7 +133,7 @@ std::string OnDrive(std::string path, char letter, bool strip = true) {
   return path;
 }
 
-std::string HostOf(const Win32Files& files, const std::string& path) {
+std::string HostOf(const DriveFiles& files, const std::string& path) {
   return files.ToHost(path).value_or("no drive");
 }
 
@@ -142,7 +142,7 @@ bool Inside(const std::string& inner, const std::string& outer) {
                             (outer == "/" || inner[outer.size()] == '/'));
 }
 
-void CheckDirectories(const std::vector<PathUse>& uses, const Win32Files& files, const BackupSettings& settings,
+void CheckDirectories(const std::vector<PathUse>& uses, const DriveFiles& files, const BackupSettings& settings,
                       const std::string& backupLetters, std::vector<CheckFinding>& findings) {
   const char source = ToUpperAscii(settings.source);
   struct Pair {
@@ -229,7 +229,7 @@ void HeadingVerdict(std::string_view text, std::string_view upper, unsigned acti
 }
 
 // What a Clean line deletes, in words, and whether the run refuses it.
-void CleanVerdict(const Win32Files& files, const std::string& path, CheckedLine& checked) {
+void CleanVerdict(const DriveFiles& files, const std::string& path, CheckedLine& checked) {
   const CleanReach reach = ReachOfCleanPath(files, path);
   if (reach.refusal != CleanReach::kNone) {
     std::string why = CleanRefusalText(reach.refusal);
@@ -243,7 +243,7 @@ void CleanVerdict(const Win32Files& files, const std::string& path, CheckedLine&
 }
 
 // Why no reader takes a line, and what to write instead.
-void OtherVerdict(const ReadLine& line, std::string_view upper, const Win32Files& files, char source,
+void OtherVerdict(const ReadLine& line, std::string_view upper, const DriveFiles& files, char source,
                   CheckedLine& checked) {
   const std::string_view text = line.text;
   checked.problem = true;
@@ -274,7 +274,7 @@ void OtherVerdict(const ReadLine& line, std::string_view upper, const Win32Files
 }
 // Names in the source folders of the Copy lines that differ only in case,
 // where a backup drive ignores case: only the first of each can be backed up.
-void CheckCaseCollisions(const std::vector<PathUse>& uses, const Win32Files& files, const BackupSettings& settings,
+void CheckCaseCollisions(const std::vector<PathUse>& uses, const DriveFiles& files, const BackupSettings& settings,
                          const std::string& backupLetters, std::vector<CheckFinding>& findings) {
   std::string folding;
   for (const char b : backupLetters) {
@@ -319,7 +319,7 @@ void CheckCaseCollisions(const std::vector<PathUse>& uses, const Win32Files& fil
 
 // What a backup drive on FAT or exFAT (a USB stick) will not keep. Told,
 // not a problem: the data is kept; only the files it cannot hold fail.
-void NoteBackupFileSystems(const Win32Files& files, const std::string& backupLetters,
+void NoteBackupFileSystems(const DriveFiles& files, const std::string& backupLetters,
                            std::vector<CheckFinding>& findings) {
   FileSystemCatalog fileSystems;
   for (const char b : backupLetters) {
@@ -346,7 +346,7 @@ bool ControlCheck::Clean() const {
          std::none_of(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.problem; });
 }
 
-ControlCheck CheckControlLines(const ControlLines& lines, const Win32Files& files, const BackupSettings& settings,
+ControlCheck CheckControlLines(const ControlLines& lines, const DriveFiles& files, const BackupSettings& settings,
                                const std::string& backupLetters) {
   ControlCheck check;
   std::vector<PathUse> uses;

@@ -13,7 +13,7 @@
 
 #include "backup/backup_settings.h"
 #include "backup/control_lines.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 namespace v2 {
 
@@ -41,7 +41,7 @@ struct ControlCheck {
 
 // `backupLetters`: the run's backup drives (the letter, or the multiple
 // backup letters for "*"); empty when none is chosen.
-ControlCheck CheckControlLines(const ControlLines& lines, const Win32Files& files, const BackupSettings& settings,
+ControlCheck CheckControlLines(const ControlLines& lines, const DriveFiles& files, const BackupSettings& settings,
                                const std::string& backupLetters);
 
 }  // namespace v2

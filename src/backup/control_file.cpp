@@ -89,7 +89,7 @@ bool SelectedLines(std::string& out, const SelectionTree& selection, std::string
 
 }  // namespace
 
-ControlFile::ControlFile(const Win32Files& files) : files_(files), dateTimeText_(DefaultDateTimeText) {}
+ControlFile::ControlFile(const DriveFiles& files) : files_(files), dateTimeText_(DefaultDateTimeText) {}
 
 void ControlFile::SetProgramDirectory(std::string windowsDirectory) {
   if (!windowsDirectory.empty() && windowsDirectory.back() != '\\') windowsDirectory.push_back('\\');

@@ -11,7 +11,7 @@
 #include "backup/backup_settings.h"
 #include "backup/control_lines.h"
 #include "backup/drive_mask.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 namespace v2 {
 
@@ -19,7 +19,7 @@ class SelectionTree;
 
 class ControlFile {
  public:
-  explicit ControlFile(const Win32Files& files);
+  explicit ControlFile(const DriveFiles& files);
 
   // The program directory as a Windows path ending in a backslash; its
   // drive is the program drive.
@@ -72,7 +72,7 @@ class ControlFile {
   std::string DexeFromLine(std::string_view line) const;
   std::string ComposeText(const ControlLines& lines, const SelectionTree* selection, const std::string& fullPath) const;
 
-  const Win32Files& files_;
+  const DriveFiles& files_;
   std::string programDirectory_;
   std::function<std::string()> dateTimeText_;
 

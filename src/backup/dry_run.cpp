@@ -26,7 +26,7 @@ std::string ListedPath(const std::string& text) {
 
 }  // namespace
 
-DryRun::DryRun(BackupControl& backup, const Win32Files& files, UserInterface& ui, Win32Quillon& engine,
+DryRun::DryRun(BackupControl& backup, const DriveFiles& files, UserInterface& ui, Win32Quillon& engine,
                std::string modulePath)
     : settings_(backup.settings),
       quillon_(engine),

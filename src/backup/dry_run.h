@@ -14,7 +14,7 @@
 #include "backup/run_builder.h"
 #include "backup/run_list.h"
 #include "engine/win32_quillon.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "services/user_interface.h"
 
 namespace v2 {
@@ -44,7 +44,7 @@ class DryRunEvents {
 
 class DryRun {
  public:
-  DryRun(BackupControl& backup, const Win32Files& files, UserInterface& ui, Win32Quillon& engine,
+  DryRun(BackupControl& backup, const DriveFiles& files, UserInterface& ui, Win32Quillon& engine,
          std::string modulePath);
   DryRun(const DryRun&) = delete;
   DryRun& operator=(const DryRun&) = delete;

@@ -45,7 +45,7 @@ std::string AbsentLetter(const DriveTable& table, char letter) {
 
 // Where to put a control file so that FILE= finds it; `host` is the file
 // the user may have meant.
-std::string ControlFileHint(const std::string& host, const Win32Files& files, const ControlFile& control) {
+std::string ControlFileHint(const std::string& host, const DriveFiles& files, const ControlFile& control) {
   const DriveTable& table = files.Drives();
   const std::string& programDirectory = control.ProgramDirectory();
   const char drive = programDirectory.empty() ? 'C' : ToUpperAscii(programDirectory[0]);
@@ -67,7 +67,7 @@ std::string ControlFileHint(const std::string& host, const Win32Files& files, co
 
 }  // namespace
 
-std::vector<std::string> PlaceNotes(std::string_view message, const Win32Files& files, const ControlFile& control) {
+std::vector<std::string> PlaceNotes(std::string_view message, const DriveFiles& files, const ControlFile& control) {
   for (std::string_view suffix : {" - Command Line Parameter", " - INI File Parameter"})
     if (message.ends_with(suffix)) message.remove_suffix(suffix.size());
   const DriveTable& table = files.Drives();

@@ -11,13 +11,13 @@
 
 #include "backup/backup_settings.h"
 #include "backup/control_file.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 namespace v2 {
 
 // The notes for a message: none when it names no letter or path, or only
 // ones that are there. A control file FILE= cannot open gets a second note:
 // the drive roots and how to write the path.
-std::vector<std::string> PlaceNotes(std::string_view message, const Win32Files& files, const ControlFile& control);
+std::vector<std::string> PlaceNotes(std::string_view message, const DriveFiles& files, const ControlFile& control);
 
 }  // namespace v2

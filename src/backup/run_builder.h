@@ -14,7 +14,7 @@
 #include "backup/control_file.h"
 #include "backup/run_guard.h"
 #include "backup/run_list.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "services/user_interface.h"
 
 namespace v2 {
@@ -41,7 +41,7 @@ class MakePlan {
 
 class RunBuilder {
  public:
-  RunBuilder(BackupSettings& settings, ControlFile& control, BackupDrives& drives, const Win32Files& files,
+  RunBuilder(BackupSettings& settings, ControlFile& control, BackupDrives& drives, const DriveFiles& files,
              UserInterface& ui, RunList& list, RunTotals& totals)
       : settings_(settings), control_(control), drives_(drives), files_(files), ui_(ui), list_(list), totals_(totals) {}
 
@@ -117,7 +117,7 @@ class RunBuilder {
   BackupSettings& settings_;
   ControlFile& control_;
   BackupDrives& drives_;
-  const Win32Files& files_;
+  const DriveFiles& files_;
   UserInterface& ui_;
   RunList& list_;
   RunTotals& totals_;

@@ -9,7 +9,7 @@
 
 namespace v2 {
 
-RunGuard::RunGuard(const Win32Files& files, UserInterface& ui) : files_(files), ui_(ui), sync_(SyncVolume) {}
+RunGuard::RunGuard(const DriveFiles& files, UserInterface& ui) : files_(files), ui_(ui), sync_(SyncVolume) {}
 
 const std::string* RunGuard::RootOf(char upperLetter) const {
   return upperLetter >= 'A' && upperLetter <= 'Z' ? files_.Drives().Root(upperLetter) : nullptr;

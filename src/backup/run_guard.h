@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/file_lock.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "services/user_interface.h"
 
 namespace v2 {
@@ -24,7 +24,7 @@ class RunGuard {
 
   static constexpr int kPollMs = 200;  // how often a waiting run looks at Cancel
 
-  RunGuard(const Win32Files& files, UserInterface& ui);
+  RunGuard(const DriveFiles& files, UserInterface& ui);
 
   // Where the lock files go: the program directory. Until it is set no
   // drive is locked.
@@ -70,7 +70,7 @@ class RunGuard {
   // Takes one lock, waiting as set; 0 or -2 after a reported error.
   int Take(const Wanted& wanted, FileLock& lock);
 
-  const Win32Files& files_;
+  const DriveFiles& files_;
   UserInterface& ui_;
   std::string directory_;
   bool wait_ = true;

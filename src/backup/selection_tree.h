@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backup/control_lines.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 namespace v2 {
 
@@ -24,7 +24,7 @@ struct SelectionNode {
 
 class SelectionTree {
  public:
-  explicit SelectionTree(const Win32Files& files) : files_(files) {}
+  explicit SelectionTree(const DriveFiles& files) : files_(files) {}
 
   const std::vector<SelectionNode>& Nodes() const { return nodes_; }
   std::vector<SelectionNode>& Nodes() { return nodes_; }
@@ -50,7 +50,7 @@ class SelectionTree {
   void MarkTreeFromControlLines(const ControlLines& lines, char sourceLetter, UnsavedChanges& changes);
 
  private:
-  const Win32Files& files_;
+  const DriveFiles& files_;
   std::vector<SelectionNode> nodes_;
 };
 

@@ -52,7 +52,7 @@ class CliApplication {
   const CommandProcessor& Processor() { return session_.Processor(); }
   const BackupControl& Backup() { return session_.Backup(); }
   // Present once Run has taken the options.
-  const Win32Files* Files() { return opened_ ? &session_.Files() : nullptr; }
+  const DriveFiles* Files() { return opened_ ? &session_.Files() : nullptr; }
 
  private:
   struct Arguments {

@@ -43,7 +43,7 @@ constexpr std::size_t kFewEntries = 8;
 
 }  // namespace
 
-DirectoryScan::DirectoryScan(const EngineOptions& options, const Win32Files& files, UserInterface& ui,
+DirectoryScan::DirectoryScan(const EngineOptions& options, const DriveFiles& files, UserInterface& ui,
                              ScanOutput output)
     : options_(options),
       files_(files),

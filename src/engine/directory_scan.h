@@ -21,7 +21,7 @@
 #include "engine/walk_path.h"
 #include "engine/work_ahead_pool.h"
 #include "platform/directory_enumerator.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "services/user_interface.h"
 
 namespace v2 {
@@ -36,7 +36,7 @@ struct ScanOutput {
 
 class DirectoryScan {
  public:
-  DirectoryScan(const EngineOptions& options, const Win32Files& files, UserInterface& ui, ScanOutput output);
+  DirectoryScan(const EngineOptions& options, const DriveFiles& files, UserInterface& ui, ScanOutput output);
 
   // Called after each message the scan reports.
   void SetReportHook(std::function<void()> hook) { reportHook_ = std::move(hook); }
@@ -120,7 +120,7 @@ class DirectoryScan {
   // queued, and drops those reads no child takes.
   void ClaimChildReads(std::vector<Node>& children);
   // The read of a reference directory and its key in the pool; the path is
-  // looked up here, as Win32Files belongs to this thread.
+  // looked up here, as DriveFiles belongs to this thread.
   Pool::Request ReferenceRead(const std::string& directory, const Pool::Order& order = {}) const;
   static std::string ReferenceKey(const std::string& directory);
   // The reference directory of a node, when the walk reads one for it.
@@ -179,7 +179,7 @@ class DirectoryScan {
   bool PollCancel();
 
   const EngineOptions& options_;
-  const Win32Files& files_;
+  const DriveFiles& files_;
   UserInterface& ui_;
   ScanOutput out_;
   ExcludeMatcher excludes_;

@@ -66,7 +66,7 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 }  // namespace
 
-FileActionStep::FileActionStep(const EngineOptions& options, EngineItemList& items, const Win32Files& files,
+FileActionStep::FileActionStep(const EngineOptions& options, EngineItemList& items, const DriveFiles& files,
                                UserInterface& ui, const Clock& clock)
     : options_(options),
       items_(items),

@@ -28,7 +28,7 @@
 #include "platform/metadata_loss.h"
 #include "platform/target_file_system.h"
 #include "platform/volume.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "services/failure_box.h"
 #include "services/user_interface.h"
 
@@ -57,7 +57,7 @@ struct ActionCounts {
 
 class FileActionStep {
  public:
-  FileActionStep(const EngineOptions& options, EngineItemList& items, const Win32Files& files, UserInterface& ui,
+  FileActionStep(const EngineOptions& options, EngineItemList& items, const DriveFiles& files, UserInterface& ui,
                  const Clock& clock);
 
   // How free space is read (host path of a target directory); statvfs by default.
@@ -182,7 +182,7 @@ class FileActionStep {
 
   const EngineOptions& options_;
   EngineItemList& items_;
-  const Win32Files& files_;
+  const DriveFiles& files_;
   const FileSystem& disk_;
   FileOperations operations_;
   UserInterface& ui_;

@@ -32,13 +32,13 @@ std::string JoinHost(const std::string& hostDir, std::string_view name) {
   return path;
 }
 
-std::optional<std::string> HostDirectory(const Win32Files& files, std::string_view directory) {
+std::optional<std::string> HostDirectory(const DriveFiles& files, std::string_view directory) {
   std::string_view dir = directory;
   if (dir.size() > 3 && dir.back() == '\\') dir.remove_suffix(1);
   return files.ToHost(dir);
 }
 
-int ResolvePathToken(const Win32Files& files, std::string_view token, ScanSpec& out) {
+int ResolvePathToken(const DriveFiles& files, std::string_view token, ScanSpec& out) {
   std::string path(Unquoted(token));
   if (path.empty()) path = files.CurrentDirectory() + "\\";
 

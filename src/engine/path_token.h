@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 namespace v2 {
 
@@ -34,11 +34,11 @@ const char* PathErrorText(int error);
 
 // Resolves a token against the drive table and the current directories. An
 // empty token stands for the current directory. Returns a PathError.
-int ResolvePathToken(const Win32Files& files, std::string_view token, ScanSpec& out);
+int ResolvePathToken(const DriveFiles& files, std::string_view token, ScanSpec& out);
 
 // The host path of a directory "X:\a\b\" (case-insensitive look-up), or
 // nothing when its drive has no root.
-std::optional<std::string> HostDirectory(const Win32Files& files, std::string_view directory);
+std::optional<std::string> HostDirectory(const DriveFiles& files, std::string_view directory);
 // Host path of a child directory.
 std::string JoinHost(const std::string& hostDir, std::string_view name);
 

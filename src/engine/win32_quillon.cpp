@@ -12,7 +12,7 @@
 
 namespace v2 {
 
-Win32Quillon::Win32Quillon(Win32Files& files, UserInterface& ui, const Clock& clock)
+Win32Quillon::Win32Quillon(DriveFiles& files, UserInterface& ui, const Clock& clock)
     : files_(files), ui_(ui), clock_(clock) {}
 
 void Win32Quillon::SetProgramName(std::string programName, std::string executableName) {

@@ -20,7 +20,7 @@
 #include "engine/path_token.h"
 #include "engine/run_summary.h"
 #include "platform/clock.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "services/program_info.h"
 #include "services/user_interface.h"
 
@@ -34,7 +34,7 @@ inline constexpr int kEngineVersion = 426;  // 128 + version 2.98
 
 class Win32Quillon {
  public:
-  Win32Quillon(Win32Files& files, UserInterface& ui, const Clock& clock);
+  Win32Quillon(DriveFiles& files, UserInterface& ui, const Clock& clock);
   virtual ~Win32Quillon() = default;
 
   // The program name (title, preset variable "<name>CMD") and the
@@ -131,7 +131,7 @@ class Win32Quillon {
   // Return code -1 and "CANCELLED: ..." after a cancel; the drive/time line.
   void EndCancelledAndTimed();
 
-  Win32Files& files_;
+  DriveFiles& files_;
   // Through a listing, and through an action: the folders a call reached
   // stay the ones it began on (a backup run holds them across its steps).
   std::unique_ptr<DiskRun> diskRun_;

@@ -173,7 +173,7 @@ void EngineFileView::FillTrees() {
   Win32Quillon& engine = session_.Engine();
   const EngineOptions& options = engine.Options();
   const int mode = session_.Options().DisplayModeBits();
-  Win32Files& files = session_.Files();
+  DriveFiles& files = session_.Files();
   const auto volume = [&files](char letter) { return files.Drives().Volume(letter); };
   files_->Fill(std::make_unique<ItemViewList>(engine.Items(), options, "Files", volume), kTreeFill, mode);
   reference_->Fill(std::make_unique<ItemViewList>(engine.ReferenceItems(), options, "Reference/Copy To", volume),

@@ -38,7 +38,7 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
-Win32CreateProcess::Win32CreateProcess(const Win32Files& files, const Clock& clock)
+Win32CreateProcess::Win32CreateProcess(const DriveFiles& files, const Clock& clock)
     : files_(files), clock_(clock), sleep_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {}
 
 Win32CreateProcess::~Win32CreateProcess() { ReapFinished(); }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 namespace v2 {
 
@@ -20,7 +20,7 @@ class Win32CreateProcess {
   // Pauses between keystrokes, in milliseconds; tests make them instant.
   using Sleeper = std::function<void(int ms)>;
 
-  Win32CreateProcess(const Win32Files& files, const Clock& clock);
+  Win32CreateProcess(const DriveFiles& files, const Clock& clock);
   virtual ~Win32CreateProcess();
 
   void SetSleeper(Sleeper sleeper) { sleep_ = std::move(sleeper); }
@@ -53,7 +53,7 @@ class Win32CreateProcess {
   std::string OutputPath();
   int TypeKeys(pid_t pid, int masterFd, const std::vector<std::string>& lines);
 
-  const Win32Files& files_;
+  const DriveFiles& files_;
   const Clock& clock_;
   Sleeper sleep_;
   std::string outputDirectory_;

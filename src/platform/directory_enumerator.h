@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 namespace v2 {
 
@@ -81,9 +81,9 @@ using FindVisitor = std::function<bool(FindEntry& entry)>;
 
 class DirectoryEnumerator {
  public:
-  explicit DirectoryEnumerator(const Win32Files& files) : files_(files) {}
+  explicit DirectoryEnumerator(const DriveFiles& files) : files_(files) {}
 
-  // The directory part is looked up as Win32Files does; the name part is
+  // The directory part is looked up as DriveFiles does; the name part is
   // matched with Windows wildcard rules (MatchesSpec). A name part without
   // wildcards finds that one name (exact, else without regard to case).
   FindResult Find(std::string_view spec, const FindOptions& options = {}) const;
@@ -92,7 +92,7 @@ class DirectoryEnumerator {
   FindResult Find(std::string_view spec, const FindOptions& options, const FindVisitor& visit) const;
 
  private:
-  const Win32Files& files_;
+  const DriveFiles& files_;
 };
 
 // The host-level enumeration behind Find: a host directory, a name pattern

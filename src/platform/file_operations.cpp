@@ -396,7 +396,7 @@ int RemoveHostDirectory(const std::string& path) {
 namespace {
 // Runs an operation of the disk on the host path of a Windows path.
 template <typename Op>
-int OnHost(const Win32Files& files, std::string_view path, Op op) {
+int OnHost(const DriveFiles& files, std::string_view path, Op op) {
   const auto host = files.ToHost(path);
   return host ? op(*host) : ENOENT;
 }

@@ -30,7 +30,7 @@
 
 #include "platform/copy_progress.h"
 #include "platform/metadata_loss.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 namespace v2 {
 
@@ -64,7 +64,7 @@ int RemoveHostDirectory(const std::string& path);  // it must be empty
 
 class FileOperations {
  public:
-  explicit FileOperations(const Win32Files& files) : files_(files) {}
+  explicit FileOperations(const DriveFiles& files) : files_(files) {}
 
   int CreateDirectory(std::string_view path) const;
   int RemoveDirectory(std::string_view path) const;
@@ -77,7 +77,7 @@ class FileOperations {
   int SetAttributes(std::string_view path, std::uint32_t attributes) const;
 
  private:
-  const Win32Files& files_;
+  const DriveFiles& files_;
 };
 
 }  // namespace v2

@@ -29,7 +29,7 @@ std::string NormalisedHostPath(std::string_view path) {
 
 }  // namespace
 
-std::optional<std::string> FullPath(const Win32Files& files, std::string_view path) {
+std::optional<std::string> FullPath(const DriveFiles& files, std::string_view path) {
   if (path.empty()) return std::nullopt;
   if (path[0] == '/' && (path.size() == 1 || path[1] != '/')) return files.Drives().ToWindows(NormalisedHostPath(path));
   auto full = files.FullPath(path);

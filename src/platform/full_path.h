@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 namespace v2 {
 
@@ -14,6 +14,6 @@ namespace v2 {
 // counting as "\"), or a host path beginning with "/", which is given the
 // letter of the drive it lies on. No trailing backslash but a root's.
 // Nothing when the path is empty, a network path, or not on any drive.
-std::optional<std::string> FullPath(const Win32Files& files, std::string_view path);
+std::optional<std::string> FullPath(const DriveFiles& files, std::string_view path);
 
 }  // namespace v2

@@ -25,7 +25,7 @@ bool EngineHost::Locate(const Placement& where, std::string* why) {
       return false;
     }
   // The drive map file lives in the program directory.
-  files_ = Win32Files(where.drives ? *where.drives : DriveTable::FromEnvironment(homePath_));
+  files_ = DriveFiles(where.drives ? *where.drives : DriveTable::FromEnvironment(homePath_));
   drivesGiven_ = where.drives.has_value() || DriveTable::EnvironmentGivesMap();
   return true;
 }

@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/drive_table.h"
 #include "platform/program_directory.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "services/user_interface.h"
 #include "settings/win32_date_time.h"
 #include "tagged/tracking_file.h"
@@ -54,14 +54,14 @@ class EngineHost {
   // Whether the drive table was given whole (the drive map file is not read).
   bool DrivesGiven() const { return drivesGiven_; }
 
-  Win32Files& Files() { return files_; }
+  DriveFiles& Files() { return files_; }
   Win32DateTime& DateTime() { return dateTime_; }
   TrackingFile& Tracking() { return tracking_; }
   Win32TaggedFile& Tagged() { return tagged_; }
   Win32Quillon& Engine() { return engine_; }
 
  private:
-  Win32Files files_;
+  DriveFiles files_;
   Win32DateTime dateTime_;
   TrackingFile tracking_;
   Win32TaggedFile tagged_{files_, tracking_};

@@ -92,7 +92,7 @@ bool Vellory2Session::RefreshDrives() {
     same = (a == nullptr) == (b == nullptr) && (a == nullptr || *a == *b);
   }
   if (same) return false;
-  host_.Files() = Win32Files(std::move(found));
+  host_.Files() = DriveFiles(std::move(found));
   return true;
 }
 

@@ -140,7 +140,7 @@ class Vellory2Session {
   const std::string& ProgramDirectoryPath() const { return host_.ProgramDirectoryPath(); }
   const std::string& SettingsPath() const { return settingsPath_; }
 
-  Win32Files& Files() { return host_.Files(); }
+  DriveFiles& Files() { return host_.Files(); }
   Win32Options& Options() { return options_; }
   Win32DateTime& DateTime() { return host_.DateTime(); }
   Win32DisplaySize& DisplaySize() { return displaySize_; }

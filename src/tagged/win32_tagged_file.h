@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "tagged/tagged_file_context.h"
 #include "tagged/tracking_file.h"
 
@@ -28,7 +28,7 @@ class TextLineReader;
 
 class Win32TaggedFile {
  public:
-  Win32TaggedFile(const Win32Files& files, TrackingFile& tracking) : files_(files), tracking_(tracking) {}
+  Win32TaggedFile(const DriveFiles& files, TrackingFile& tracking) : files_(files), tracking_(tracking) {}
   virtual ~Win32TaggedFile() = default;
 
   // Parses the text and initialises the context. 0 when the text is not a
@@ -97,7 +97,7 @@ class Win32TaggedFile {
   Flow ParseJump(const TaggedFileContext& context, std::string_view reference, long& target) const;
   void ReportAt(const TaggedFileContext& context, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
-  const Win32Files& files_;
+  const DriveFiles& files_;
   TrackingFile& tracking_;
   std::function<bool()> cancelRequested_;
 };

@@ -6,7 +6,7 @@
 
 #include "backup/backup_control.h"
 #include "platform/drive_table.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "support/pending_message.h"
 #include "support/temp_dir.h"
 
@@ -36,7 +36,7 @@ class BackupFixture : public PendingMessageTest {
   BackupSettings& Settings() { return backup_.settings; }
 
   TempDir dir_;
-  Win32Files files_;
+  DriveFiles files_;
   SectionRegistry registry_;
   PlainCommandInput input_;
   CommandProcessor processor_{registry_, input_};

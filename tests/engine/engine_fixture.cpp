@@ -14,7 +14,7 @@ void EngineRunTest::SetUp() {
   tmp_.MakeDir("e");
   auto drives = DriveTable::Parse("C=" + tmp_.Path() + "/c;E=" + tmp_.Path() + "/e;F=" + tmp_.Path() + "/gone");
   ASSERT_TRUE(drives);
-  files_ = std::make_unique<Win32Files>(std::move(*drives));
+  files_ = std::make_unique<DriveFiles>(std::move(*drives));
   ASSERT_EQ(files_->SetCurrentDirectory("C:\\"), 0);
   clock_.Set({2024, 6, 1, 12, 0, 0, 0, 6});
   engine_ = std::make_unique<Win32Quillon>(*files_, ui_, clock_);

@@ -12,7 +12,7 @@
 #include "engine/argument_table.h"
 #include "engine/win32_quillon.h"
 #include "platform/clock.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "support/pending_message.h"
 #include "support/temp_dir.h"
 
@@ -45,7 +45,7 @@ class EngineRunTest : public PendingMessageTest {
   std::vector<std::string> Lines() const;
 
   TempDir tmp_;
-  std::unique_ptr<Win32Files> files_;
+  std::unique_ptr<DriveFiles> files_;
   CancellingUserInterface ui_;
   FixedClock clock_;
   std::unique_ptr<Win32Quillon> engine_;

@@ -30,7 +30,7 @@ class ActionStepTest : public EngineRunTest {
     EngineRunTest::SetUp();
     auto drives = DriveTable::Parse("C=" + tmp_.Path() + "/c;E=" + tmp_.Path() + "/e;G=" + tmp_.Path() + "/c");
     ASSERT_TRUE(drives);
-    files_ = std::make_unique<Win32Files>(std::move(*drives));
+    files_ = std::make_unique<DriveFiles>(std::move(*drives));
     ASSERT_EQ(files_->SetCurrentDirectory("C:\\"), 0);
     engine_ = std::make_unique<Win32Quillon>(*files_, ui_, clock_);
     engine_->SetMessageSink([this](const std::string& m) { messages_.push_back(m); });

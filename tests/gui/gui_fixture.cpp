@@ -50,7 +50,7 @@ std::string GuiFixture::DriveMap(const std::string& letters) const {
 }
 
 void GuiFixture::UseDrives(const std::string& letters) {
-  session->Files() = Win32Files(*DriveTable::Parse(DriveMap(letters)));
+  session->Files() = DriveFiles(*DriveTable::Parse(DriveMap(letters)));
 }
 
 void GuiFixture::WriteHomeFile(const std::string& name, const std::string& text) const {

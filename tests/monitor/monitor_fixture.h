@@ -43,7 +43,7 @@ class MonitorFixture : public PendingMessageTest {
   Win32DateTime dateTime;
   Win32LogErrors log;
   FakeProbe probe;
-  Win32Files files;
+  DriveFiles files;
   Win32CreateProcess runner{files, clock};
   Win32Internet_Test internet{clock, &probe, runner};
   ConnectionMonitor monitor{log, internet};

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "support/temp_dir.h"
 
 namespace v2::test {
@@ -22,7 +22,7 @@ class DriveFixture : public ::testing::Test {
   TempDir dir_;
   std::string c_;
   std::string e_;
-  Win32Files files_;
+  DriveFiles files_;
 };
 
 }  // namespace v2::test

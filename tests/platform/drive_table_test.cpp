@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/text_file.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "support/special_files.h"
 #include "support/temp_dir.h"
 
@@ -172,11 +172,11 @@ TEST(DriveTable, MapLinesWithControlCharactersAreRefusedAndKeepTheirLetter) {
   EXPECT_EQ(error, "Invalid drive map entry: C=/tmp\\x1B");
 }
 
-TEST(Win32Files, FileExists) {
+TEST(DriveFiles, FileExists) {
   test::TempDir dir;
   dir.WriteFile("root/file.txt", "x");
   dir.MakeDir("root/sub");
-  Win32Files files(*DriveTable::Parse("C=" + dir.Path() + "/root"));
+  DriveFiles files(*DriveTable::Parse("C=" + dir.Path() + "/root"));
   EXPECT_EQ(files.FileExists("C:\\file.txt"), 1);
   EXPECT_EQ(files.FileExists("\"C:\\file.txt\""), 1);
   EXPECT_EQ(files.FileExists("C:\\sub"), -1);

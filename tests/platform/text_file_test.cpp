@@ -209,7 +209,7 @@ TEST(FullPath, WindowsAndHostForms) {
   char saved[4096];
   ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
   ASSERT_EQ(::chdir((dir.Path() + "/c/work").c_str()), 0);
-  const Win32Files files(drives);
+  const DriveFiles files(drives);
   ASSERT_EQ(::chdir(saved), 0);
 
   const struct {

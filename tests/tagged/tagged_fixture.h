@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 #include "settings/win32_date_time.h"
 #include "support/pending_message.h"
 #include "support/temp_dir.h"
@@ -66,7 +66,7 @@ class TaggedFileTest : public PendingMessageTest {
   TempDir dir_;
   FixedClock clock_;
   Win32DateTime dateTime_;
-  Win32Files files_;
+  DriveFiles files_;
   TrackingFile tracking_;
   Win32TaggedFile tagged_;
 };

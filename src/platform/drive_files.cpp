@@ -1,4 +1,4 @@
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,12 +43,12 @@ std::vector<std::string> RootsOf(const DriveTable& drives) {
 
 }  // namespace
 
-void Win32Files::SetDrives(DriveTable drives) {
+void DriveFiles::SetDrives(DriveTable drives) {
   drives_ = std::move(drives);
   disk_->SetRoots(RootsOf(drives_));
 }
 
-Win32Files::Win32Files(DriveTable drives)
+DriveFiles::DriveFiles(DriveTable drives)
     : drives_(std::move(drives)), disk_(std::make_shared<DiskFileSystem>(RootsOf(drives_))), fileSystem_(disk_) {
   for (int i = 0; i < 26; ++i) {
     if (drives_.Root(static_cast<char>('A' + i)) != nullptr) {
@@ -65,7 +65,7 @@ Win32Files::Win32Files(DriveTable drives)
   }
 }
 
-std::optional<std::string> Win32Files::ToHost(std::string_view windowsPath) const {
+std::optional<std::string> DriveFiles::ToHost(std::string_view windowsPath) const {
   const std::string_view path = Unquoted(windowsPath);
   auto literal = drives_.ToHost(path);
   if (!literal) return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<std::string> Win32Files::ToHost(std::string_view windowsPath) cons
   return lookup_.Resolve(*literal, root == "/" ? 0 : root.size());
 }
 
-std::string Win32Files::HostBelow(const std::string& hostDirectory, std::string_view name) const {
+std::string DriveFiles::HostBelow(const std::string& hostDirectory, std::string_view name) const {
   std::string path = hostDirectory;
   if (path.empty() || path.back() != '/') path += '/';
   const std::size_t rootLength = path.size() == 1 ? 0 : path.size() - 1;
@@ -81,7 +81,7 @@ std::string Win32Files::HostBelow(const std::string& hostDirectory, std::string_
   return lookup_.Resolve(path, rootLength);
 }
 
-int Win32Files::FileExists(std::string_view windowsPath) const {
+int DriveFiles::FileExists(std::string_view windowsPath) const {
   const auto host = ToHost(windowsPath);
   if (!host) return 0;
   struct stat st {};
@@ -89,14 +89,14 @@ int Win32Files::FileExists(std::string_view windowsPath) const {
   return S_ISDIR(st.st_mode) ? -1 : 1;
 }
 
-std::string Win32Files::CurrentDirectory(char letter) const {
+std::string DriveFiles::CurrentDirectory(char letter) const {
   const int i = LetterIndex(letter);
   if (i < 0) return {};
   if (!currentDirs_[i].empty()) return currentDirs_[i];
   return std::string{static_cast<char>('A' + i), ':', '\\'};
 }
 
-std::optional<std::string> Win32Files::FullPath(std::string_view path) const {
+std::optional<std::string> DriveFiles::FullPath(std::string_view path) const {
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return std::nullopt;  // UNC
   char letter = currentDrive_;
   std::string_view rest = path;
@@ -128,7 +128,7 @@ std::optional<std::string> Win32Files::FullPath(std::string_view path) const {
   return full;
 }
 
-int Win32Files::CanEnterDirectory(std::string_view windowsPath) const {
+int DriveFiles::CanEnterDirectory(std::string_view windowsPath) const {
   const auto full = FullPath(Unquoted(windowsPath));
   const auto host = full ? ToHost(*full) : std::nullopt;
   if (!host) return ENOENT;
@@ -138,7 +138,7 @@ int Win32Files::CanEnterDirectory(std::string_view windowsPath) const {
   return ::access(host->c_str(), X_OK) == 0 ? 0 : errno;
 }
 
-int Win32Files::SetCurrentDirectory(std::string_view windowsPath) {
+int DriveFiles::SetCurrentDirectory(std::string_view windowsPath) {
   if (const int err = CanEnterDirectory(windowsPath); err != 0) return err;
   std::string dir = *FullPath(Unquoted(windowsPath));
   if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
@@ -147,7 +147,7 @@ int Win32Files::SetCurrentDirectory(std::string_view windowsPath) {
   return 0;
 }
 
-std::optional<std::string> Win32Files::FindProgram(std::string_view directory, std::string_view name) const {
+std::optional<std::string> DriveFiles::FindProgram(std::string_view directory, std::string_view name) const {
   std::string joined(directory);
   if (!joined.empty() && joined.back() != '\\') joined.push_back('\\');
   joined.append(Unquoted(name));

@@ -1,4 +1,4 @@
-#include "platform/win32_files.h"
+#include "platform/drive_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -65,7 +65,7 @@ TEST_F(PathsTest, StartsInTheProcessDirectory) {
   dir_.MakeDir("e/Work");
   char* old = ::getcwd(nullptr, 0);
   ASSERT_EQ(::chdir(E("Work").c_str()), 0);
-  const Win32Files here(*DriveTable::Parse("C=" + c_ + ";E=" + e_));
+  const DriveFiles here(*DriveTable::Parse("C=" + c_ + ";E=" + e_));
   ASSERT_EQ(::chdir(old), 0);
   std::free(old);
   EXPECT_EQ(here.CurrentDrive(), 'E');

@@ -600,7 +600,7 @@ TEST_F(EngineRunTest, ADirectoryOnItsOwnPathIsReportedAndNotEntered) {
   Dir("c/src/sub");
   DriveTable table;
   table.Set('C', tmp_.Path() + "/c/src" + std::string("\0\0", 2));
-  Win32Files files(std::move(table));
+  DriveFiles files(std::move(table));
   Win32Quillon engine(files, ui_, clock_);
   std::vector<std::string> messages;
   engine.SetMessageSink([&messages](const std::string& m) { messages.push_back(m); });

@@ -19,15 +19,15 @@ namespace v2 {
 
 class DiskFileSystem;
 
-class Win32Files {
+class DriveFiles {
  public:
   // The current directory starts as the process's own, as a Windows path
   // on its drive; every other drive's current directory is its root.
-  explicit Win32Files(DriveTable drives = DriveTable::FromEnvironment());
-  virtual ~Win32Files() = default;
+  explicit DriveFiles(DriveTable drives = DriveTable::FromEnvironment());
+  virtual ~DriveFiles() = default;
   // Moved, never copied: a copy would share the disk and its run state.
-  Win32Files(Win32Files&&) = default;
-  Win32Files& operator=(Win32Files&&) = default;
+  DriveFiles(DriveFiles&&) = default;
+  DriveFiles& operator=(DriveFiles&&) = default;
 
   const DriveTable& Drives() const { return drives_; }
   void SetDrives(DriveTable drives);
