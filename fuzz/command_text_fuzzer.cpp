@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(result == v2::CommandProcessor::kDone || result == v2::CommandProcessor::kExit ||
                    result == v2::CommandProcessor::kError,
                "result out of range");
-    if (result == v2::CommandProcessor::kError) FUZZ_CHECK(v2::Win32Error::Pending(), "an error without a message");
+    if (result == v2::CommandProcessor::kError) FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
     written = owners.Compose();
   }
   v2::fuzz::CheckSettingsRoundTrip(sandbox, written);

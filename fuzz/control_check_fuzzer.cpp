@@ -65,13 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const v2::AllowedDrives shown = MasksOfCheck(check);
   FUZZ_CHECK(shown.source == allowed.source && shown.backup == allowed.backup && shown.multiple == allowed.multiple,
              "--check shows other allowed drives than the run checks");
-  v2::Win32Error::Discard();
+  v2::Reporter::Discard();
 
   v2::RunList list;
   v2::RunTotals totals;
   v2::RunBuilder builder(settings, owners.backup.control, owners.backup.drives, owners.files, owners.ui, list, totals);
   const int result = builder.BuildRunList();
-  const std::string message = v2::Win32Error::Text();
+  const std::string message = v2::Reporter::Text();
   // A drive the allowed drives refuse stops the run before any line is read.
   if (result < 0 && (message.starts_with("Not Allowed") || message.find("Drive Letter") != std::string::npos))
     return 0;

@@ -48,10 +48,10 @@ std::string BuildRun(v2::fuzz::ProgramOwners& owners) {
   v2::RunBuilder builder(settings, owners.backup.control, owners.backup.drives, owners.files, owners.ui, list, totals);
   const int result = builder.BuildRunList();
   FUZZ_CHECK(result == 0 || result == -2, "result out of range");
-  if (result < 0) FUZZ_CHECK(v2::Win32Error::Pending(), "an error without a message");
+  if (result < 0) FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
   // A message naming a control-file line names the file and line it came from,
   // which saving moves: it is compared up to there.
-  std::string message = v2::Win32Error::Text();
+  std::string message = v2::Reporter::Text();
   if (const std::size_t at = message.find(" in Line "); at != std::string::npos) message.resize(at);
   std::string run = std::to_string(result) + " " + message + "\n";
   const long lines = static_cast<long>(owners.backup.control.Lines().size());
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     v2::fuzz::PendingMessageGuard guard;
     const int result = owners.backup.commands.SetControlFile(kControl);
     if (result < 0) {
-      FUZZ_CHECK(v2::Win32Error::Pending(), "an error without a message");
+      FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
       return 0;
     }
   }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int split = v2::SplitCommandLine(line, "quillon2", table);
   FUZZ_CHECK(split == 0 || split == -1, "result out of range");
   if (split < 0) {
-    FUZZ_CHECK(v2::Win32Error::Pending(), "an error without a message");
+    FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
     return 0;
   }
   FUZZ_CHECK(table.Count() >= 1 && table[0] == "quillon2", "entry 0 is not the module path");
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const v2::RunOptionsResult result = v2::ParseRunOptions(options, table, inputs);
   FUZZ_CHECK((result.returnCode & ~(16 | 32)) == 0, "return code bits other than 16 and 32");
   if (result.commandLineFailed) FUZZ_CHECK(result.returnCode & 16, "failed command line without its bit");
-  if (result.returnCode != 0) FUZZ_CHECK(v2::Win32Error::Pending(), "an error without a message");
+  if (result.returnCode != 0) FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
   FUZZ_CHECK(result.pathTokens >= 0 && static_cast<std::size_t>(result.pathTokens) < table.Count(),
              "path token count out of range");
   FUZZ_CHECK(result.lastPathToken < table.Count(), "last path token out of range");

@@ -12,7 +12,7 @@
 
 #include "platform/drive_table.h"
 #include "platform/drive_files.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "support/temp_dir.h"
 
 namespace v2::fuzz {
@@ -99,8 +99,8 @@ class Sandbox {
 
 // Every input starts and ends with no pending message.
 struct PendingMessageGuard {
-  PendingMessageGuard() { Win32Error::Discard(); }
-  ~PendingMessageGuard() { Win32Error::Discard(); }
+  PendingMessageGuard() { Reporter::Discard(); }
+  ~PendingMessageGuard() { Reporter::Discard(); }
 };
 
 }  // namespace v2::fuzz

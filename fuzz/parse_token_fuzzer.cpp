@@ -22,7 +22,7 @@ void CheckParseToken(std::string_view text, std::string_view separators, std::si
   FUZZ_CHECK(result == -1 || result == 0 || result == 1, "result out of range");
   FUZZ_CHECK(end <= text.size(), "end past the text");
   FUZZ_CHECK(v2::CharCount(dest) <= limit - 1, "token longer than its capacity");
-  FUZZ_CHECK((result == -1) == v2::Win32Error::Pending(), "an error without a message, or a message without one");
+  FUZZ_CHECK((result == -1) == v2::Reporter::Pending(), "an error without a message, or a message without one");
   if (!(flags & v2::kTokenQuoteRequired)) FUZZ_CHECK((result == 1) == text.empty(), "result 1 is for an empty text");
   // The token is the text's own characters, cut at a character boundary.
   const std::size_t from = (!text.empty() && text[0] == '"') ? 1 : 0;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     v2::fuzz::ProgramOwners owners(sandbox);
     owners.backup.commands.SetQuietDeleteFallback(true);
     const int result = v2::SettingsFile(owners.registry, path).ReadSettings();
-    if (result < 0) FUZZ_CHECK(v2::Win32Error::Pending(), "an error without a message");
+    if (result < 0) FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
     written = owners.Compose();
   }
   v2::fuzz::CheckSettingsRoundTrip(sandbox, written);

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   v2::TaggedCommandInput input(tagged);
   if (input.Open(text) != 0) {
-    FUZZ_CHECK(v2::Win32Error::Pending(), "an error without a message");
+    FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
     return 0;
   }
   std::string line;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(got >= -1 && got <= 1, "result out of range");
     if (got == 0) break;
     if (got < 0) {
-      FUZZ_CHECK(v2::Win32Error::Pending(), "an error without a message");
+      FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
       break;
     }
     if (input.FromFile()) FUZZ_CHECK(v2::CharCount(line) < v2::kCommandCapacity, "line past its capacity");

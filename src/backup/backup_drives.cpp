@@ -1,7 +1,7 @@
 #include "backup/backup_drives.h"
 
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/parse_token.h"
 
 namespace v2 {
@@ -66,7 +66,7 @@ int BackupDrives::CheckDriveLetter(char letter, int kind) {
   const char* format = kind == kSourceDrive   ? "Invalid Source Drive Letter: %c"
                        : kind == kBackupDrive ? "Invalid Backup Drive Letter: %c"
                                               : "Invalid Drive Letter: %c";
-  Win32Error::Message(format, up);
+  Reporter::Message(format, up);
   return 0;
 }
 
@@ -81,7 +81,7 @@ int BackupDrives::CheckRunDrives(RunDrives& out) {
   const char source = ToUpperAscii(settings_.source);
   if (!CheckDriveLetter(source, kSourceDrive)) return -2;
   if (!MaskAllows(control_.Allowed().source, source)) {
-    Win32Error::Message("Not Allowed Source Drive Letter: %c", source);
+    Reporter::Message("Not Allowed Source Drive Letter: %c", source);
     return -2;
   }
 
@@ -95,17 +95,17 @@ int BackupDrives::CheckRunDrives(RunDrives& out) {
     if (!IsLetter(up)) break;
     if (!CheckDriveLetter(up, kBackupDrive)) return -2;
     if (!MaskAllows(control_.Allowed().backup, up)) {
-      Win32Error::Message("Not Allowed Backup Drive Letter: %c", up);
+      Reporter::Message("Not Allowed Backup Drive Letter: %c", up);
       return -2;
     }
     if (up == source) {
-      Win32Error::Message("Source and Backup Drive Letters must be Different");
+      Reporter::Message("Source and Backup Drive Letters must be Different");
       return -2;
     }
     ++checked;
   }
   if (checked == 0) {
-    Win32Error::Message("No Backup Drive Letters Selected");
+    Reporter::Message("No Backup Drive Letters Selected");
     return -2;
   }
   return 0;

@@ -11,7 +11,7 @@
 #include "platform/utf8_repair.h"
 #include "services/program_info.h"
 #include "services/refused_file.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/parse_token.h"
 #include "settings/win32_date_time.h"
 
@@ -145,8 +145,8 @@ int ControlFile::ReadControlFile(std::string_view given) {
   if (!path) return 0;
   ControlLines lines;
   if (const int error = ReadLines(*path, lines); error != 0) {
-    if (!ReportRefusedFile(Win32Error::kPlain, error, *path))
-      Win32Error::Message("INI File Not Found: \"%s\"", path->c_str());
+    if (!ReportRefusedFile(Reporter::kPlain, error, *path))
+      Reporter::Message("INI File Not Found: \"%s\"", path->c_str());
     return 0;
   }
 
@@ -170,7 +170,7 @@ int ControlFile::ReadControlFile(std::string_view given) {
   if (!valid) {
     header_.clear();
     dexePath_.clear();
-    Win32Error::Message("Invalid INI Control file data: %s", std::string(given).c_str());
+    Reporter::Message("Invalid INI Control file data: %s", std::string(given).c_str());
     return 0;
   }
   path_ = *path;
@@ -183,8 +183,8 @@ int ControlFile::LoadControlLines(std::string_view given) {
   const auto path = given.empty() ? std::nullopt : ProgramPath(given);
   ControlLines lines;
   if (const int error = path ? ReadLines(*path, lines) : ENOENT; error != 0) {
-    if (!path || !ReportRefusedFile(Win32Error::kPlain, error, *path))
-      Win32Error::Message("Failed to Load INI file data: %s", shown.c_str());
+    if (!path || !ReportRefusedFile(Reporter::kPlain, error, *path))
+      Reporter::Message("Failed to Load INI file data: %s", shown.c_str());
     return 0;
   }
   lines_ = std::move(lines);
@@ -192,7 +192,7 @@ int ControlFile::LoadControlLines(std::string_view given) {
   changes_.content = false;
   loadedPath_ = *path;
   if (lines_.empty()) {
-    Win32Error::Message("Failed to Load INI file data: %s", shown.c_str());
+    Reporter::Message("Failed to Load INI file data: %s", shown.c_str());
     return 0;
   }
   return static_cast<int>(lines_.size());
@@ -334,21 +334,21 @@ int ControlFile::WriteControlFile(const ControlLines& lines, SelectionTree* sele
 
   const auto full = ProgramPath(name);
   if (!full || full->size() <= 3) {
-    Win32Error::Message("Invalid INI File Path: %s", name.c_str());
+    Reporter::Message("Invalid INI File Path: %s", name.c_str());
     return -2;
   }
   const std::string fileName = full->substr(full->rfind('\\') + 1);
   const std::string baseName = fileName.substr(0, fileName.rfind('.'));
   if (EqualsNoCase(baseName, kProductName)) {
-    Win32Error::Message("Illegal User INI Filename: %s.ini", baseName.c_str());
+    Reporter::Message("Illegal User INI Filename: %s.ini", baseName.c_str());
     return -2;
   }
 
   const std::string text = ComposeText(lines, selection, *full);
   const auto host = files_.ToHost(*full);
   if (const int error = host ? WriteTextFile(*host, text) : ENOENT; error != 0) {
-    if (!ReportRefusedFile(Win32Error::kPlain, error, *full))
-      Win32Error::Message("Unable to open INI File: %s", full->c_str());
+    if (!ReportRefusedFile(Reporter::kPlain, error, *full))
+      Reporter::Message("Unable to open INI File: %s", full->c_str());
     return -2;
   }
   path_ = *full;

@@ -7,7 +7,7 @@
 #include "platform/file_operations.h"
 #include "platform/text.h"
 #include "services/failure_box.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/parse_token.h"
 
 namespace v2 {
@@ -134,7 +134,7 @@ int RunBuilder::AppendNode(std::string text, int code, int line) {
   // A cut command line could lose an exclusion or a match option and then
   // copy or delete what the user never meant: refuse it instead.
   if (CharCount(text) >= kCommandCapacity) {
-    Win32Error::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
+    Reporter::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
     return -2;
   }
   list_.push_back(RunNode{std::move(text), {}, code, line});
@@ -176,7 +176,7 @@ int RunBuilder::CheckOptionWords(const PlaceholderLine& line) const {
     const int found = FirstPathWord(part.text, word);
     if (found < 0) return -2;
     if (found > 0) {
-      Win32Error::Message("Not an Option: \"%s\" in Line %d of \"%s\" (a path with blanks needs quotes)", word.c_str(),
+      Reporter::Message("Not an Option: \"%s\" in Line %d of \"%s\" (a path with blanks needs quotes)", word.c_str(),
                           part.number, control_.Path().c_str());
       return -2;
     }
@@ -188,7 +188,7 @@ int RunBuilder::CheckCleanLine(const PlaceholderLine& line) const {
   const std::string path = OnDrive(line.token, ToUpperAscii(settings_.source));
   const CleanReach reach = ReachOfCleanPath(files_, path);
   if (reach.refusal == CleanReach::kNone) return 0;
-  Win32Error::Message("Clean %s: \"%s\" in Line %d of \"%s\"", CleanRefusalText(reach.refusal), path.c_str(),
+  Reporter::Message("Clean %s: \"%s\" in Line %d of \"%s\"", CleanRefusalText(reach.refusal), path.c_str(),
                       line.number, control_.Path().c_str());
   return -2;
 }
@@ -227,7 +227,7 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
         const int exists = SourceDirectory(path);
         if (exists == 0 || (exists != -1 && code != kRunMake && code != kRunVerifySource)) {
           if (code == kRunMake) return 0;
-          Win32Error::Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
+          Reporter::Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
           return -2;
         }
         if (code == kRunVerifySource) return 0;
@@ -236,7 +236,7 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
         if (code == kRunVerifyBackup) {
           // The source itself behind another letter is no backup of it.
           if (Exists(backupPath) != -1 || SameDirectory(path, backupPath)) {
-            Win32Error::Message("Invalid Backup Drive %c Directory: \"%s\"", b, backupPath.c_str());
+            Reporter::Message("Invalid Backup Drive %c Directory: \"%s\"", b, backupPath.c_str());
             return -2;
           }
           return 0;
@@ -246,7 +246,7 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
       case kRunTotal:
         Strip(path);
         if (files_.FileExists(path) != -1) {
-          Win32Error::Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
+          Reporter::Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
           return -2;
         }
         return append(path, nullptr);
@@ -271,7 +271,7 @@ int RunBuilder::MakeDirectory(const std::string& path, int line, char backup) {
     ui_.Beep();
     const std::string question = Format("Create Directory: \"%s\"", path.c_str());
     if (ui_.Ask(question, "Create Directory", MessageButtons::YesNo, MessageIcon::Question) != MessageResult::Yes) {
-      Win32Error::Message("Create Directory Cancelled: \"%s\"", path.c_str());
+      Reporter::Message("Create Directory Cancelled: \"%s\"", path.c_str());
       return -1;
     }
   }
@@ -305,7 +305,7 @@ bool RunBuilder::CreateOne(const std::string& path) {
         ShowFailure(ui_, FailedOperation::kDirectoryCreate, detail, error, MessageButtons::AbortRetryIgnore);
     if (choice == MessageResult::Retry) continue;
     if (choice == MessageResult::Abort) abort_ = true;
-    Win32Error::Message("%s", detail.c_str());
+    Reporter::Message("%s", detail.c_str());
     return false;
   }
 }

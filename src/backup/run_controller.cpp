@@ -1,7 +1,7 @@
 #include "backup/run_controller.h"
 
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/parse_token.h"
 
 namespace v2 {
@@ -22,13 +22,13 @@ std::string_view RunController::ConfirmSwitch(int state) { return state == kYesN
 
 bool RunController::CommandLineFits(const std::string& commandLine) {
   if (CharCount(commandLine) < kCommandCapacity) return true;
-  Win32Error::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
+  Reporter::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
   return false;
 }
 
 bool RunController::DeleteStaysOnBackup(const RunEngine& engine, char backup, const std::string& commandLine) {
   if (engine.ActsOnlyOnDrive(backup)) return true;
-  Win32Error::Message("Delete Refused: it would remove files outside Backup Drive %c: %s", backup, commandLine.c_str());
+  Reporter::Message("Delete Refused: it would remove files outside Backup Drive %c: %s", backup, commandLine.c_str());
   return false;
 }
 
@@ -105,7 +105,7 @@ void RunController::ProcessNode() {
 }
 
 void RunController::NotePending() {
-  if (Win32Error::Pending()) messageReported_ = true;
+  if (Reporter::Pending()) messageReported_ = true;
 }
 
 void RunController::DoStep() {
@@ -226,7 +226,7 @@ void RunController::Cancel() {
 
 void RunController::CancelRun() {
   if (!Running()) return;
-  Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", commandLine_.c_str());
+  Reporter::Report(Reporter::kQuillon, "CANCELLED: %s", commandLine_.c_str());
   cancelRequest_ = true;
   Fail();
 }

@@ -5,7 +5,7 @@
 
 #include "platform/text.h"
 #include "platform/volume.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -50,7 +50,7 @@ int RunGuard::Lock(std::string_view backupLetters) {
 int RunGuard::Take(const Wanted& wanted, FileLock& lock) {
   int err = lock.LockFile(wanted.path);
   if (err == EWOULDBLOCK && !wait_) {
-    Win32Error::Message("Backup Drive %c in Use by Another Run: \"%s\"", wanted.letter, wanted.root.c_str());
+    Reporter::Message("Backup Drive %c in Use by Another Run: \"%s\"", wanted.letter, wanted.root.c_str());
     return -2;
   }
   if (err == EWOULDBLOCK) {
@@ -61,7 +61,7 @@ int RunGuard::Take(const Wanted& wanted, FileLock& lock) {
       ui_.PumpMessages(10);
       if (ui_.PollCancel()) {
         ui_.SetStatusText("");
-        Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", waiting.c_str());
+        Reporter::Report(Reporter::kQuillon, "CANCELLED: %s", waiting.c_str());
         return -2;
       }
       err = lock.LockFile(wanted.path, pollMs_);
@@ -70,7 +70,7 @@ int RunGuard::Take(const Wanted& wanted, FileLock& lock) {
   }
   if (err != 0) {
     errno = err;
-    Win32Error::Report(Win32Error::kSystem, "Failed to Lock Backup Drive %c: \"%s\"", wanted.letter,
+    Reporter::Report(Reporter::kSystem, "Failed to Lock Backup Drive %c: \"%s\"", wanted.letter,
                        wanted.path.c_str());
     return -2;
   }
@@ -91,7 +91,7 @@ int RunGuard::Sync(char backupLetter) {
   const int err = sync_(*root);
   if (err == 0) return 0;
   errno = err;
-  Win32Error::Report(Win32Error::kSystem, "Failed to Sync Backup Drive %c: \"%s\"", letter, root->c_str());
+  Reporter::Report(Reporter::kSystem, "Failed to Sync Backup Drive %c: \"%s\"", letter, root->c_str());
   return -2;
 }
 

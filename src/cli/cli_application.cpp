@@ -7,7 +7,7 @@
 #include "cli/cli_drives.h"
 #include "cli/cli_dry_run.h"
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -118,7 +118,7 @@ int CliApplication::Run(int argc, const char* const* argv) {
   }
 
   // A message left from before is not this run's.
-  Win32Error::Discard();
+  Reporter::Discard();
   reported_ = false;
   bool runFailed = false;
   int previewCount = 0;

@@ -16,7 +16,7 @@
 #include "services/build_info.h"
 #include "services/program_info.h"
 #include "services/user_interface.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "session/engine_host.h"
 #include "session/front_end_arguments.h"
 #include "settings/position_preread.h"
@@ -129,9 +129,9 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   for (const std::string& word : parsed->words) table.entries.push_back(word);
 
   const int code = engine.Run(table);
-  if (Win32Error::Pending()) {
-    std::fprintf(err_, "%s\n", Win32Error::Text().c_str());
-    Win32Error::Discard();
+  if (Reporter::Pending()) {
+    std::fprintf(err_, "%s\n", Reporter::Text().c_str());
+    Reporter::Discard();
   }
   if (engine.Options().helpRequested) {
     std::fputs(HelpText().c_str(), out_);
@@ -167,9 +167,9 @@ int Quillon2Application::RunAction(Win32Quillon& engine, UserInterface& ui, int 
     return kEngineCancelled;
   }
   code = engine.ActionStep();
-  if (Win32Error::Pending()) {
-    std::fprintf(err_, "%s\n", Win32Error::Text().c_str());
-    Win32Error::Discard();
+  if (Reporter::Pending()) {
+    std::fprintf(err_, "%s\n", Reporter::Text().c_str());
+    Reporter::Discard();
   }
   for (const std::string& warning : engine.Warnings()) std::fprintf(err_, "%s\n", warning.c_str());
   if (!engine.CountsLine().empty()) Line(engine.CountsLine());

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "session/vellory2_session.h"
 
 namespace v2 {

@@ -8,7 +8,7 @@
 
 #include "dialogs/text_printer.h"
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "session/vellory2_session.h"
 
 namespace v2 {
@@ -41,7 +41,7 @@ bool EditControlFileDialog::Fill() {
     const QSignalBlocker quiet(editor_);
     editor_->setPlainText(text);
   } catch (const std::bad_alloc&) {
-    Win32Error::Message("Insufficient Memory Storage");
+    Reporter::Message("Insufficient Memory Storage");
     ShowPendingError();
     return false;
   }
@@ -59,7 +59,7 @@ bool EditControlFileDialog::SaveTo(const std::string& windowsPath) {
     if (i + 1 == texts.size() && texts[i].isEmpty()) break;
     const std::string text = texts[i].toStdString();
     if (CharCount(text) > kLineChars) {
-      Win32Error::Message("Line %d is longer than %d characters - Not Saved", static_cast<int>(i + 1), kLineChars);
+      Reporter::Message("Line %d is longer than %d characters - Not Saved", static_cast<int>(i + 1), kLineChars);
       return false;
     }
     lines.push_back(MakeControlLine(text));

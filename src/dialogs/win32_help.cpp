@@ -22,7 +22,7 @@
 #include "dialogs/text_printer.h"
 #include "platform/text_file.h"
 #include "services/refused_file.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/help_search_history.h"
 #include "settings/win32_display_size.h"
 
@@ -207,7 +207,7 @@ void Win32Help::RememberPlace() {
 bool Win32Help::Show(const QString& topic) {
   const bool opening = !window_;
   if (opening && !Create()) {
-    Win32Error::Report(Win32Error::kSystem, "Help Dialog Failed");
+    Reporter::Report(Reporter::kSystem, "Help Dialog Failed");
     return false;
   }
   HelpWindow& window = *window_;
@@ -393,7 +393,7 @@ void Win32Help::SaveAs() {
 bool Win32Help::SaveTo(const QString& hostPath) {
   const std::string path = hostPath.toStdString();
   if (const int error = WriteTextFile(path, setup_.text.toStdString()); error != 0) {
-    if (!ReportRefusedFile(0, error, path)) Win32Error::Report(0, "Failed to Write File: %s", path.c_str());
+    if (!ReportRefusedFile(0, error, path)) Reporter::Report(0, "Failed to Write File: %s", path.c_str());
     return false;
   }
   return true;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/parse_token.h"
 
 namespace v2 {
@@ -21,8 +21,8 @@ int SplitCommandLine(std::string_view line, std::string_view modulePath, Argumen
     const std::size_t room = std::max<std::size_t>(ArgumentTable::kTextCapacity - used, 1);
     std::size_t consumed = 0;
     if (ParseToken(line.substr(pos), &consumed, token, kListSeparators, room, 0) < 0) {
-      Win32Error::SetContinue();
-      Win32Error::Report(0, "  Cmd: %s", std::string(line).c_str());
+      Reporter::SetContinue();
+      Reporter::Report(0, "  Cmd: %s", std::string(line).c_str());
       return -1;
     }
     pos += consumed;
@@ -30,7 +30,7 @@ int SplitCommandLine(std::string_view line, std::string_view modulePath, Argumen
     used += CharCount(token) + 1;
     table.entries.push_back(token);
     if (table.entries.size() >= ArgumentTable::kEntries) {  // a full table fails
-      Win32Error::Report(Win32Error::kQuillon, "%d Arguements Exceeded for all Path\\FileNames after \"%s\"",
+      Reporter::Report(Reporter::kQuillon, "%d Arguements Exceeded for all Path\\FileNames after \"%s\"",
                          static_cast<int>(ArgumentTable::kEntries), token.c_str());
       return -1;
     }

@@ -13,7 +13,7 @@
 #include "platform/name_match.h"
 #include "platform/text.h"
 #include "platform/volume.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -125,7 +125,7 @@ bool DirectoryScan::ReportPathTooLong(const FindResult& result, const std::strin
   // The reason first: the path itself outgrows the message. Copies, deletes
   // and the reference read go by the same host paths, so the walk stops here
   // and the run counts it rather than seeming whole.
-  Win32Error::Report(Win32Error::kQuillon, "Path too long, not read: \"%s\"", directory.c_str());
+  Reporter::Report(Reporter::kQuillon, "Path too long, not read: \"%s\"", directory.c_str());
   Reported();
   returnBits_ |= 32;
   return true;
@@ -147,13 +147,13 @@ bool DirectoryScan::ReportFindFailure(const FindResult& result, const std::strin
     case FindStatus::kOther:
       failed = true;
       errno = result.error;
-      Win32Error::Report(Win32Error::kSystem, "\"%s\"", directory.c_str());
+      Reporter::Report(Reporter::kSystem, "\"%s\"", directory.c_str());
       Reported();
       break;
   }
   // A name that cannot be written as a Windows path is never silently left out.
   for (const std::string& name : result.unrepresentable) {
-    Win32Error::Report(Win32Error::kQuillon, "Name holds a backslash, not listed: \"%s%s\"", directory.c_str(),
+    Reporter::Report(Reporter::kQuillon, "Name holds a backslash, not listed: \"%s%s\"", directory.c_str(),
                        name.c_str());
     Reported();
   }
@@ -438,10 +438,10 @@ void DirectoryScan::SkipReferenceRoot(const std::string& path) {
   if (referenceRootSkipped_) return;  // once a run
   referenceRootSkipped_ = true;
   if (options_.copy) {
-    Win32Error::Report(Win32Error::kQuillon, "Copy To Directory inside the Source Tree, not copied: \"%s\\\"",
+    Reporter::Report(Reporter::kQuillon, "Copy To Directory inside the Source Tree, not copied: \"%s\\\"",
                        path.c_str());
   } else {
-    Win32Error::Report(Win32Error::kQuillon, "Reference Directory inside the Source Tree, not listed: \"%s\\\"",
+    Reporter::Report(Reporter::kQuillon, "Reference Directory inside the Source Tree, not listed: \"%s\\\"",
                        path.c_str());
   }
   Reported();
@@ -484,7 +484,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   const bool referenceLost = referenceUnreadable_ || (referenceMissing_ && node.referenceExpected);
   const bool keepAll = !target.empty() && referenceLost && options_.deleteFiles;
   if (keepAll) {
-    Win32Error::Report(Win32Error::kQuillon, "Reference Directory not read, nothing deleted: \"%s\"", target.c_str());
+    Reporter::Report(Reporter::kQuillon, "Reference Directory not read, nothing deleted: \"%s\"", target.c_str());
     Reported();
   }
   // Where the Copy To ignores case, of names that differ in case only one
@@ -531,7 +531,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
       // the copy can put neither this entry there nor anything below it.
       CompleteAttributes(node.host, f, e, needBits);
       if (PassesFilters(e, options_) && !IsExcluded(f.name, isDir)) {
-        Win32Error::Report(Win32Error::kQuillon,
+        Reporter::Report(Reporter::kQuillon,
                            "Copy To holds a %s of this name, not copied (remove it or run Delete): \"%s%s\"",
                            KindText(KindOf(*counterparts.otherKind)), node.directory.c_str(), f.name.c_str());
         Reported();
@@ -644,7 +644,7 @@ std::vector<bool> DirectoryScan::CaseCollisionsIn(const std::vector<FindEntry>& 
     if (IsExcluded(f.name, (f.attributes & kAttrDirectory) != 0)) continue;
     ++caseCollisions_;
     returnBits_ |= 8;
-    Win32Error::Report(Win32Error::kQuillon,
+    Reporter::Report(Reporter::kQuillon,
                        "Copy To ignores case, not copied: \"%s%s\" (its name differs only in case from \"%s\")",
                        directory.c_str(), f.name.c_str(), found[keeper].name.c_str());
     Reported();
@@ -653,7 +653,7 @@ std::vector<bool> DirectoryScan::CaseCollisionsIn(const std::vector<FindEntry>& 
 }
 
 void DirectoryScan::ReportLoop(const std::string& path) {
-  Win32Error::Report(Win32Error::kQuillon, "Directory loop (it lies on its own path), not read: \"%s\\\"",
+  Reporter::Report(Reporter::kQuillon, "Directory loop (it lies on its own path), not read: \"%s\\\"",
                      path.c_str());
   Reported();
 }

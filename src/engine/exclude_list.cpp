@@ -1,7 +1,7 @@
 #include "engine/exclude_list.h"
 
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -27,7 +27,7 @@ bool LooksLikeFileReference(std::string_view text) {
 
 int UnavailableExcludeListReader::Read(std::string_view text, std::vector<std::string>&) {
   if (!LooksLikeFileReference(text)) return 0;
-  Win32Error::Report(Win32Error::kTaggedFile, "Exclude List File not available: %s", std::string(text).c_str());
+  Reporter::Report(Reporter::kTaggedFile, "Exclude List File not available: %s", std::string(text).c_str());
   return -1;
 }
 

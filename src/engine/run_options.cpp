@@ -3,7 +3,7 @@
 #include "engine/option_errors.h"
 #include "engine/option_parser.h"
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -28,7 +28,7 @@ RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& ar
 
   if (inputs.preset && !inputs.preset->empty() && CharCount(*inputs.preset) <= kPresetMaxChars) {
     if (const int kind = parser.Parse(*inputs.preset)) {
-      Win32Error::Report(Win32Error::kQuillon, "Environment Variable \"%sCMD\" Error - %s", inputs.programName.c_str(),
+      Reporter::Report(Reporter::kQuillon, "Environment Variable \"%sCMD\" Error - %s", inputs.programName.c_str(),
                          OptionErrorMessage(kind, parser.FailingText()).c_str());
       result.returnCode |= 16;
     }
@@ -49,7 +49,7 @@ RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& ar
     }
   }
   if (result.commandLineFailed) {
-    Win32Error::Report(Win32Error::kQuillon, "%s", failure.c_str());
+    Reporter::Report(Reporter::kQuillon, "%s", failure.c_str());
     result.returnCode |= 16;
   }
 

@@ -8,7 +8,7 @@
 #include "engine/run_options.h"
 #include "platform/file_attributes.h"
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -39,14 +39,14 @@ void Win32Quillon::Reset() {
 }
 
 void Win32Quillon::FlushMessages() {
-  if (!sink_ || !Win32Error::Pending()) return;
-  sink_(Win32Error::Text());
-  Win32Error::Discard();
+  if (!sink_ || !Reporter::Pending()) return;
+  sink_(Reporter::Text());
+  Reporter::Discard();
 }
 
 int Win32Quillon::ReportPathError(int error, std::string_view role, std::string_view path) {
   const std::string rolePart = role.empty() ? std::string(" File Spec: ") : " " + std::string(role) + " Directory: ";
-  Win32Error::Report(Win32Error::kQuillon, "%s%s\"%.*s\"", PathErrorText(error), rolePart.c_str(), int(path.size()),
+  Reporter::Report(Reporter::kQuillon, "%s%s\"%.*s\"", PathErrorText(error), rolePart.c_str(), int(path.size()),
                      path.data());
   FlushMessages();
   return PathErrorBits(error);
@@ -120,7 +120,7 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
   } else if (pathTokens == 1) {
     token = files_.CurrentDirectory();
   } else if (copy) {
-    Win32Error::Report(Win32Error::kQuillon,
+    Reporter::Report(Reporter::kQuillon,
                        "Command Line Error - Too few Paths: Source [drive:][path] not specified for %s Path!", role);
     FlushMessages();
     returnCode_ |= 32;
@@ -143,7 +143,7 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
     return false;
   }
   if (copy && options_.alternateNames) {
-    Win32Error::Report(Win32Error::kQuillon, "Copy with Alternate 8.3 names Not Allowed!");
+    Reporter::Report(Reporter::kQuillon, "Copy with Alternate 8.3 names Not Allowed!");
     FlushMessages();
     returnCode_ |= 16;
     return false;
@@ -183,7 +183,7 @@ void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceTok
   cancelled_ = scan.Cancelled();
   returnCode_ |= scan.ReturnBits();
   if (const std::uint64_t collisions = scan.CaseCollisions(); collisions > 0) {
-    Win32Error::Report(Win32Error::kQuillon,
+    Reporter::Report(Reporter::kQuillon,
                        "Copy To ignores case: %llu names not copied (each differs only in case from another's)",
                        static_cast<unsigned long long>(collisions));
     FlushMessages();
@@ -219,7 +219,7 @@ bool Win32Quillon::DiskLost() {
   const std::string lost = files_.Disk().LostFolder();
   if (lost.empty()) return false;
   const auto windows = files_.Drives().ToWindows(lost);
-  Win32Error::Report(Win32Error::kQuillon,
+  Reporter::Report(Reporter::kQuillon,
                      "Disk Changed: \"%s\" (%s) is gone or on another disk since the run began, nothing done",
                      windows ? windows->c_str() : lost.c_str(), lost.c_str());
   FlushMessages();
@@ -229,7 +229,7 @@ bool Win32Quillon::DiskLost() {
 void Win32Quillon::EndCancelledAndTimed() {
   if (cancelled_) {
     returnCode_ = kEngineCancelled;
-    Win32Error::Report(Win32Error::kQuillon, "CANCELLED: %s", command_.c_str());
+    Reporter::Report(Reporter::kQuillon, "CANCELLED: %s", command_.c_str());
     FlushMessages();
   }
   driveTimeLine_ =
@@ -250,7 +250,7 @@ int Win32Quillon::ActionStep() {
     FileActionStep step(options_, items_, files_, ui_, clock_);
     returnCode_ |= step.Run(action);
     for (const std::string& message : step.Messages()) {
-      Win32Error::Report(Win32Error::kQuillon, "%s", message.c_str());
+      Reporter::Report(Reporter::kQuillon, "%s", message.c_str());
       FlushMessages();
     }
     warnings_ = step.Warnings();

@@ -16,7 +16,7 @@
 #include "fileview/keyboard_line.h"
 #include "fileview/list_selection.h"
 #include "fileview/progress_line.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "session/vellory2_session.h"
 #include "shell/command_ids.h"
 #include "shell/qt_user_interface.h"
@@ -62,7 +62,7 @@ EngineFileView::EngineFileView(Vellory2Session& session, RunView::PostCommand po
     progress_[line] = new ProgressBarLine(this);
     progress_[line]->setObjectName(QString::number(line == 0 ? kProgress1 : kProgress2));
     progress_[line]->SetReport([this] {
-      Win32Error::Report(0, "Unable to get Progress Bar HDC");
+      Reporter::Report(0, "Unable to get Progress Bar HDC");
       session_.Port().SetBusyText("");
     });
     root->addWidget(progress_[line]);

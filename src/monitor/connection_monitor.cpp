@@ -1,7 +1,7 @@
 #include "monitor/connection_monitor.h"
 
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -47,13 +47,13 @@ int ConnectionMonitor::MonitorTick(int event) {
 
   // The event's own row; the caption is copied before writing, since a
   // failed write extends the pending message.
-  const std::string caption = Win32Error::Caption();
+  const std::string caption = Reporter::Caption();
   switch (event) {
     case kErrorRow: return result & WriteRow(caption.c_str());
     case kInfoRow: return result & WriteRow("Info");
     case kResetRow: return result & WriteRow("Internet Reset");
     case kResetFailedRow: return result & WriteRow("Internet Reset Failed");
-    case kErrorRowIfKind: return Win32Error::ErrorKind() != 0 ? result & WriteRow(caption.c_str()) : result;
+    case kErrorRowIfKind: return Reporter::ErrorKind() != 0 ? result & WriteRow(caption.c_str()) : result;
     default: return result;
   }
 }

@@ -7,7 +7,7 @@
 #include "platform/process.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/parse_token.h"
 
 namespace v2 {
@@ -57,12 +57,12 @@ std::string Win32CreateProcess::OutputPath() {
 int Win32CreateProcess::OpenWithViewer(const std::string& hostPath) {
   ReapFinished();
   if (HostFileExists(hostPath) == 0) {
-    Win32Error::Message("File Not Found: \"%s\"", hostPath.c_str());
+    Reporter::Message("File Not Found: \"%s\"", hostPath.c_str());
     return 0;
   }
   pid_t pid = 0;
   if (ShellOpen(hostPath, HostDirectoryOf(hostPath), &pid) != 0) {
-    Win32Error::Message("Execute %s Failed: \"%s\"", "Error Log", hostPath.c_str());
+    Reporter::Message("Execute %s Failed: \"%s\"", "Error Log", hostPath.c_str());
     return 0;
   }
   started_.push_back(pid);
@@ -94,7 +94,7 @@ int Win32CreateProcess::RunProgram(const std::string& displayName, const std::st
                                    const std::string& commandLine, const std::string& keys) {
   ReapFinished();
   if (program.empty()) {
-    Win32Error::Message("No Program Specified");
+    Reporter::Message("No Program Specified");
     return 0;
   }
   // A program given from "/" is a host path; one with a drive letter is
@@ -109,7 +109,7 @@ int Win32CreateProcess::RunProgram(const std::string& displayName, const std::st
     host = files_.ToHost(*found);
   }
   if (!host) {
-    Win32Error::Message("File Not Found: \"%s\"", program.c_str());
+    Reporter::Message("File Not Found: \"%s\"", program.c_str());
     return 0;
   }
 
@@ -124,7 +124,7 @@ int Win32CreateProcess::RunProgram(const std::string& displayName, const std::st
   const int error = lines.empty() ? StartProcess(*host, args, directory, &pid, lastOutput_)
                                   : StartOnTerminal(*host, args, directory, master, &pid);
   if (error != 0) {
-    Win32Error::Message("Execute Shell %s Failed: \"%s\"", displayName.c_str(), program.c_str());
+    Reporter::Message("Execute Shell %s Failed: \"%s\"", displayName.c_str(), program.c_str());
     return 0;
   }
   lastPid_ = pid;
@@ -137,7 +137,7 @@ int Win32CreateProcess::TypeKeys(pid_t pid, int master, const std::vector<std::s
   const auto fail = [&] {
     CloseTerminal(master);
     // The command line may hold a password: the message names its setting.
-    Win32Error::Message("Failed to Attach to Process: Check LAN/Commands: \"%s\"", "IDC");
+    Reporter::Message("Failed to Attach to Process: Check LAN/Commands: \"%s\"", "IDC");
     return 0;
   };
   sleep_(kAttachPauseMs);

@@ -2,7 +2,7 @@
 
 #include "platform/network_state.h"
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/c_number.h"
 #include "settings/command_words.h"
 #include "settings/parse_token.h"
@@ -279,13 +279,13 @@ int Win32Internet_Test::ParseOne(std::string_view line, std::size_t& pos) {
     pos += 3;
     const int number = NumberAfter(line, pos, value);
     if (number < 0) {
-      Win32Error::Message("Missing IDT# Value");
+      Reporter::Message("Missing IDT# Value");
       return -1;
     }
     if (number == 0) {
       DownTestOnNow();
     } else if (value < kMinDownTime || value > kMaxDownTime) {
-      Win32Error::Message("Invalid Internet Down Time [%d-%ld]: %d", kMinDownTime, kMaxDownTime,
+      Reporter::Message("Invalid Internet Down Time [%d-%ld]: %d", kMinDownTime, kMaxDownTime,
                           static_cast<int>(value));
       return -1;
     } else {
@@ -307,12 +307,12 @@ int Win32Internet_Test::ParseOne(std::string_view line, std::size_t& pos) {
     pos += 2;
     const int number = NumberAfter(line, pos, value);
     if (number < 0) {
-      Win32Error::Message("Missing IT# Value");
+      Reporter::Message("Missing IT# Value");
       return -1;
     }
     if (number > 0) {
       if (value < kMinInterval || value > kMaxInterval) {
-        Win32Error::Message("IT# Test Time in Seconds Out of Range[%d-%d]: %ld", kMinInterval, kMaxInterval,
+        Reporter::Message("IT# Test Time in Seconds Out of Range[%d-%d]: %ld", kMinInterval, kMaxInterval,
                             static_cast<long>(value));
         return -1;
       }
@@ -328,11 +328,11 @@ int Win32Internet_Test::ParseOne(std::string_view line, std::size_t& pos) {
   } else if (WordAt(rest, "EU", true)) {
     std::size_t p = SkipMark(line, pos + 2, '=');
     if (p >= line.size() || !IsDigit(line[p]) || !ParseCNumber(line, p, value)) {
-      Win32Error::Message("Missing # for Edit URL EU#");
+      Reporter::Message("Missing # for Edit URL EU#");
       return -1;
     }
     if (value < 1 || value > kUrls) {
-      Win32Error::Message("Invalid # for Edit URL EU# [1->%d]: %d", kUrls, static_cast<int>(value));
+      Reporter::Message("Invalid # for Edit URL EU# [1->%d]: %d", kUrls, static_cast<int>(value));
       return -1;
     }
     p = SkipBlanks(line, p);
@@ -340,7 +340,7 @@ int Win32Internet_Test::ParseOne(std::string_view line, std::size_t& pos) {
     const bool mark = p < line.size() && line[p] == '=';
     if (mark) p = SkipBlanks(line, p + 1);
     if (!mark && (p >= line.size() || line[p] == ';')) {
-      Win32Error::Message("Missing EU# Value");
+      Reporter::Message("Missing EU# Value");
       return -1;
     }
     std::string url;

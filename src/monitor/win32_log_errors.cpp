@@ -4,7 +4,7 @@
 
 #include "platform/text.h"
 #include "platform/text_file.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -40,7 +40,7 @@ bool Win32LogErrors::LogFileExists() {
 
 int Win32LogErrors::Write(const std::string& rowText) {
   std::string row = rowText;
-  CutToChars(row, Win32Error::kMaxText);
+  CutToChars(row, Reporter::kMaxText);
   if (logMode_ == loggedMode_ && logMode_ == 0) return 1;
 
   const bool replace = logMode_ == 2;
@@ -60,8 +60,8 @@ int Win32LogErrors::Write(const std::string& rowText) {
   }
   AppendFile file;
   if (file.Open(LogFileName(), replace, 0644) != 0 || file.Write(ToCrLf(line)) != 0 || file.Close() != 0) {
-    Win32Error::SetContinue();
-    Win32Error::Message(" Failed Error Log File Open: %s", path_.c_str());
+    Reporter::SetContinue();
+    Reporter::Message(" Failed Error Log File Open: %s", path_.c_str());
     return 0;
   }
   logMode_ = loggedMode_ = header ? 1 : (logMode_ < loggedMode_ ? 0 : 1);

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "platform/file_operations.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2 {
 

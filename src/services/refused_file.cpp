@@ -1,7 +1,7 @@
 #include "services/refused_file.h"
 
 #include "platform/text_file.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -9,11 +9,11 @@ static_assert(kMaxTextFileBytes == 64u << 20, "the message names the limit");
 
 bool ReportRefusedFile(int kind, int error, const std::string& name) {
   if (error == kTextFileNotRegular) {
-    Win32Error::Report(kind, "Not a Regular File: \"%s\"", name.c_str());
+    Reporter::Report(kind, "Not a Regular File: \"%s\"", name.c_str());
     return true;
   }
   if (error == kTextFileTooLarge) {
-    Win32Error::Report(kind, "File Too Large (over 64 MB): \"%s\"", name.c_str());
+    Reporter::Report(kind, "File Too Large (over 64 MB): \"%s\"", name.c_str());
     return true;
   }
   return false;

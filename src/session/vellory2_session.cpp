@@ -1,7 +1,7 @@
 #include "session/vellory2_session.h"
 
 #include "platform/text_file.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/settings_file.h"
 
 namespace v2 {
@@ -55,22 +55,22 @@ void Vellory2Session::StartUp(const std::string& commandText, const std::functio
   backup_.commands.SetQuietDeleteFallback(false);
   if (read < 0) {
     startUpFailed_ = true;
-    Win32Error::SetContinue();
-    Win32Error::Report(0, " - INI File Parameter");
+    Reporter::SetContinue();
+    Reporter::Report(0, " - INI File Parameter");
   }
   if (afterSettings) afterSettings();
   const int result = processor_.ProcessCommands(commandText);
   if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
   if (result < 0) {
     startUpFailed_ = true;
-    Win32Error::SetContinue();
-    Win32Error::Report(0, " - Command Line Parameter");
+    Reporter::SetContinue();
+    Reporter::Report(0, " - Command Line Parameter");
   } else if (read < 0 && commandTextReplacesSavedChoices_ && settings.FailedLines() > 0 &&
              std::size_t(settings.FailedLines()) == backup_.commands.SavedChoiceFailures() &&
              backup_.commands.SavedChoicesReplaced()) {
     // The pending message is the file's alone, about choices set again since.
     startUpFailed_ = false;
-    Win32Error::Discard();
+    Reporter::Discard();
   }
   if (log_.LogMode() > 0 && !readOnly_) monitor_.MonitorTick(ConnectionMonitor::kTick);
 }
@@ -114,7 +114,7 @@ Vellory2Session::StartAction Vellory2Session::TakeStartAction() {
 }
 
 void Vellory2Session::ReportMissingControlFile() {
-  if (!backup_.control.Valid()) Win32Error::Report(0, "No Valid INI Control File Selected");
+  if (!backup_.control.Valid()) Reporter::Report(0, "No Valid INI Control File Selected");
 }
 
 int Vellory2Session::SaveSettings() {
@@ -144,15 +144,15 @@ void Vellory2Session::RebuildDrives() {
 }
 
 bool Vellory2Session::TakePendingMessage(const std::function<void(const std::string&)>& show) {
-  if (!Win32Error::Pending()) return false;
+  if (!Reporter::Pending()) return false;
   LogPendingMessage();
-  show(Win32Error::Text());
+  show(Reporter::Text());
   DiscardPendingMessage();
   return true;
 }
 
 void Vellory2Session::LogPendingMessage() {
-  if (!Win32Error::Pending()) {
+  if (!Reporter::Pending()) {
     pendingLogged_ = false;
     return;
   }
@@ -162,7 +162,7 @@ void Vellory2Session::LogPendingMessage() {
 }
 
 void Vellory2Session::DiscardPendingMessage() {
-  Win32Error::Discard();
+  Reporter::Discard();
   pendingLogged_ = false;
 }
 

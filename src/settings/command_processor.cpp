@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/parse_token.h"
 #include "settings/secret_settings.h"
 
@@ -38,7 +38,7 @@ int CommandProcessor::ProcessCommands(std::string_view text, std::size_t* end) {
   std::string_view whole = text.substr(start + (quoted ? 1 : 0));
   if (quoted) whole = whole.substr(0, whole.find('"'));
   if (const std::size_t chars = CharCount(whole); chars >= kCommandCapacity) {
-    Win32Error::Report(0, "Command Text Too Long: %zu Characters (%zu Max)", chars, kCommandCapacity - 1);
+    Reporter::Report(0, "Command Text Too Long: %zu Characters (%zu Max)", chars, kCommandCapacity - 1);
     return kError;
   }
 
@@ -75,10 +75,10 @@ int CommandProcessor::ProcessLine(std::string_view line, std::string_view receiv
       if (!WorthReporting(line.substr(pos))) return kDone;
       const std::string rest = WithSecretsHidden(line.substr(pos));
       if (input_.FromFile())
-        Win32Error::Report(0, "Invalid command: \"%s\" Line: %ld File: \"%s\"", rest.c_str(), input_.LastLineNumber(),
+        Reporter::Report(0, "Invalid command: \"%s\" Line: %ld File: \"%s\"", rest.c_str(), input_.LastLineNumber(),
                            WithSecretsHidden(received).c_str());
       else
-        Win32Error::Report(0, "Invalid command: \"%s\"", rest.c_str());
+        Reporter::Report(0, "Invalid command: \"%s\"", rest.c_str());
       return kError;
     }
     before = pos;

@@ -1,7 +1,7 @@
 #include "settings/parse_token.h"
 
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/secret_settings.h"
 
 namespace v2 {
@@ -53,7 +53,7 @@ int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::
 
   const bool quoted = !text.empty() && text[0] == '"';
   if ((flags & kTokenQuoteRequired) && !quoted) {
-    Win32Error::Report(0, "Missing opening \" for: %s", Printable(text, name).c_str());
+    Reporter::Report(0, "Missing opening \" for: %s", Printable(text, name).c_str());
     return finish(-1);
   }
 
@@ -63,7 +63,7 @@ int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::
     for (;;) {
       if (count >= limit) {
         CutToLimit(dest, limit);
-        Win32Error::Report(0, "String Length Exceeded: %zu Max", limit);
+        Reporter::Report(0, "String Length Exceeded: %zu Max", limit);
         stop = i;
         return finish(-1);
       }
@@ -87,7 +87,7 @@ int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::
     if (c == '"' && !((flags & kTokenEscapes) && text[i - 1] == '\\')) {
       if (count >= limit) {
         CutToLimit(dest, limit);
-        Win32Error::Report(0, "String Length Exceeded: %zu Max", limit);
+        Reporter::Report(0, "String Length Exceeded: %zu Max", limit);
         stop = i;
         return finish(-1);
       }
@@ -101,7 +101,7 @@ int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::
     ++count;
   }
   if (count >= limit) CutToLimit(dest, limit);
-  Win32Error::Report(0, "Missing Ending \" for: %s", Printable(text, name).c_str());
+  Reporter::Report(0, "Missing Ending \" for: %s", Printable(text, name).c_str());
   stop = i;
   return finish(-1);
 }

@@ -8,7 +8,7 @@
 #include "platform/text_file.h"
 #include "services/program_info.h"
 #include "services/refused_file.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/parse_token.h"
 #include "settings/secret_settings.h"
 
@@ -53,12 +53,12 @@ int SettingsFile::WriteSettings() {
   FileLock cleanups;
   cleanups.LockDirectory(Directory(), FileLock::kWaitAsLongAsHeld);
   if (HostFileExists(path_) == 1 && SetHostAttributes(path_, kAttrNormal) != 0) {
-    Win32Error::Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
+    Reporter::Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
     return 0;
   }
   // Owner-only: the reset program's keys (often a login) are kept here.
   if (const int error = WriteTextFile(path_, Compose(), 0600); error != 0) {
-    if (!ReportRefusedFile(0, error, path_)) Win32Error::Report(0, "Failed to Write Control File: %s", path_.c_str());
+    if (!ReportRefusedFile(0, error, path_)) Reporter::Report(0, "Failed to Write Control File: %s", path_.c_str());
     return 0;
   }
   SetHostAttributes(path_, kAttrReadOnly);
@@ -70,7 +70,7 @@ int SettingsFile::ReadSettings() {
   failedLines_ = 0;
   std::string text;
   if (const int error = ReadWholeFile(path_, text); error != 0) {
-    if (!ReportRefusedFile(0, error, path_)) Win32Error::Report(0, "Failed to Open Control File: %s", path_.c_str());
+    if (!ReportRefusedFile(0, error, path_)) Reporter::Report(0, "Failed to Open Control File: %s", path_.c_str());
     return -2;
   }
   for (SectionSlot slot : kFileOrder) {
@@ -113,7 +113,7 @@ int SettingsFile::ReadLine(std::string_view line, bool& exit) {
     if (!first && pos == before) {
       const std::string_view rest = line.substr(pos);
       if (CharCount(rest) >= 3 && rest[1] != '/' && rest[2] != '/') {
-        Win32Error::Report(0, "Invalid command for header %s: %s", header_.c_str(), WithSecretsHidden(rest).c_str());
+        Reporter::Report(0, "Invalid command for header %s: %s", header_.c_str(), WithSecretsHidden(rest).c_str());
         result = -1;
       }
       break;

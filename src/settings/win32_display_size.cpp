@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/c_number.h"
 #include "settings/command_words.h"
 
@@ -108,11 +108,11 @@ int Win32DisplaySize::ParseCommands(std::string_view line, std::size_t& pos) {
     std::size_t p = SkipMark(line, pos + 3, '=');
     std::int32_t n = 0;
     if (!ParseCNumber(line, p, n)) {
-      Win32Error::Report(0, "Missing Display Position Array # Value");
+      Reporter::Report(0, "Missing Display Position Array # Value");
       return -2;
     }
     if (n < 0 || n >= kEntries) {
-      Win32Error::Report(0, "Invalid Display Position Array # (0-%d): %d", kEntries - 1, n);
+      Reporter::Report(0, "Invalid Display Position Array # (0-%d): %d", kEntries - 1, n);
       return -2;
     }
     p = SkipMark(line, p, '=');

@@ -27,7 +27,7 @@
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "services/program_info.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "session/help_document.h"
 #include "session/vellory2_session.h"
 #include "shell/command_ids.h"
@@ -240,8 +240,8 @@ StatusContent Win32Vellory::ComposeStatus() {
           {Text(ProgressLine(run.Current(), run.SourceLetter(), run.BackupLetter(), run.ControlFilePath())), text}};
   } else {
     c.right[1] = {{Text(run.ResultLine()), text}};
-    if (Win32Error::Pending())
-      c.right[2] = {{Text(Win32Error::Text()), kStatusRed}};
+    if (Reporter::Pending())
+      c.right[2] = {{Text(Reporter::Text()), kStatusRed}};
     else if (control.Valid())
       c.right[2] = {{Text(Format("Control File: \"%s\"", control.Path().c_str())), text}};
   }
@@ -253,7 +253,7 @@ void Win32Vellory::RefreshStatus() {
     session_.LogPendingMessage();
   } else {
     // A message taken here still fails the run it came from.
-    if (Win32Error::Pending() && session_.Controller().Running()) session_.Controller().NoteMessage();
+    if (Reporter::Pending() && session_.Controller().Running()) session_.Controller().NoteMessage();
     session_.TakePendingMessage([this](const std::string& text) { ShowError(text); });
   }
   if (status_ != nullptr) status_->update();
@@ -306,7 +306,7 @@ void Win32Vellory::TimerZero() {
   // Not during a run: a message then would fail it.
   if (update_ != nullptr && !run_->Running())
     if (const std::string refused = update_->TakeRefusal(); !refused.empty())
-      Win32Error::Message("%s", refused.c_str());
+      Reporter::Message("%s", refused.c_str());
   RefreshStatus();
 }
 
@@ -587,12 +587,12 @@ void Win32Vellory::OpenFile() {
   CommandProcessor& processor = session_.Processor();
   const std::optional<std::string> path = session_.Files().Drives().ToWindows(*chosen);
   if (!path) {
-    Win32Error::Message("File Not Found on a Drive Letter: \"%s\"", chosen->c_str());
+    Reporter::Message("File Not Found on a Drive Letter: \"%s\"", chosen->c_str());
   } else if (session_.Backup().control.IsControlFile(*path, session_.Backup().settings.source) == 1) {
     session_.Backup().commands.SetControlFile(*path);
   } else if (const std::string text = "<" + *path; CharCount(text) > kCommandFileTextChars) {
     // A cut name would read another file.
-    Win32Error::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandFileTextChars));
+    Reporter::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandFileTextChars));
   } else {
     const int result = processor.ProcessCommands(text);
     if (result == CommandProcessor::kExit) processor.SetExitAfterStart(true);
@@ -612,12 +612,12 @@ void Win32Vellory::OpenFile() {
 void Win32Vellory::ViewErrorLog() {
   const std::string& log = session_.Log().LogFileName();
   if (HostFileExists(log) != 1) {
-    Win32Error::Message("File Not Found: \"%s\"", log.c_str());
+    Reporter::Message("File Not Found: \"%s\"", log.c_str());
     return;
   }
   pid_t pid = 0;
   if (ShellOpen(log, session_.ProgramDirectoryPath(), &pid) != 0) {
-    Win32Error::Message("Execute %s Failed: \"%s\"", "Error Log", log.c_str());
+    Reporter::Message("Execute %s Failed: \"%s\"", "Error Log", log.c_str());
     return;
   }
   viewers_.push_back(pid);

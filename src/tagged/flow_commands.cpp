@@ -6,14 +6,14 @@
 #include <cstdio>
 
 #include "platform/text.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "tagged/win32_tagged_file.h"
 
 namespace v2 {
 
 namespace {
 
-constexpr int kTagged = Win32Error::kTaggedFile;
+constexpr int kTagged = Reporter::kTaggedFile;
 constexpr long kLastLoop = TaggedFileContext::kLoopCount - 1;
 
 enum Follow : unsigned {
@@ -72,15 +72,15 @@ std::string Rest(std::string_view text) { return std::string(TrimWhiteSpace(text
 void Win32TaggedFile::ReportAt(const TaggedFileContext& context, const char* format, ...) const {
   va_list args;
   va_start(args, format);
-  char message[Win32Error::kMaxText * 4 + 1];
+  char message[Reporter::kMaxText * 4 + 1];
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
   // The location belongs to this message only; never tack it onto an older one.
-  const bool own = !Win32Error::Pending();
-  Win32Error::Report(kTagged, "%s", message);
+  const bool own = !Reporter::Pending();
+  Reporter::Report(kTagged, "%s", message);
   if (own && context.HasFile()) {
-    Win32Error::SetContinue();
-    Win32Error::Report(kTagged, " at line %ld in \"%s\"", context.lastLineRead, context.fileName.c_str());
+    Reporter::SetContinue();
+    Reporter::Report(kTagged, " at line %ld in \"%s\"", context.lastLineRead, context.fileName.c_str());
   }
 }
 
@@ -96,7 +96,7 @@ bool Win32TaggedFile::ProcessLine(TaggedFileContext& context, std::string& line,
 
     flowCommand = true;
     if (!context.HasFile()) {
-      Win32Error::Report(kTagged, "%s", command->notInFile);
+      Reporter::Report(kTagged, "%s", command->notInFile);
       return false;
     }
     if (command->trackText != nullptr && tracking_.On()) {

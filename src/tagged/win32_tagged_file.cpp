@@ -5,7 +5,7 @@
 
 #include "platform/text.h"
 #include "services/refused_file.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/c_number.h"
 #include "settings/parse_token.h"
 #include "tagged/text_line_reader.h"
@@ -14,7 +14,7 @@ namespace v2 {
 
 namespace {
 
-constexpr int kTagged = Win32Error::kTaggedFile;
+constexpr int kTagged = Reporter::kTaggedFile;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -121,7 +121,7 @@ int Win32TaggedFile::Open(std::string_view text, TaggedFileContext& context) con
   if (hasAt) {
     const long start = atPart.empty() ? 1 : LineReference(context, atPart);
     if (start < 1) {
-      Win32Error::Report(kTagged, "Line Number < 1: %ld", start);
+      Reporter::Report(kTagged, "Line Number < 1: %ld", start);
       return -1;
     }
     context.startLine = context.endLine = context.currentLine = start;
@@ -130,20 +130,20 @@ int Win32TaggedFile::Open(std::string_view text, TaggedFileContext& context) con
       if (!toPart.empty()) {
         end = LineReference(context, toPart);
         if (end < 1) {
-          Win32Error::Report(kTagged, "Line Number < 1: %ld", end);
+          Reporter::Report(kTagged, "Line Number < 1: %ld", end);
           return -1;
         }
       } else {
         end = CountLines(context.fileName);
         if (end < 0) {
-          Win32Error::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
+          Reporter::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
           return -1;
         }
       }
       context.endLine = end;
     }
     if (context.startLine > context.endLine) {
-      Win32Error::Report(kTagged, "File Tag1>Tag2: %ld > %ld", context.startLine, context.endLine);
+      Reporter::Report(kTagged, "File Tag1>Tag2: %ld > %ld", context.startLine, context.endLine);
       return -1;
     }
     context.count = context.endLine - context.startLine + 1;
@@ -151,7 +151,7 @@ int Win32TaggedFile::Open(std::string_view text, TaggedFileContext& context) con
 
   const long lines = CountLines(context.fileName);
   if (lines < 0) {
-    Win32Error::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
+    Reporter::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
     return -1;
   }
   if (!hasAt) context.count = context.endLine = lines;
@@ -164,7 +164,7 @@ int Win32TaggedFile::Open(std::string_view text, TaggedFileContext& context) con
     long total = 0;
     if (used == 0 || SkipWhiteSpace(repeatPart, used) != repeatPart.size() || repeat < 1 ||
         __builtin_mul_overflow(context.count, repeat, &total)) {
-      Win32Error::Report(kTagged, "Invalid # in file=# format: \"%s=%s\"", context.fileName.c_str(),
+      Reporter::Report(kTagged, "Invalid # in file=# format: \"%s=%s\"", context.fileName.c_str(),
                          std::string(repeatPart).c_str());
       return -1;
     }
@@ -176,18 +176,18 @@ int Win32TaggedFile::Open(std::string_view text, TaggedFileContext& context) con
 bool Win32TaggedFile::ReadLine(TaggedFileContext& context, std::string& line) const {
   if (context.HasFile()) {
     if (context.currentLine < 1) {
-      Win32Error::Report(kTagged, "Invalid Line #: %ld: ", context.currentLine);
+      Reporter::Report(kTagged, "Invalid Line #: %ld: ", context.currentLine);
       return false;
     }
     // Opened afresh for every line: a file changed between lines is seen as changed.
     TextLineReader reader;
     if (!OpenLines(context.fileName, reader)) {
-      Win32Error::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
+      Reporter::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
       return false;
     }
     for (long n = 1; n <= context.currentLine; ++n) {
       if (!reader.Next(line)) {
-        Win32Error::Report(kTagged, "Invalid Line #: %ld: ", n);
+        Reporter::Report(kTagged, "Invalid Line #: %ld: ", n);
         return false;
       }
     }
@@ -233,7 +233,7 @@ std::size_t Win32TaggedFile::TagPrefixLength(std::string_view line) {
 long Win32TaggedFile::FindTag(const TaggedFileContext& context, std::string_view text, std::size_t nameLength) const {
   TextLineReader reader;
   if (!OpenLines(context.fileName, reader)) {
-    Win32Error::Report(kTagged, "Unable to Open File: \"%s\"", context.fileName.c_str());
+    Reporter::Report(kTagged, "Unable to Open File: \"%s\"", context.fileName.c_str());
     return 0;
   }
   const std::string_view tag = text.substr(0, nameLength);
@@ -244,7 +244,7 @@ long Win32TaggedFile::FindTag(const TaggedFileContext& context, std::string_view
     if (rest.front() == ':') rest.remove_prefix(1);
     if (StartsWithNoCase(rest, tag) && (rest.size() == tag.size() || EndsTagName(rest[tag.size()]))) return number;
   }
-  Win32Error::Report(kTagged, "Tag Not Found: %s", std::string(text).c_str());
+  Reporter::Report(kTagged, "Tag Not Found: %s", std::string(text).c_str());
   return 0;
 }
 
@@ -270,12 +270,12 @@ long Win32TaggedFile::LineReference(const TaggedFileContext& context, std::strin
     i += used;
   }
   if (value < 1) {
-    Win32Error::Report(kTagged, "Invalid Line #: %ld: ", value);
+    Reporter::Report(kTagged, "Invalid Line #: %ld: ", value);
     return -1;
   }
   i = SkipWhiteSpace(text, i);
   if (i < text.size()) {
-    Win32Error::Report(kTagged, "Invalid Tag Format at: %s", std::string(text.substr(i)).c_str());
+    Reporter::Report(kTagged, "Invalid Tag Format at: %s", std::string(text.substr(i)).c_str());
     return -1;
   }
   return value;

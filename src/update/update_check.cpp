@@ -7,7 +7,7 @@
 #include "platform/file_operations.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "update/sha256.h"
 
 namespace v2 {
@@ -202,17 +202,17 @@ int UpdateCheck::OpenWebSiteOrUpdate(const Opener& open) {
     if (!FileMatchesSha256(setupPath_, sha256_)) {
       Remove(setupPath_);
       status_ = kNoUpdate;
-      Win32Error::Report(0, "Failed Update Program Setup: %s", setupPath_.c_str());
+      Reporter::Report(0, "Failed Update Program Setup: %s", setupPath_.c_str());
       return -1;
     }
     if (open(setupPath_, directory_) != 0) {
-      Win32Error::Report(0, "Failed Update Program Setup: %s", setupPath_.c_str());
+      Reporter::Report(0, "Failed Update Program Setup: %s", setupPath_.c_str());
       return -1;
     }
     return 0;
   }
   if (open(homeUrl_, directory_) != 0) {
-    Win32Error::Report(0, "Failed URL Open: %s", homeUrl_.c_str());
+    Reporter::Report(0, "Failed URL Open: %s", homeUrl_.c_str());
     return -1;
   }
   return 0;

@@ -88,7 +88,7 @@ TEST_F(BackupCommandsTest, DeleteWithoutConfirmNeedsAncdFirst) {
   EXPECT_EQ(Settings().State(kDelete), 1);
   EXPECT_FALSE(Settings().allowNoConfirmDelete);
   EXPECT_EQ(stop, 0u);
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(Parse("COPY=Y DELETE=YN"), -1);  // words before the failure keep their effect
   EXPECT_EQ(Settings().State(kCopy), 1);
 }
@@ -113,7 +113,7 @@ TEST_F(BackupCommandsTest, DriveWords) {
       {"BACKUP=\xC3\xA9", "Invalid Backup Drive Letter: \xC3\xA9"},
   };
   for (const auto& [text, message] : failures) {
-    Win32Error::Discard();
+    Reporter::Discard();
     EXPECT_EQ(Parse(text), -2) << text;
     EXPECT_EQ(Pending(), message) << text;
     EXPECT_EQ(Settings().source, 'E') << text;
@@ -180,13 +180,13 @@ TEST_F(BackupCommandsTest, FileLoadsTheControlFile) {
 
   EXPECT_EQ(Parse("FILE=C:\\ctl\\missing.ini"), -2);
   EXPECT_EQ(Pending(), "Unable to open INI File: \"C:\\ctl\\missing.ini\"");
-  Win32Error::Discard();
+  Reporter::Discard();
 
   Write("C:\\ctl\\plain.ini", "hello\n");
   EXPECT_EQ(Parse("FILE=C:\\ctl\\plain.ini"), -2);
   EXPECT_EQ(Pending(), "Invalid INI Control file data: C:\\ctl\\plain.ini");
   EXPECT_FALSE(Control().Valid());
-  Win32Error::Discard();
+  Reporter::Discard();
 
   EXPECT_EQ(Parse("FILE=\"C:\\unclosed"), -2);
   EXPECT_TRUE(Pending().starts_with("Missing Ending \" for: ")) << Pending();
@@ -203,7 +203,7 @@ TEST_F(BackupCommandsTest, DexePath) {
 
   EXPECT_EQ(Parse("D.EXE=C:\\Nowhere"), -2);
   EXPECT_EQ(Pending(), "D.exe not found: \"C:\\Nowhere\\D.exe\"");
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(Parse("D.EXE=\\\\server\\share"), -2);
   EXPECT_EQ(Pending(), "Invalid D.exe path: \"\\\\server\\share\\D.exe\"");
   EXPECT_EQ(Control().DexePath(), "C:\\Tools\\D.exe");
@@ -277,13 +277,13 @@ TEST_F(BackupCommandsTest, SavedChoicesWhoseDriveIsAbsentAreWrittenBack) {
   Settings().SetAll(0);
   EXPECT_EQ(read({"[VELLORY2]", "SOURCE=H"}), -1);
   EXPECT_EQ(Pending(), "Invalid Source Drive Letter: H");
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(read({"BACKUP=K"}), -1);
   EXPECT_EQ(Pending(), "Invalid Backup Drive Letter: K");
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(read({"FILE=\"C:\\gone\\my ctl.ini\""}), -1);
   EXPECT_EQ(Pending(), "Unable to open INI File: \"C:\\gone\\my ctl.ini\"");
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(Settings().source, 'C');
   EXPECT_EQ(Settings().backup, ' ');
   EXPECT_FALSE(Control().Valid());
@@ -293,7 +293,7 @@ TEST_F(BackupCommandsTest, SavedChoicesWhoseDriveIsAbsentAreWrittenBack) {
 
   // A failed choice given again that fails again changes nothing.
   EXPECT_EQ(Parse("BACKUP=K"), -2);
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(section(), "[VELLORY2]\nSOURCE=H\nBACKUP=K\nALL=N\nFILE=\"C:\\gone\\my ctl.ini\"\n\n");
 
   // Each choice made since is written instead, even one equal to the value
@@ -327,7 +327,7 @@ TEST_F(BackupCommandsTest, SavedChoiceFailuresThatCountAsReplaced) {
       std::size_t pos = 0;
       fresh.commands.HandleSection(line, pos);
     }
-    Win32Error::Discard();
+    Reporter::Discard();
     EXPECT_EQ(fresh.commands.SavedChoiceFailures(), c.failures) << c.line;
     std::string out;
     fresh.commands.WriteSection(out);
@@ -343,7 +343,7 @@ TEST_F(BackupCommandsTest, SavedChoiceFailuresThatCountAsReplaced) {
     std::size_t pos = 0;
     fresh.commands.HandleSection(line, pos);
   }
-  Win32Error::Discard();
+  Reporter::Discard();
   std::size_t pos = 0;
   fresh.commands.ParseBackupCommands("EXECUTE BACKUP=E", pos);
   EXPECT_EQ(fresh.settings.backup, 'E');

@@ -81,10 +81,10 @@ TEST_F(BackupDrivesTest, CheckDriveLetterByKind) {
   EXPECT_EQ(drives_.CheckDriveLetter('c', kSourceDrive), 1);
   EXPECT_EQ(drives_.CheckDriveLetter('d', kSourceDrive), 0);  // present but unreadable
   EXPECT_EQ(Pending(), "Invalid Source Drive Letter: D");
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(drives_.CheckDriveLetter('z', kBackupDrive), 0);
   EXPECT_EQ(Pending(), "Invalid Backup Drive Letter: Z");
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(drives_.CheckDriveLetter('z', kAnyDrive), 0);
   EXPECT_EQ(Pending(), "Invalid Drive Letter: Z");
 }
@@ -117,7 +117,7 @@ TEST_F(BackupDrivesTest, RunDriveCheck) {
       {"no multiple drives", 'C', '*', "[Copy]", "", "No Backup Drive Letters Selected", ""},
   };
   for (const RunCase& c : cases) {
-    Win32Error::Discard();
+    Reporter::Discard();
     backup_.control.Allowed() = AllowedDrives{};
     ControlWith(c.headings, c.allowed);
     Settings().source = c.source;

@@ -242,7 +242,7 @@ TEST_F(RunControllerTest, FailuresEndTheRun) {
     EXPECT_EQ(engine_.events, c.events) << c.name;
     EXPECT_EQ(Pending(), c.message) << c.name;
     EXPECT_EQ(controller_.ResultLine(), c.result) << c.name;
-    Win32Error::Discard();
+    Reporter::Discard();
   }
 }
 
@@ -271,9 +271,9 @@ TEST_F(RunControllerTest, MessageTakenDuringTheRunStillFailsIt) {
   Choose('E', {0, 0, 0, 2, 0});
   ASSERT_TRUE(controller_.Execute(false));
   controller_.DoStep();
-  Win32Error::Message("Insufficient disk space");
+  Reporter::Message("Insufficient disk space");
   controller_.DoStep();
-  Win32Error::Discard();  // shown by the caller
+  Reporter::Discard();  // shown by the caller
   RunUntilWaiting();
   EXPECT_FALSE(controller_.Succeeded());
   EXPECT_EQ(controller_.ResultLine(), "Execute: Verify, Copy for Source C -> Backup E Failed!");

@@ -54,8 +54,8 @@ TEST_F(ArgumentTableTest, AcceptsAtMost126Tokens) {
 
   EXPECT_EQ(SplitCommandLine(Numbered(127), "q", table), -1);
   EXPECT_EQ(Pending(), "128 Arguements Exceeded for all Path\\FileNames after \"t127\"");
-  EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kQuillon);
-  Win32Error::Discard();
+  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kQuillon);
+  Reporter::Discard();
 
   // Also when the text ends right after the 127th token.
   std::string exact = Numbered(127);
@@ -80,7 +80,7 @@ TEST_F(ArgumentTableTest, TokensShareOneBuffer) {
   const std::string longer(4098, 'b');
   EXPECT_EQ(SplitCommandLine(half + " " + longer, "q", table), -1);
   EXPECT_TRUE(Pending().starts_with("String Length Exceeded: 4098 Max  Cmd: aaa")) << Pending();
-  Win32Error::Discard();
+  Reporter::Discard();
 
   // Characters, not bytes, are counted.
   const std::string wide = std::string(4097, 'c') + " " + [] {

@@ -585,7 +585,7 @@ TEST_F(EngineRunTest, DirectoriesBeyondThePathLimitAreReportedAndCounted) {
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
       // The path is cut with the message; its reason stands before it.
       EXPECT_EQ(messages_[i].rfind(c.messages[i], 0), 0u) << c.line << ": " << messages_[i];
-      EXPECT_EQ(messages_[i].size(), Win32Error::kMaxText) << c.line;
+      EXPECT_EQ(messages_[i].size(), Reporter::kMaxText) << c.line;
     }
     EXPECT_NE(Listed().find("top.txt"), std::string::npos) << c.line;
   }

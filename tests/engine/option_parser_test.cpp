@@ -345,7 +345,7 @@ class CountingReader final : public ExcludeListReader {
   int Read(std::string_view text, std::vector<std::string>& specs) override {
     seen.emplace_back(text);
     if (text == "<bad.lst") {
-      Win32Error::Report(Win32Error::kTaggedFile, "Unable to Open Input File: \"%s\"", "bad.lst");
+      Reporter::Report(Reporter::kTaggedFile, "Unable to Open Input File: \"%s\"", "bad.lst");
       return -1;
     }
     if (!text.starts_with('<')) return 0;
@@ -381,7 +381,7 @@ TEST_F(OptionParserTest, UnavailableReaderRefusesFileReferences) {
   EXPECT_EQ(parser.ReturnBits(), 32);
   EXPECT_TRUE(options.excludes.Empty());
   EXPECT_EQ(Pending(), "Exclude List File not available: \"<My List.lst\"");
-  EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kTaggedFile);
+  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kTaggedFile);
 }
 
 TEST_F(OptionParserTest, RelativeDatesFollowTheGregorianLeapRule) {

@@ -139,7 +139,7 @@ TEST_F(RunOptionsTest, BadPresetIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(result.returnCode, 16);
   EXPECT_FALSE(result.commandLineFailed);
   EXPECT_EQ(Pending(), "Environment Variable \"Vellory2CMD\" Error - Invalid option:  /X/L");
-  EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kQuillon);
+  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kQuillon);
   EXPECT_TRUE(options.subdirectories);
   EXPECT_FALSE(options.lowerCase);
 }
@@ -149,7 +149,7 @@ TEST_F(RunOptionsTest, FirstBadTokenStopsTheOptions) {
   EXPECT_EQ(result.returnCode, 16);
   EXPECT_TRUE(result.commandLineFailed);
   EXPECT_EQ(Pending(), "Command Line Error - Invalid option:  /x/-k /-K /L /W");
-  EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kQuillon);
+  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kQuillon);
   EXPECT_TRUE(options.subdirectories);  // read before the error
   EXPECT_EQ(options.confirm, 1);
   EXPECT_FALSE(options.lowerCase);

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/drive_table.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/position_preread.h"
 
 namespace v2::test {
@@ -22,7 +22,7 @@ GuiFixture::GuiFixture() {
                 "ASD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nABD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n\r\n"
                 "[Total Mkdir Copy Delete]\r\n\"?:\\Data\"\r\n");
   ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-  Win32Error::Discard();
+  Reporter::Discard();
   ui.SetAnswerer([this](const QtUserInterface::Question& question) {
     asked.push_back(question);
     return HeadlessUserInterface().Ask(question.text, question.title, question.buttons, question.icon);
@@ -37,7 +37,7 @@ GuiFixture::GuiFixture() {
 
 GuiFixture::~GuiFixture() {
   window.reset();
-  Win32Error::Discard();
+  Reporter::Discard();
 }
 
 std::string GuiFixture::DriveMap(const std::string& letters) const {

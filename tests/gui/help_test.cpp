@@ -16,7 +16,7 @@
 
 #include "dialogs/win32_help.h"
 #include "gui_fixture.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "session/help_document.h"
 #include "settings/help_search_history.h"
 #include "shell/help_topics.h"
@@ -130,7 +130,7 @@ void HelpTest::everyHelpCommandOpensItsTopic() {
   window.Command(id);
   QVERIFY(f.asked.empty());
   VerifyTopicShown(window.Help(), title);
-  QVERIFY(!Win32Error::Pending());
+  QVERIFY(!Reporter::Pending());
   // One window at most: the next topic comes up in the same one.
   QDialog* first = window.Help().Window();
   window.Command(cmd::kHelpCommandLine);
@@ -214,7 +214,7 @@ void HelpTest::srchLinesDifferingInCaseGiveOneEntry() {
   f.WriteHomeFile("Vellory2.ini", "[HELP]\r\nSRCH=Tagged\r\nSRCH=Backup\r\nsrch=BACKUP\r\n");
   Win32Vellory& window = f.Start("");
   QVERIFY(f.AskedContaining("INI File Parameter") == 0);
-  QVERIFY(Win32Error::Text().find("INI File Parameter") == std::string::npos);
+  QVERIFY(Reporter::Text().find("INI File Parameter") == std::string::npos);
   window.Command(cmd::kHelpHelpDisplay);
   QComboBox& box = *window.Help().SearchBox();
   QCOMPARE(box.count(), 2);
@@ -341,8 +341,8 @@ void HelpTest::saveAsWritesTheWholeText() {
   QCOMPARE(QString::fromStdString(TempDir::ReadFile(path)), expected);
 
   QVERIFY(!v.help->SaveTo(QString::fromStdString(dir.Path() + "/missing/help.txt")));
-  QVERIFY(Win32Error::Pending());
-  Win32Error::Discard();
+  QVERIFY(Reporter::Pending());
+  Reporter::Discard();
 }
 
 void HelpTest::printToPdfHoldsTheText() {

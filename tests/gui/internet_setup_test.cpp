@@ -12,7 +12,7 @@
 
 #include "dialogs/internet_setup_dialog.h"
 #include "gui_fixture.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "shell/command_ids.h"
 #include "shell/qt_internet_probe.h"
 #include "shell/status_bar.h"
@@ -136,9 +136,9 @@ void InternetSetupTest::checkBoxesAndButtons() {
 
   // Test Reset runs the reset directly: here the program is missing.
   qobject_cast<QPushButton*>(dialog.Control(8126))->click();
-  QCOMPARE(Win32Error::Text(), std::string("File Not Found: \"c:\\Marrowfield\\Voltmarsh\\Voltmarsh.exe\""));
+  QCOMPARE(Reporter::Text(), std::string("File Not Found: \"c:\\Marrowfield\\Voltmarsh\\Voltmarsh.exe\""));
   QVERIFY(!internet.ResetRequested());
-  Win32Error::Discard();
+  Reporter::Discard();
 
   qobject_cast<QPushButton*>(dialog.Control(8114))->click();  // defaults
   QCOMPARE(internet.DownProgram(), std::string());

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "gui_fixture.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "shell/command_ids.h"
 #include "shell/main_menus.h"
 
@@ -174,13 +174,13 @@ void MenusTest::statusBarOffShowsMessagesInABox() {
   Win32Vellory& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
   window.Command(cmd::kStatusBar);  // off
   f.asked.clear();
-  Win32Error::Report(0, "Something failed");
+  Reporter::Report(0, "Something failed");
   window.RefreshStatus();
   QCOMPARE(f.asked.size(), std::size_t{1});
   QCOMPARE(f.asked[0].title, std::string("Error"));
   QCOMPARE(f.asked[0].text, std::string("Something failed"));
   QCOMPARE(f.asked[0].icon, MessageIcon::Error);
-  QVERIFY(!Win32Error::Pending());
+  QVERIFY(!Reporter::Pending());
   window.RefreshStatus();
   QCOMPARE(f.asked.size(), std::size_t{1});  // once
 }

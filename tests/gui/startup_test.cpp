@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "gui_fixture.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "settings/position_preread.h"
 #include "shell/command_ids.h"
 #include "shell/status_bar.h"
@@ -64,7 +64,7 @@ void StartUpTest::exitAtStartClosesOrStays() {
     QTest::qWait(100);
     QVERIFY(!window.Destroyed());
     QVERIFY(window.isVisible());
-    QVERIFY(Win32Error::Text().find(" - ") != std::string::npos);
+    QVERIFY(Reporter::Text().find(" - ") != std::string::npos);
   }
 }
 
@@ -87,7 +87,7 @@ void StartUpTest::executeAtStartUnlessAnErrorCameFirst() {
   QCOMPARE(f.session->Controller().ResultLine().find("was Sucessful!") != std::string::npos, executes);
   QVERIFY(!window.Destroyed());
   QCOMPARE(f.session->Processor().ExecuteAtStart(), false);
-  if (!executes) QVERIFY(Win32Error::Text().find(" - Command Line Parameter") != std::string::npos);
+  if (!executes) QVERIFY(Reporter::Text().find(" - Command Line Parameter") != std::string::npos);
 }
 
 void StartUpTest::renamedExecutableTitleAndPositions() {
@@ -115,7 +115,7 @@ void StartUpTest::renamedExecutableTitleAndPositions() {
 void StartUpTest::missingControlFileIsReported() {
   GuiFixture f;
   Win32Vellory& window = f.Start("");
-  QCOMPARE(Win32Error::Text(), std::string("No Valid INI Control File Selected"));
+  QCOMPARE(Reporter::Text(), std::string("No Valid INI Control File Selected"));
   const StatusContent shown = window.Status().Content();
   QCOMPARE(shown.right[2].at(0).text, QString("No Valid INI Control File Selected"));
   QCOMPARE(shown.right[2].at(0).colour, kStatusRed);
@@ -185,7 +185,7 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
   GuiFixture f;
   f.WriteHomeFile("Vellory2.ini", "[LOG_ERRORS]\r\nEL\r\n");
   Win32Vellory& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
-  QVERIFY(!Win32Error::Pending());
+  QVERIFY(!Reporter::Pending());
   const auto errorRows = [&] {
     const std::string log = f.ReadHomeFile("vellory2_log.csv");
     int n = 0;
@@ -195,7 +195,7 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
     return n;
   };
   if (onStatusBar) {
-    Win32Error::Report(Win32Error::kTaggedFile, "Something failed");
+    Reporter::Report(Reporter::kTaggedFile, "Something failed");
     window.TimerZero();
     window.TimerZero();
     QCOMPARE(window.Status().Content().right[2].at(0).text, QString("Something failed"));
@@ -214,7 +214,7 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
     QCOMPARE(f.asked[0].title, std::string("Error"));
     QVERIFY2(f.asked[0].text.find("Vellory2.ini") != std::string::npos, f.asked[0].text.c_str());
   }
-  QVERIFY(!Win32Error::Pending());
+  QVERIFY(!Reporter::Pending());
   QCOMPARE(errorRows(), onStatusBar ? 1 : 0);
   QVERIFY(f.ReadHomeFile("vellory2_log.csv").find(",Stop,") != std::string::npos);
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "gui_fixture.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "shell/command_ids.h"
 #include "shell/main_menus.h"
 #include "shell/web_site_update.h"
@@ -73,7 +73,7 @@ void UpdateTest::verifiedPackageIsOfferedAndOpened() {
   QVERIFY(!item->isChecked());
   QVERIFY(!f.HomeFileExists("Vellory2_V2-99_Setup.deb"));
   QVERIFY(f.AskedContaining("Failed Update Program Setup: ") == 1 ||
-          QString::fromStdString(Win32Error::Text()).startsWith("Failed Update Program Setup: "));
+          QString::fromStdString(Reporter::Text()).startsWith("Failed Update Program Setup: "));
   ::unsetenv("VELLORY2_UPDATE_URL");
 }
 

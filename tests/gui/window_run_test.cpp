@@ -12,7 +12,7 @@
 #include "backup/run_list.h"
 #include "engine/engine_item_list.h"
 #include "gui_fixture.h"
-#include "services/win32_error.h"
+#include "services/reporter.h"
 #include "shell/command_ids.h"
 #include "shell/main_display.h"
 #include "shell/run_view.h"
@@ -172,7 +172,7 @@ void WindowRunTest::cancelWhileWaiting() {
   WAIT_RUN_END(f);
   QCOMPARE(f.session->Controller().ResultLine(),
            std::string("Execute: Verify, Copy for Source C -> Backup E Failed!"));
-  QVERIFY(Win32Error::Text().starts_with("CANCELLED: "));
+  QVERIFY(Reporter::Text().starts_with("CANCELLED: "));
   QVERIFY(!Exists(f, "e/Data/a.txt"));
   QVERIFY(!window.View().Widget()->isVisible());
   // A later run is not cancelled by what ended this one.
@@ -308,14 +308,14 @@ void WindowRunTest::fileOpenLoadsAControlFileOrRunsCommands() {
   QVERIFY(f.session->Controller().ResultLine().empty());
   QTRY_VERIFY(!f.session->Controller().ResultLine().empty());
   WAIT_RUN_END(f);
-  QVERIFY2(f.session->Controller().Succeeded(), (f.session->Controller().ResultLine() + " / " + Win32Error::Text()).c_str());
+  QVERIFY2(f.session->Controller().Succeeded(), (f.session->Controller().ResultLine() + " / " + Reporter::Text()).c_str());
   QVERIFY(Exists(f, "e/Data/a.txt"));
 
   // A file outside every drive letter is refused with a message.
   answer = f.home + "/elsewhere.txt";
   f.dir.WriteFile("home/elsewhere.txt", "EXIT\r\n");
   window.Command(cmd::kOpen);
-  QVERIFY(Win32Error::Text().find("elsewhere.txt") != std::string::npos);
+  QVERIFY(Reporter::Text().find("elsewhere.txt") != std::string::npos);
   QVERIFY(!f.session->Processor().ExitAfterStart());
 }
 

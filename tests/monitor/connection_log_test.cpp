@@ -50,10 +50,10 @@ TEST_F(ConnectionLogTest, ResetEmptiesFileWhileOn) {
 
 TEST_F(ConnectionLogTest, ErrorRowsCarryTheCaptionOnly) {
   monitor.MonitorTick(ConnectionMonitor::kLogOn);
-  Win32Error::Message("plain");
+  Reporter::Message("plain");
   EXPECT_EQ(monitor.MonitorTick(ConnectionMonitor::kErrorRowIfKind), 1);
-  Win32Error::Discard();
-  Win32Error::Report(Win32Error::kQuillon, "Cannot copy onto itself");
+  Reporter::Discard();
+  Reporter::Report(Reporter::kQuillon, "Cannot copy onto itself");
   EXPECT_EQ(monitor.MonitorTick(ConnectionMonitor::kErrorRowIfKind), 1);
   EXPECT_EQ(LogText(),
             "Date,Time,Day,Type,LAN,Internet\r\n12/5/26,10:53:01 AM,Sa,Start,?,?\r\n"
@@ -82,7 +82,7 @@ TEST_F(ConnectionLogTest, EventRows) {
 }
 
 TEST_F(ConnectionLogTest, OffWritesNothing) {
-  Win32Error::Report(Win32Error::kQuillon, "x");
+  Reporter::Report(Reporter::kQuillon, "x");
   EXPECT_EQ(monitor.MonitorTick(ConnectionMonitor::kErrorRow), 1);
   struct stat st {};
   EXPECT_NE(::stat((dir.Path() + "/vellory2_log.csv").c_str(), &st), 0);
@@ -97,10 +97,10 @@ TEST_F(ConnectionLogTest, DateFormatFollowsTheClockFlags) {
 TEST_F(ConnectionLogTest, OpenFailureContinuesThePendingMessageAndRetries) {
   Win32LogErrors broken(dateTime, clock, dir.Path() + "/missing-dir");
   ConnectionMonitor m(broken, internet);
-  Win32Error::Report(Win32Error::kQuillon, "Oops");
+  Reporter::Report(Reporter::kQuillon, "Oops");
   EXPECT_EQ(m.MonitorTick(ConnectionMonitor::kLogOn), 0);
-  EXPECT_EQ(Win32Error::Text(), "Oops Failed Error Log File Open: " + dir.Path() + "/missing-dir/vellory2_log.csv");
-  EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kQuillon);
+  EXPECT_EQ(Reporter::Text(), "Oops Failed Error Log File Open: " + dir.Path() + "/missing-dir/vellory2_log.csv");
+  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kQuillon);
   EXPECT_EQ(broken.LoggedMode(), 0);
 
   dir.MakeDir("missing-dir");
@@ -110,9 +110,9 @@ TEST_F(ConnectionLogTest, OpenFailureContinuesThePendingMessageAndRetries) {
 
 TEST_F(ConnectionLogTest, ALogThatIsAFifoIsAnOpenFailureNotAWait) {
   const test::Fifo fifo(dir.Path() + "/vellory2_log.csv");
-  Win32Error::Report(Win32Error::kQuillon, "Oops");
+  Reporter::Report(Reporter::kQuillon, "Oops");
   EXPECT_EQ(monitor.MonitorTick(ConnectionMonitor::kLogOn), 0);
-  EXPECT_EQ(Win32Error::Text(), "Oops Failed Error Log File Open: " + fifo.Path());
+  EXPECT_EQ(Reporter::Text(), "Oops Failed Error Log File Open: " + fifo.Path());
   EXPECT_FALSE(fifo.Released());
 }
 

@@ -44,7 +44,7 @@ TEST_F(InternetCommandTest, NumbersRangesAndMessages) {
       {"EU 2", -2, "Missing EU# Value", 60000, 600000},
   };
   for (const auto& c : cases) {
-    Win32Error::Discard();
+    Reporter::Discard();
     internet.LoadDefaults();
     EXPECT_EQ(Parse(c.line), c.result) << c.line;
     EXPECT_EQ(Pending(), c.message) << c.line;

@@ -1,4 +1,4 @@
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 #include <cerrno>
 #include <string>
@@ -11,36 +11,36 @@ namespace {
 using ErrorTest = test::PendingMessageTest;
 
 TEST_F(ErrorTest, FirstReportWinsButLaterKindReplacesCaption) {
-  Win32Error::Report(Win32Error::kTaggedFile, "first %d", 1);
-  Win32Error::Report(Win32Error::kQuillon, "second");
-  EXPECT_EQ(Win32Error::Text(), "first 1");
-  EXPECT_EQ(Win32Error::ErrorKind(), 10);
-  EXPECT_EQ(Win32Error::Caption(), "Quillon2 Error");
+  Reporter::Report(Reporter::kTaggedFile, "first %d", 1);
+  Reporter::Report(Reporter::kQuillon, "second");
+  EXPECT_EQ(Reporter::Text(), "first 1");
+  EXPECT_EQ(Reporter::ErrorKind(), 10);
+  EXPECT_EQ(Reporter::Caption(), "Quillon2 Error");
 }
 
 TEST_F(ErrorTest, ContinueFlagExtendsAndKeepsKind) {
-  Win32Error::Report(Win32Error::kQuillon, "Command Line Error - ");
-  Win32Error::SetContinue();
-  Win32Error::Report(Win32Error::kPlain, "bad /X");
-  EXPECT_EQ(Win32Error::Text(), "Command Line Error - bad /X");
-  EXPECT_EQ(Win32Error::ErrorKind(), 10);
-  EXPECT_FALSE(Win32Error::ContinueFlag());
+  Reporter::Report(Reporter::kQuillon, "Command Line Error - ");
+  Reporter::SetContinue();
+  Reporter::Report(Reporter::kPlain, "bad /X");
+  EXPECT_EQ(Reporter::Text(), "Command Line Error - bad /X");
+  EXPECT_EQ(Reporter::ErrorKind(), 10);
+  EXPECT_FALSE(Reporter::ContinueFlag());
 }
 
 TEST_F(ErrorTest, MessageWithoutContinueClearsKindEvenWhenNotAppended) {
-  Win32Error::Report(Win32Error::kLinkedList, "Insufficient Memory");
-  Win32Error::Message("later");
-  EXPECT_EQ(Win32Error::Text(), "Insufficient Memory");
-  EXPECT_EQ(Win32Error::ErrorKind(), 0);
-  EXPECT_EQ(Win32Error::Caption(), "");
+  Reporter::Report(Reporter::kLinkedList, "Insufficient Memory");
+  Reporter::Message("later");
+  EXPECT_EQ(Reporter::Text(), "Insufficient Memory");
+  EXPECT_EQ(Reporter::ErrorKind(), 0);
+  EXPECT_EQ(Reporter::Caption(), "");
 }
 
 TEST_F(ErrorTest, MessageWithContinueKeepsKind) {
-  Win32Error::Report(Win32Error::kTaggedFile, "Bad");
-  Win32Error::SetContinue();
-  Win32Error::Message(" - Command Line Parameter");
-  EXPECT_EQ(Win32Error::Text(), "Bad - Command Line Parameter");
-  EXPECT_EQ(Win32Error::ErrorKind(), 9);
+  Reporter::Report(Reporter::kTaggedFile, "Bad");
+  Reporter::SetContinue();
+  Reporter::Message(" - Command Line Parameter");
+  EXPECT_EQ(Reporter::Text(), "Bad - Command Line Parameter");
+  EXPECT_EQ(Reporter::ErrorKind(), 9);
 }
 
 TEST_F(ErrorTest, Captions) {
@@ -61,53 +61,53 @@ TEST_F(ErrorTest, Captions) {
                {11, "GetLastError"},
                {12, ""},
                {-1, ""}};
-  for (const auto& c : cases) EXPECT_EQ(Win32Error::CaptionOf(c.kind), c.caption) << c.kind;
+  for (const auto& c : cases) EXPECT_EQ(Reporter::CaptionOf(c.kind), c.caption) << c.kind;
 }
 
 TEST_F(ErrorTest, SystemKindAddsErrnoText) {
   errno = ENOENT;
-  Win32Error::Report(Win32Error::kSystem, "OpenClipboard");
-  EXPECT_EQ(Win32Error::Text(), "OpenClipboard: No such file or directory");
-  EXPECT_EQ(Win32Error::Caption(), "GetLastError");
+  Reporter::Report(Reporter::kSystem, "OpenClipboard");
+  EXPECT_EQ(Reporter::Text(), "OpenClipboard: No such file or directory");
+  EXPECT_EQ(Reporter::Caption(), "GetLastError");
 
-  Win32Error::Discard();
+  Reporter::Discard();
   errno = EACCES;
-  Win32Error::Report(Win32Error::kSystem, nullptr);
-  EXPECT_EQ(Win32Error::Text(), "Permission denied");
+  Reporter::Report(Reporter::kSystem, nullptr);
+  EXPECT_EQ(Reporter::Text(), "Permission denied");
 }
 
 TEST_F(ErrorTest, SystemKindWithoutTextForCode) {
   errno = 98765;
   const char* empty = "";  // an empty format means no text of its own
-  Win32Error::Report(Win32Error::kSystem, empty);
-  EXPECT_EQ(Win32Error::Text(), "Unknown error!");
+  Reporter::Report(Reporter::kSystem, empty);
+  EXPECT_EQ(Reporter::Text(), "Unknown error!");
 }
 
 TEST_F(ErrorTest, PendingTextCutAt255Characters) {
   const std::string long_text(300, 'x');
-  Win32Error::Report(0, "%s", long_text.c_str());
-  EXPECT_EQ(Win32Error::Text(), std::string(255, 'x'));
+  Reporter::Report(0, "%s", long_text.c_str());
+  EXPECT_EQ(Reporter::Text(), std::string(255, 'x'));
 
-  Win32Error::SetContinue();
-  Win32Error::Report(0, "more");
-  EXPECT_EQ(Win32Error::Text().size(), 255u);
+  Reporter::SetContinue();
+  Reporter::Report(0, "more");
+  EXPECT_EQ(Reporter::Text().size(), 255u);
 }
 
 TEST_F(ErrorTest, CutNeverSplitsACharacter) {
   std::string text(254, 'a');
   text += "\xC3\xA9\xC3\xA9";  // two two-byte characters: 256 characters in all
-  Win32Error::Report(0, "%s", text.c_str());
-  EXPECT_EQ(Win32Error::Text(), std::string(254, 'a') + "\xC3\xA9");
+  Reporter::Report(0, "%s", text.c_str());
+  EXPECT_EQ(Reporter::Text(), std::string(254, 'a') + "\xC3\xA9");
 }
 
 TEST_F(ErrorTest, DiscardClearsEverything) {
-  Win32Error::Report(Win32Error::kQuillon, "x");
-  Win32Error::SetContinue();
-  Win32Error::Discard();
-  EXPECT_FALSE(Win32Error::Pending());
-  EXPECT_EQ(Win32Error::ErrorKind(), 0);
-  EXPECT_EQ(Win32Error::Caption(), "");
-  EXPECT_FALSE(Win32Error::ContinueFlag());
+  Reporter::Report(Reporter::kQuillon, "x");
+  Reporter::SetContinue();
+  Reporter::Discard();
+  EXPECT_FALSE(Reporter::Pending());
+  EXPECT_EQ(Reporter::ErrorKind(), 0);
+  EXPECT_EQ(Reporter::Caption(), "");
+  EXPECT_FALSE(Reporter::ContinueFlag());
 }
 
 }  // namespace

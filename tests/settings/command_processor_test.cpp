@@ -21,7 +21,7 @@ class FakeGroup : public SectionOwner {
   int ParseCommands(std::string_view line, std::size_t& pos) override {
     log_.push_back(name_);
     if (!line.substr(pos).starts_with(word_)) return 0;
-    if (result_ < 0) Win32Error::Report(0, "%s failed", name_.c_str());
+    if (result_ < 0) Reporter::Report(0, "%s failed", name_.c_str());
     pos += word_.size();
     return result_;
   }
@@ -118,7 +118,7 @@ TEST_F(ProcessorTest, CommandTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Win32Error::Discard();
+    Reporter::Discard();
     EXPECT_EQ(processor.ProcessCommands(c.text), c.result);
     EXPECT_EQ(Pending(), c.message);
   }
@@ -202,7 +202,7 @@ TEST_F(ProcessorTest, FileLines) {
   EXPECT_FALSE(options.StatusBarShown());
   EXPECT_FALSE(options.BeepOnInput());
 
-  Win32Error::Discard();
+  Reporter::Discard();
   file.lines = {"SD", "EXIT", "xyz"};
   EXPECT_EQ(fromFile.ProcessCommands("<cmds.txt"), 1);
   EXPECT_TRUE(options.StatusBarShown());

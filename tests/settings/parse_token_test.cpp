@@ -41,13 +41,13 @@ TEST_F(TokenTest, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Win32Error::Discard();
+    Reporter::Discard();
     std::string token = "junk";
     std::size_t end = 999;
     EXPECT_EQ(ParseToken(c.text, &end, token, c.separators, kCommandCapacity, c.flags), c.result);
     EXPECT_EQ(token, c.token);
     EXPECT_EQ(end, c.end);
-    EXPECT_EQ(Win32Error::Text(), c.message);
+    EXPECT_EQ(Reporter::Text(), c.message);
   }
 }
 
@@ -80,16 +80,16 @@ TEST_F(TokenTest, UnquotedLimitEdges) {
   // limit - 1 characters fit.
   EXPECT_EQ(ParseToken(std::string(8195, 'x'), &end, token, kCommandSeparators, 8196, 0), 0);
   EXPECT_EQ(token.size(), 8195u);
-  EXPECT_FALSE(Win32Error::Pending());
+  EXPECT_FALSE(Reporter::Pending());
 
   // Exactly the limit: reported with the limit, cut to limit - 1.
   EXPECT_EQ(ParseToken(std::string(8196, 'x'), &end, token, kCommandSeparators, 8196, 0), -1);
-  EXPECT_EQ(Win32Error::Text(), "String Length Exceeded: 8196 Max");
+  EXPECT_EQ(Reporter::Text(), "String Length Exceeded: 8196 Max");
   EXPECT_EQ(token.size(), 8195u);
   EXPECT_EQ(end, 8196u);
 
   // Longer, followed by more text: stops at the character past the limit.
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(ParseToken(std::string(20, 'x') + " y", &end, token, kCommandSeparators, 10, 0), -1);
   EXPECT_EQ(token, std::string(9, 'x'));
   EXPECT_EQ(end, 10u);
@@ -101,16 +101,16 @@ TEST_F(TokenTest, QuotedLimitEdges) {
   // 8200 characters without a closing quote: the first 8195 are kept.
   EXPECT_EQ(ParseToken("\"" + std::string(8200, 'q'), &end, token, kCommandSeparators, 8196, 0), -1);
   EXPECT_EQ(token.size(), 8195u);
-  EXPECT_EQ(Win32Error::Text().substr(0, 22), "Missing Ending \" for: ");
+  EXPECT_EQ(Reporter::Text().substr(0, 22), "Missing Ending \" for: ");
 
   // Closing quote right after limit characters.
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(ParseToken("\"" + std::string(10, 'q') + "\"", &end, token, kCommandSeparators, 10, 0), -1);
-  EXPECT_EQ(Win32Error::Text(), "String Length Exceeded: 10 Max");
+  EXPECT_EQ(Reporter::Text(), "String Length Exceeded: 10 Max");
   EXPECT_EQ(token, std::string(9, 'q'));
 
   // Closing quote after limit - 1 characters is fine.
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(ParseToken("\"" + std::string(9, 'q') + "\"", &end, token, kCommandSeparators, 10, 0), 0);
   EXPECT_EQ(token, std::string(9, 'q'));
 }

@@ -24,7 +24,7 @@ TEST_F(PreReadTest, ReadsOnlyThePositionsSectionSilently) {
   EXPECT_EQ(positions.Position(2), (WindowRect{5, 6, 7, 8}));
   EXPECT_TRUE(positions.Position(1).Empty());
   EXPECT_TRUE(positions.Position(3).Empty());
-  EXPECT_FALSE(Win32Error::Pending());
+  EXPECT_FALSE(Reporter::Pending());
 }
 
 TEST_F(PreReadTest, FileNamedAfterTheExecutable) {
@@ -47,9 +47,9 @@ TEST_F(PreReadTest, MissingFileAndBadEntryNumber) {
   HeadlessUserInterface ui;
   Win32DisplaySize positions(ui);
   PreReadPositions(positions, dir.Path() + "/none.ini");
-  EXPECT_FALSE(Win32Error::Pending());
+  EXPECT_FALSE(Reporter::Pending());
   PreReadPositions(positions, dir.WriteFile("p.ini", "[DISPLAY_POSITIONS]\nPos16=1,2,3,4\n"));
-  EXPECT_EQ(Win32Error::Text(), "Invalid Display Position Array # (0-15): 16");
+  EXPECT_EQ(Reporter::Text(), "Invalid Display Position Array # (0-15): 16");
 }
 
 // The engine on its own takes the sort order the window saved.
@@ -62,7 +62,7 @@ TEST_F(PreReadTest, OneSectionOfAnotherOwner) {
   Win32Options options;
   PreReadSection(options, file);
   EXPECT_EQ(options.SortOrder(), "-S");
-  EXPECT_FALSE(Win32Error::Pending());
+  EXPECT_FALSE(Reporter::Pending());
 }
 
 }  // namespace

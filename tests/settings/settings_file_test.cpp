@@ -38,7 +38,7 @@ class FakeOwner : public SectionOwner {
         pos += 4;
         return 1;
       } else if (StartsWithNoCase(rest, "BAD")) {
-        Win32Error::Report(0, "bad word");
+        Reporter::Report(0, "bad word");
         return -2;
       } else {
         return result;
@@ -79,7 +79,7 @@ TEST_F(SettingsFileTest, WritesHeaderAndSectionsInOrderReadOnlyWithCrLf) {
 
   // A second write goes through the read-only protection.
   EXPECT_EQ(file.WriteSettings(), 1);
-  EXPECT_FALSE(Win32Error::Pending());
+  EXPECT_FALSE(Reporter::Pending());
 }
 
 TEST_F(SettingsFileTest, OnlyTheOwnerMayReadItWhateverTheUmask) {
@@ -111,14 +111,14 @@ TEST_F(SettingsFileTest, ReadsEachLineToTheActiveSection) {
   EXPECT_EQ(datetime.seen, (std::vector<std::string>{"TWO", "ONE"}));
   // [OPTIONS] after [HELP] leaves [HELP] active too.
   EXPECT_EQ(help.seen, (std::vector<std::string>{"TWO", "HLP"}));
-  EXPECT_FALSE(Win32Error::Pending());
+  EXPECT_FALSE(Reporter::Pending());
 }
 
 TEST_F(SettingsFileTest, UnknownHeaderAndTextReported) {
   SettingsFile file(registry, Write("[FOO]\nONE\n[OPTIONS]\nONE xyz\nab\nONE //comment\nONE a/bc\n"));
   EXPECT_LT(file.ReadSettings(), 0);
   // The first report wins; later ones do not replace its text.
-  EXPECT_EQ(Win32Error::Text(), "Invalid command for header [FOO]: [FOO]");
+  EXPECT_EQ(Reporter::Text(), "Invalid command for header [FOO]: [FOO]");
   // The ONE under [FOO] reaches nobody.
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE", "ONE", "ONE"}));
 }
@@ -137,10 +137,10 @@ TEST_F(SettingsFileTest, EachUnrecognisedTextReportedWithItsHeader) {
       {"ONE abc/", "Invalid command for header [OPTIONS]: abc/"},
   };
   for (const auto& c : cases) {
-    Win32Error::Discard();
+    Reporter::Discard();
     SettingsFile file(registry, Write(std::string("[OPTIONS]\n") + c.line + "\n"));
     const int result = file.ReadSettings();
-    EXPECT_EQ(Win32Error::Text(), c.message) << c.line;
+    EXPECT_EQ(Reporter::Text(), c.message) << c.line;
     EXPECT_EQ(result < 0, *c.message != '\0') << c.line;
   }
 }
@@ -161,14 +161,14 @@ TEST_F(SettingsFileTest, ExitUnderAnotherSectionIsNotAnExit) {
 TEST_F(SettingsFileTest, OwnerErrorMakesResultNegativeAndReadingGoesOn) {
   SettingsFile file(registry, Write("[OPTIONS]\nBAD\nONE\n"));
   EXPECT_LT(file.ReadSettings(), 0);
-  EXPECT_EQ(Win32Error::Text(), "bad word");
+  EXPECT_EQ(Reporter::Text(), "bad word");
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
 }
 
 TEST_F(SettingsFileTest, MissingFileReported) {
   SettingsFile file(registry, dir.Path() + "/none.ini");
   EXPECT_EQ(file.ReadSettings(), -2);
-  EXPECT_EQ(Win32Error::Text(), "Failed to Open Control File: " + dir.Path() + "/none.ini");
+  EXPECT_EQ(Reporter::Text(), "Failed to Open Control File: " + dir.Path() + "/none.ini");
 }
 
 TEST_F(SettingsFileTest, FailedWriteReported) {
@@ -176,7 +176,7 @@ TEST_F(SettingsFileTest, FailedWriteReported) {
   const std::string path = dir.MakeDir("Vellory2.ini");
   SettingsFile file(registry, path);
   EXPECT_EQ(file.WriteSettings(), 0);
-  EXPECT_EQ(Win32Error::Text(), "Failed to Write Control File: " + path);
+  EXPECT_EQ(Reporter::Text(), "Failed to Write Control File: " + path);
 }
 
 TEST_F(SettingsFileTest, AFifoDeviceOrHugeFileIsRefusedByName) {
@@ -194,10 +194,10 @@ TEST_F(SettingsFileTest, AFifoDeviceOrHugeFileIsRefusedByName) {
       {huge, "File Too Large (over 64 MB): \"" + huge + "\""},
   };
   for (const auto& c : cases) {
-    Win32Error::Discard();
+    Reporter::Discard();
     SettingsFile file(registry, c.path);
     EXPECT_EQ(file.ReadSettings(), -2) << c.path;
-    EXPECT_EQ(Win32Error::Text(), c.message);
+    EXPECT_EQ(Reporter::Text(), c.message);
   }
   EXPECT_FALSE(fifo.Released()) << "the reader waited on the FIFO";
 }
@@ -206,7 +206,7 @@ TEST_F(SettingsFileTest, AFifoInTheFilesPlaceIsNotReplaced) {
   const test::Fifo fifo(dir.Path() + "/Vellory2.ini");
   SettingsFile file(registry, fifo.Path());
   EXPECT_EQ(file.WriteSettings(), 0);
-  EXPECT_EQ(Win32Error::Text(), "Not a Regular File: \"" + fifo.Path() + "\"");
+  EXPECT_EQ(Reporter::Text(), "Not a Regular File: \"" + fifo.Path() + "\"");
   struct stat st {};
   ASSERT_EQ(::lstat(fifo.Path().c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -218,7 +218,7 @@ TEST_F(SettingsFileTest, LongLinesReadInPieces) {
   SettingsFile file(registry, Write("[OPTIONS]\n" + longLine + "ONE\n"));
   file.ReadSettings();
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
-  EXPECT_EQ(Win32Error::Text().substr(0, 40), "Invalid command for header [OPTIONS]: xx");
+  EXPECT_EQ(Reporter::Text().substr(0, 40), "Invalid command for header [OPTIONS]: xx");
 }
 
 // Left by a killed write: removed at the next start, and only that.
@@ -247,7 +247,7 @@ TEST_F(SettingsFileTest, LeftoverTemporaryFilesRemovedAndNothingElse) {
   EXPECT_TRUE(fs::is_symlink(dir.Path() + "/Vellory2.ini.v2tmp-Lnk123"));
   EXPECT_EQ(test::TempDir::ReadFile(target), "mine");
   EXPECT_EQ(test::TempDir::ReadFile(settings), "[OPTIONS]\n");
-  EXPECT_FALSE(Win32Error::Pending());
+  EXPECT_FALSE(Reporter::Pending());
 }
 
 // A temporary file of a write under way in another program is no leftover:

@@ -144,7 +144,7 @@ TEST_F(DisplaySizeTest, BadEntryNumbers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    Win32Error::Discard();
+    Reporter::Discard();
     EXPECT_EQ(Parse(c.line), -2);
     EXPECT_EQ(Pending(), c.message);
   }

@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 namespace v2::test {
 
 class PendingMessageTest : public ::testing::Test {
  protected:
-  void SetUp() override { Win32Error::Discard(); }
-  void TearDown() override { Win32Error::Discard(); }
-  static std::string Pending() { return Win32Error::Text(); }
+  void SetUp() override { Reporter::Discard(); }
+  void TearDown() override { Reporter::Discard(); }
+  static std::string Pending() { return Reporter::Text(); }
 };
 
 }  // namespace v2::test

@@ -53,7 +53,7 @@ TEST_F(LineRangeTest, PlainTextAndErrors) {
   EXPECT_EQ(Pending(), "");
   EXPECT_EQ(range.Open("<C:\\list.txt@2:1"), -1);
   EXPECT_EQ(Pending(), "File Tag1>Tag2: 2 > 1");
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(range.Open("<C:\\none.txt"), -1);
   EXPECT_EQ(Pending(), "Unable to Open Input File: \"C:\\none.txt\"");
   std::string line;
@@ -72,14 +72,14 @@ TEST_F(LineRangeTest, FifoAndHugeFilesAreRefusedByName) {
       {"<C:\\huge.txt", "File Too Large (over 64 MB): \"C:\\huge.txt\""},
   };
   for (const auto& c : cases) {
-    Win32Error::Discard();
+    Reporter::Discard();
     TaggedLineRange range(tagged_);
     EXPECT_EQ(range.Open(c.text), -1) << c.text;
     EXPECT_EQ(Pending(), c.message);
-    EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kTaggedFile);
+    EXPECT_EQ(Reporter::ErrorKind(), Reporter::kTaggedFile);
   }
   // Command files are read the same way.
-  Win32Error::Discard();
+  Reporter::Discard();
   EXPECT_EQ(RunAll("<C:\\fifo.txt").result, -1);
   EXPECT_EQ(Pending(), "Not a Regular File: \"C:\\fifo.txt\"");
   EXPECT_FALSE(fifo.Released()) << "a reader waited on the FIFO";

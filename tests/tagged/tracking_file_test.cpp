@@ -83,7 +83,7 @@ TEST_F(TrackingFileTest, UnwritablePathIsReported) {
   tracking_.Start(false);
   EXPECT_EQ(tracking_.Write(Context("C:\\a.txt", 2), "x"), 1);
   EXPECT_EQ(Pending(), "Unable to open File Tracking file: \"" + dir_.Path() + "\"");
-  EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kTaggedFile);
+  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kTaggedFile);
 }
 
 TEST_F(TrackingFileTest, AFifoIsRefusedWithoutWaitingForAReader) {
@@ -92,7 +92,7 @@ TEST_F(TrackingFileTest, AFifoIsRefusedWithoutWaitingForAReader) {
   tracking_.Start(true);
   EXPECT_EQ(tracking_.Write(Context("C:\\a.txt", 2), "x"), 1);
   EXPECT_EQ(Pending(), "Not a Regular File: \"" + fifo.Path() + "\"");
-  EXPECT_EQ(Win32Error::ErrorKind(), Win32Error::kTaggedFile);
+  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kTaggedFile);
   EXPECT_FALSE(fifo.Released());
 }
 

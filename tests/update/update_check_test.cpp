@@ -221,7 +221,7 @@ TEST_F(UpdateCheckTest, CommandFailures) {
 
   EXPECT_EQ(check.OpenWebSiteOrUpdate(failing), -1);
   EXPECT_EQ(Pending(), "Failed Update Program Setup: " + SetupPath("2-99"));
-  Win32Error::Discard();
+  Reporter::Discard();
 
   // Changed after it was offered: never opened, gone, and the offer withdrawn.
   dir.WriteFile("Vellory2_V2-99_Setup.deb", "tampered");
@@ -230,7 +230,7 @@ TEST_F(UpdateCheckTest, CommandFailures) {
   EXPECT_EQ(Pending(), "Failed Update Program Setup: " + SetupPath("2-99"));
   EXPECT_FALSE(fs::exists(SetupPath("2-99")));
   EXPECT_EQ(check.Status(), UpdateCheck::kNoUpdate);
-  Win32Error::Discard();
+  Reporter::Discard();
 
   EXPECT_EQ(check.OpenWebSiteOrUpdate(failing), -1);
   EXPECT_EQ(Pending(), "Failed URL Open: " + kHome);

@@ -1,4 +1,4 @@
-#include "services/win32_error.h"
+#include "services/reporter.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -10,15 +10,15 @@
 
 namespace v2 {
 
-std::string Win32Error::text_;
-int Win32Error::kind_ = 0;
-std::string Win32Error::caption_;
-bool Win32Error::continue_ = false;
+std::string Reporter::text_;
+int Reporter::kind_ = 0;
+std::string Reporter::caption_;
+bool Reporter::continue_ = false;
 
 namespace {
 
 // The local buffer holds 255 characters, like the pending text.
-void CutLocal(std::string& text) { CutToChars(text, Win32Error::kMaxText); }
+void CutLocal(std::string& text) { CutToChars(text, Reporter::kMaxText); }
 
 }  // namespace
 
@@ -33,14 +33,14 @@ const char* SystemText(int code) {
 #endif
 }
 
-std::string Win32Error::FormatLocal(const char* format, va_list args) {
+std::string Reporter::FormatLocal(const char* format, va_list args) {
   if (format == nullptr || *format == '\0') return {};
   std::string out = FormatV(format, args);
   CutLocal(out);
   return out;
 }
 
-std::string Win32Error::CaptionOf(int kind) {
+std::string Reporter::CaptionOf(int kind) {
   switch (kind) {
     case kResult: return "Result ";
     case kNamed: return " Error";  // "%s Error" of a name that nothing sets
@@ -57,14 +57,14 @@ std::string Win32Error::CaptionOf(int kind) {
   }
 }
 
-void Win32Error::Append(const std::string& local) {
+void Reporter::Append(const std::string& local) {
   if ((text_.empty() || continue_) && !local.empty()) {
     text_ += local;
     CutToChars(text_, kMaxText);
   }
 }
 
-void Win32Error::Report(int kind, const char* format, ...) {
+void Reporter::Report(int kind, const char* format, ...) {
   const int code = errno;  // before formatting can touch it
   va_list args;
   va_start(args, format);
@@ -92,7 +92,7 @@ void Win32Error::Report(int kind, const char* format, ...) {
   continue_ = false;
 }
 
-void Win32Error::Message(const char* format, ...) {
+void Reporter::Message(const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::string local = FormatLocal(format, args);
@@ -107,7 +107,7 @@ void Win32Error::Message(const char* format, ...) {
   continue_ = false;
 }
 
-void Win32Error::Discard() {
+void Reporter::Discard() {
   text_.clear();
   caption_.clear();
   kind_ = 0;

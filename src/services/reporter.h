@@ -12,7 +12,7 @@ namespace v2 {
 // The system's text for an errno value, or null when it has none.
 const char* SystemText(int code);
 
-class Win32Error {
+class Reporter {
  public:
   static constexpr std::size_t kMaxText = 255;    // characters
   static constexpr std::size_t kMaxCaption = 31;  // characters
@@ -32,7 +32,7 @@ class Win32Error {
     kSystem = 11,  // adds the system's text for errno
   };
 
-  virtual ~Win32Error() = default;
+  virtual ~Reporter() = default;
 
   // Reports a message of a kind (printf format; null or empty means no text).
   static void Report(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
