@@ -12,9 +12,9 @@
 #include "services/user_interface.h"
 #include "settings/command_processor.h"
 #include "settings/settings_file.h"
-#include "settings/win32_date_time.h"
-#include "settings/win32_display_size.h"
-#include "settings/win32_options.h"
+#include "settings/date_time_format.h"
+#include "settings/window_positions.h"
+#include "settings/view_options.h"
 
 namespace v2::fuzz {
 
@@ -36,9 +36,9 @@ struct ProgramOwners {
   FixedClock clock;
   HeadlessUserInterface ui;
   DriveFiles files;
-  Win32Options options;
-  Win32DateTime dateTime;
-  Win32DisplaySize displaySize{ui};
+  ViewOptions options;
+  DateTimeFormat dateTime;
+  WindowPositions displaySize{ui};
   Win32LogErrors log;
   SectionRegistry registry;
   PlainCommandInput input;

@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "settings/parse_token.h"
-#include "settings/win32_date_time.h"
+#include "settings/date_time_format.h"
 #include "tagged/tagged_command_input.h"
 #include "tagged/tracking_file.h"
 #include "tagged/win32_tagged_file.h"
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   v2::DriveFiles files(sandbox.Drives());
   v2::FixedClock clock;
-  v2::Win32DateTime dateTime;
+  v2::DateTimeFormat dateTime;
   v2::TrackingFile tracking(clock, dateTime);
   tracking.SetPath(trackingPath);
   v2::Win32TaggedFile tagged(files, tracking);

@@ -13,7 +13,7 @@
 #include "services/refused_file.h"
 #include "services/reporter.h"
 #include "settings/parse_token.h"
-#include "settings/win32_date_time.h"
+#include "settings/date_time_format.h"
 
 namespace v2 {
 

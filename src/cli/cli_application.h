@@ -46,9 +46,9 @@ class CliApplication {
   int Run(int argc, const char* const* argv);
 
   Vellory2Session& Session() { return session_; }
-  const Win32Options& Options() { return session_.Options(); }
-  const Win32DateTime& DateTime() { return session_.DateTime(); }
-  const Win32DisplaySize& DisplaySize() { return session_.DisplaySize(); }
+  const ViewOptions& Options() { return session_.Options(); }
+  const DateTimeFormat& DateTime() { return session_.DateTime(); }
+  const WindowPositions& DisplaySize() { return session_.DisplaySize(); }
   const CommandProcessor& Processor() { return session_.Processor(); }
   const BackupControl& Backup() { return session_.Backup(); }
   // Present once Run has taken the options.

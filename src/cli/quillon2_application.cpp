@@ -20,7 +20,7 @@
 #include "session/engine_host.h"
 #include "session/front_end_arguments.h"
 #include "settings/position_preread.h"
-#include "settings/win32_options.h"
+#include "settings/view_options.h"
 
 namespace v2 {
 
@@ -119,7 +119,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   host.SetProgramName(BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
   engine.SetPreset(EnvironmentValue(PresetVariableName(kProductName)));
   // Sorted as the window sorts, by the sort order its settings file keeps.
-  Win32Options settings;
+  ViewOptions settings;
   if (const std::string path = host.SettingsPath(); !path.empty()) PreReadSection(settings, path);
   if (!settings.SortOrder().empty()) engine.SetSortOrder(settings.SortOrder());
   engine.SetMessageSink([this](const std::string& message) { std::fprintf(err_, "%s\n", message.c_str()); });

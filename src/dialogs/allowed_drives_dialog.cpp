@@ -69,7 +69,7 @@ void DriveMaskBoxes::SetAll(bool allowed) {
 
 AllowedDrivesDialog::AllowedDrivesDialog(Vellory2Session& session, QWidget* parent, DialogHooks hooks)
     : ControlFileDialog(session, parent, QStringLiteral("Select Allowed Source and Backup Drive Letters"),
-                        Win32DisplaySize::kAllowedDrives, QSize(400, 300), std::move(hooks)) {
+                        WindowPositions::kAllowedDrives, QSize(400, 300), std::move(hooks)) {
   AllowedDrives& allowed = Control().Allowed();
   const auto group = [this](const QString& title, const QString& name) {
     auto* box = new QGroupBox(title, this);
@@ -123,7 +123,7 @@ void AllowedDrivesDialog::DropChanges() {
 
 AllowedMultipleDrivesDialog::AllowedMultipleDrivesDialog(Vellory2Session& session, QWidget* parent,
                                                          int instanceOffset)
-    : PlacedDialog(session, parent, Win32DisplaySize::kAllowedMultipleBackupDrives, QSize(400, 200), instanceOffset) {
+    : PlacedDialog(session, parent, WindowPositions::kAllowedMultipleBackupDrives, QSize(400, 200), instanceOffset) {
   setWindowTitle(QStringLiteral("Select Allowed Multiple Backup Drive Letters"));
   std::string& mask = session_.Backup().control.Allowed().multiple;
   kept_ = mask;

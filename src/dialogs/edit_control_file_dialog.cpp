@@ -14,7 +14,7 @@
 namespace v2 {
 
 EditControlFileDialog::EditControlFileDialog(Vellory2Session& session, QWidget* parent, DialogHooks hooks)
-    : ControlFileDialog(session, parent, QStringLiteral("Edit Control File"), Win32DisplaySize::kEditControlFile,
+    : ControlFileDialog(session, parent, QStringLiteral("Edit Control File"), WindowPositions::kEditControlFile,
                         QSize(500, 300), std::move(hooks), true) {
   editor_ = new QPlainTextEdit(this);
   editor_->setObjectName(QStringLiteral("editor"));

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "monitor/win32_internet_test.h"
-#include "settings/win32_display_size.h"
+#include "settings/window_positions.h"
 
 namespace v2 {
 
@@ -30,7 +30,7 @@ void Identify(QWidget* widget, int id) {
 
 }  // namespace
 
-InternetSetupDialog::InternetSetupDialog(Win32Internet_Test& internet, Win32DisplaySize& positions,
+InternetSetupDialog::InternetSetupDialog(Win32Internet_Test& internet, WindowPositions& positions,
                                          std::function<void()> refresh, QWidget* parent)
     : QDialog(parent), internet_(internet), positions_(positions), refresh_(std::move(refresh)) {
   setWindowTitle(kCaption);
@@ -163,7 +163,7 @@ InternetSetupDialog::InternetSetupDialog(Win32Internet_Test& internet, Win32Disp
   setMinimumWidth(fontMetrics().averageCharWidth() * 90);
 
   Fill();
-  const WindowRect& place = positions_.Position(Win32DisplaySize::kInternetTestSetup);
+  const WindowRect& place = positions_.Position(WindowPositions::kInternetTestSetup);
   if (place.left != 0 || place.top != 0) move(place.left, place.top);
 }
 
@@ -193,7 +193,7 @@ void InternetSetupDialog::TestReset() {
 
 void InternetSetupDialog::KeepPosition() {
   const QRect frame = frameGeometry();
-  positions_.SetPosition(Win32DisplaySize::kInternetTestSetup,
+  positions_.SetPosition(WindowPositions::kInternetTestSetup,
                          {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()});
 }
 

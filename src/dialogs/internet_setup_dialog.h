@@ -14,7 +14,7 @@ class QSpinBox;
 
 namespace v2 {
 
-class Win32DisplaySize;
+class WindowPositions;
 class Win32Internet_Test;
 
 class InternetSetupDialog final : public QDialog {
@@ -28,7 +28,7 @@ class InternetSetupDialog final : public QDialog {
       "Use a space to cause a return character. Use double quotes to include spaces before a return.";
 
   // `refresh` asks the main window to bring its menus and status bar up to date.
-  InternetSetupDialog(Win32Internet_Test& internet, Win32DisplaySize& positions, std::function<void()> refresh,
+  InternetSetupDialog(Win32Internet_Test& internet, WindowPositions& positions, std::function<void()> refresh,
                       QWidget* parent = nullptr);
 
   // The setup's controls by their ids (8104 ... 8126), for tests.
@@ -45,7 +45,7 @@ class InternetSetupDialog final : public QDialog {
   void KeepPosition();
 
   Win32Internet_Test& internet_;
-  Win32DisplaySize& positions_;
+  WindowPositions& positions_;
   std::function<void()> refresh_;
   std::array<QLineEdit*, 5> urls_{};
   QCheckBox* connected_ = nullptr;

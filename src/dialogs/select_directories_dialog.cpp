@@ -20,7 +20,7 @@ QString Label(const std::string& path) {
 
 SelectDirectoriesDialog::SelectDirectoriesDialog(Vellory2Session& session, QWidget* parent, DialogHooks hooks)
     : ControlFileDialog(session, parent, QStringLiteral("Select Backup Directories"),
-                        Win32DisplaySize::kSelectBackupDirectories, QSize(400, 300), std::move(hooks)) {
+                        WindowPositions::kSelectBackupDirectories, QSize(400, 300), std::move(hooks)) {
   tree_ = new QTreeWidget(this);
   tree_->setObjectName(QStringLiteral("directories"));
   tree_->setHeaderHidden(true);

@@ -24,7 +24,7 @@
 #include "services/refused_file.h"
 #include "services/reporter.h"
 #include "settings/help_search_history.h"
-#include "settings/win32_display_size.h"
+#include "settings/window_positions.h"
 
 namespace v2 {
 
@@ -181,8 +181,8 @@ void Win32Help::Place() {
   const WindowRect owner = setup_.owner != nullptr ? FrameRect(*setup_.owner) : WindowRect{};
   const int offset = setup_.instanceOffset ? setup_.instanceOffset() : 0;
   const WindowPlacement placed =
-      setup_.positions->PlaceWindow(owner, FrameRect(*window_), true, Win32DisplaySize::kHelpViewer,
-                                    Win32DisplaySize::kRightOfOwner, Win32DisplaySize::kTopAtTop, offset);
+      setup_.positions->PlaceWindow(owner, FrameRect(*window_), true, WindowPositions::kHelpViewer,
+                                    WindowPositions::kRightOfOwner, WindowPositions::kTopAtTop, offset);
   // Beside its owner may lie past the screen's edge: it is pulled back,
   // and made smaller only when the screen is smaller than the window.
   WindowRect rect = placed.rect;
@@ -201,7 +201,7 @@ void Win32Help::RememberPlace() {
   if (!window_ || setup_.positions == nullptr || !placed_ || !window_->isVisible()) return;
   if (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   const int offset = setup_.instanceOffset ? setup_.instanceOffset() : 0;
-  setup_.positions->RememberWindow(FrameRect(*window_), Win32DisplaySize::kHelpViewer, offset);
+  setup_.positions->RememberWindow(FrameRect(*window_), WindowPositions::kHelpViewer, offset);
 }
 
 bool Win32Help::Show(const QString& topic) {
@@ -368,13 +368,13 @@ void Win32Help::ViewSearchHistory() {
   if (setup_.positions != nullptr) {
     dialog.adjustSize();
     const WindowPlacement placed =
-        setup_.positions->PlaceWindow(FrameRect(*window_), FrameRect(dialog), true, Win32DisplaySize::kHelpSearchHistory,
-                                      Win32DisplaySize::kCentred, Win32DisplaySize::kCentred, offset);
+        setup_.positions->PlaceWindow(FrameRect(*window_), FrameRect(dialog), true, WindowPositions::kHelpSearchHistory,
+                                      WindowPositions::kCentred, WindowPositions::kCentred, offset);
     SetFrameRect(dialog, placed.rect);
   }
   dialog.exec();
   if (setup_.positions != nullptr)
-    setup_.positions->RememberWindow(FrameRect(dialog), Win32DisplaySize::kHelpSearchHistory, offset);
+    setup_.positions->RememberWindow(FrameRect(dialog), WindowPositions::kHelpSearchHistory, offset);
 
   if (!window_) return;
   // The copied entry is current, so Up and Down walk on from it.

@@ -20,7 +20,7 @@ namespace v2 {
 
 class HelpSearchHistory;
 class HelpWindow;
-class Win32DisplaySize;
+class WindowPositions;
 
 class Win32Help : public QObject {
   Q_OBJECT
@@ -36,7 +36,7 @@ class Win32Help : public QObject {
   struct Setup {
     QWidget* owner = nullptr;  // the main window: the help is placed beside it
     HelpSearchHistory* history = nullptr;
-    Win32DisplaySize* positions = nullptr;
+    WindowPositions* positions = nullptr;
     std::function<int()> instanceOffset;  // of the remembered places
     std::function<void()> beep;
     QFont textFont;    // the help text

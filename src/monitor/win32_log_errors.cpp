@@ -22,7 +22,7 @@ std::string ToCrLf(const std::string& text) {
 
 }  // namespace
 
-Win32LogErrors::Win32LogErrors(Win32DateTime& dateTime, const Clock& clock, std::string programDirectory)
+Win32LogErrors::Win32LogErrors(DateTimeFormat& dateTime, const Clock& clock, std::string programDirectory)
     : dateTime_(dateTime), clock_(clock), directory_(std::move(programDirectory)) {}
 
 const std::string& Win32LogErrors::LogFileName() {

@@ -8,7 +8,7 @@
 
 #include "platform/clock.h"
 #include "settings/section_owner.h"
-#include "settings/win32_date_time.h"
+#include "settings/date_time_format.h"
 
 namespace v2 {
 
@@ -18,7 +18,7 @@ class Win32LogErrors : public SectionOwner {
   static constexpr const char* kHeaderRow = "Type,LAN,Internet\n";
 
   // `programDirectory` is a host directory; the log lives there as vellory2_log.csv.
-  Win32LogErrors(Win32DateTime& dateTime, const Clock& clock, std::string programDirectory = {});
+  Win32LogErrors(DateTimeFormat& dateTime, const Clock& clock, std::string programDirectory = {});
   // Where the log goes, when the program directory is known only after construction.
   void SetDirectory(std::string programDirectory) {
     directory_ = std::move(programDirectory);
@@ -46,7 +46,7 @@ class Win32LogErrors : public SectionOwner {
   int ParseCommands(std::string_view line, std::size_t& pos) override;
 
  private:
-  Win32DateTime& dateTime_;
+  DateTimeFormat& dateTime_;
   const Clock& clock_;
   std::string directory_;
   std::string path_;

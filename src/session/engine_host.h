@@ -14,7 +14,7 @@
 #include "platform/program_directory.h"
 #include "platform/drive_files.h"
 #include "services/user_interface.h"
-#include "settings/win32_date_time.h"
+#include "settings/date_time_format.h"
 #include "tagged/tracking_file.h"
 #include "tagged/win32_tagged_file.h"
 
@@ -55,14 +55,14 @@ class EngineHost {
   bool DrivesGiven() const { return drivesGiven_; }
 
   DriveFiles& Files() { return files_; }
-  Win32DateTime& DateTime() { return dateTime_; }
+  DateTimeFormat& DateTime() { return dateTime_; }
   TrackingFile& Tracking() { return tracking_; }
   Win32TaggedFile& Tagged() { return tagged_; }
   Win32Quillon& Engine() { return engine_; }
 
  private:
   DriveFiles files_;
-  Win32DateTime dateTime_;
+  DateTimeFormat dateTime_;
   TrackingFile tracking_;
   Win32TaggedFile tagged_{files_, tracking_};
   ExcludeListFileReader listReader_{tagged_};

@@ -16,7 +16,7 @@ Vellory2Session::Vellory2Session(UserInterface& ui, const Clock& clock) : clock_
   registry_.Register(SectionSlot::Vellory2, &backup_.commands);
   registry_.Register(SectionSlot::Help, &helpHistory_);
   backup_.control.SetDateTimeText([this] {
-    Win32DateTime& dateTime = host_.DateTime();
+    DateTimeFormat& dateTime = host_.DateTime();
     dateTime.TakeTime(clock_);
     dateTime.DateTimeText();
     return dateTime.Text();

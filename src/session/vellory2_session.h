@@ -29,8 +29,8 @@
 #include "settings/command_processor.h"
 #include "settings/help_search_history.h"
 #include "settings/section_owner.h"
-#include "settings/win32_display_size.h"
-#include "settings/win32_options.h"
+#include "settings/window_positions.h"
+#include "settings/view_options.h"
 #include "tagged/tagged_command_input.h"
 
 namespace v2 {
@@ -141,9 +141,9 @@ class Vellory2Session {
   const std::string& SettingsPath() const { return settingsPath_; }
 
   DriveFiles& Files() { return host_.Files(); }
-  Win32Options& Options() { return options_; }
-  Win32DateTime& DateTime() { return host_.DateTime(); }
-  Win32DisplaySize& DisplaySize() { return displaySize_; }
+  ViewOptions& Options() { return options_; }
+  DateTimeFormat& DateTime() { return host_.DateTime(); }
+  WindowPositions& DisplaySize() { return displaySize_; }
   HelpSearchHistory& HelpHistory() { return helpHistory_; }
   CommandProcessor& Processor() { return processor_; }
   SectionRegistry& Registry() { return registry_; }
@@ -166,8 +166,8 @@ class Vellory2Session {
   const Clock& clock_;
   RunPort port_;
   EngineHost host_{port_, clock_};
-  Win32Options options_;
-  Win32DisplaySize displaySize_{port_};
+  ViewOptions options_;
+  WindowPositions displaySize_{port_};
   HelpSearchHistory helpHistory_;
   Win32LogErrors log_{host_.DateTime(), clock_};
   Win32CreateProcess runner_{host_.Files(), clock_};

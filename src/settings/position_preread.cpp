@@ -15,7 +15,7 @@ std::string PositionFileFor(const std::string& programDirectory, const std::stri
                               programDirectory.size());
 }
 
-void PreReadPositions(Win32DisplaySize& positions, const std::string& hostPath) { PreReadSection(positions, hostPath); }
+void PreReadPositions(WindowPositions& positions, const std::string& hostPath) { PreReadSection(positions, hostPath); }
 
 void PreReadSection(SectionOwner& owner, const std::string& hostPath) {
   std::string text;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "settings/section_owner.h"
-#include "settings/win32_display_size.h"
+#include "settings/window_positions.h"
 
 namespace v2 {
 
@@ -18,7 +18,7 @@ std::string PositionFileFor(const std::string& programDirectory, const std::stri
 // Reads the [DISPLAY_POSITIONS] section of `hostPath` into `positions`; a
 // file that cannot be opened is passed over in silence, and so is any text
 // the section does not know. A bad POS command is reported as usual.
-void PreReadPositions(Win32DisplaySize& positions, const std::string& hostPath);
+void PreReadPositions(WindowPositions& positions, const std::string& hostPath);
 
 // Reads one owner's section of `hostPath` alone, as PreReadPositions does.
 void PreReadSection(SectionOwner& owner, const std::string& hostPath);

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "settings/win32_display_size.h"
+#include "settings/window_positions.h"
 
 namespace v2 {
 

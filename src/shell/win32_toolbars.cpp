@@ -99,7 +99,7 @@ void Win32Toolbars::Insert(const BandArrangement& arrangement) {
 
 int Win32Toolbars::BandHeight(int i) const { return Bar(i)->sizeHint().height(); }
 
-void Win32Toolbars::ArrangeRebar(Win32DisplaySize& positions) {
+void Win32Toolbars::ArrangeRebar(WindowPositions& positions) {
   std::array<WindowRect, kToolbarCount> remembered{};
   std::array<int, kToolbarCount> heights{};
   for (int i = 0; i < kToolbarCount; ++i) {
@@ -113,7 +113,7 @@ void Win32Toolbars::ArrangeRebar(Win32DisplaySize& positions) {
   RememberBands(positions);
 }
 
-void Win32Toolbars::ResetBands(Win32DisplaySize& positions) {
+void Win32Toolbars::ResetBands(WindowPositions& positions) {
   Insert(BandArrangement{});
   RememberBands(positions);
 }
@@ -124,7 +124,7 @@ bool Win32Toolbars::LaidOut() const {
   return true;
 }
 
-void Win32Toolbars::RememberBands(Win32DisplaySize& positions) const {
+void Win32Toolbars::RememberBands(WindowPositions& positions) const {
   if (!LaidOut()) return;
   int top = INT32_MAX;
   for (const auto& bar : bars_) top = std::min(top, bar->geometry().top());

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "backup/backup_drives.h"
-#include "settings/win32_display_size.h"
+#include "settings/window_positions.h"
 #include "shell/toolbar_rules.h"
 
 class QAction;
@@ -27,7 +27,7 @@ class Win32Toolbars : public QObject {
  public:
   static constexpr int kFirstBandId = 9401;
   // Position entry of toolbar i (0-3).
-  static constexpr int PositionEntry(int i) { return Win32DisplaySize::kToolbarFirst + 3 - i; }
+  static constexpr int PositionEntry(int i) { return WindowPositions::kToolbarFirst + 3 - i; }
 
   Win32Toolbars(QMainWindow& window, std::function<void(int)> command);
 
@@ -35,12 +35,12 @@ class Win32Toolbars : public QObject {
   // Puts the toolbars into rows as their remembered rectangles say, or the
   // default order on one row (the entries are emptied then), and remembers
   // their rectangles again.
-  void ArrangeRebar(Win32DisplaySize& positions);
+  void ArrangeRebar(WindowPositions& positions);
   // Default order on one row; the rectangles are remembered.
-  void ResetBands(Win32DisplaySize& positions);
+  void ResetBands(WindowPositions& positions);
   // Stores the toolbars' rectangles (in the toolbar area, top row at 0).
   // Nothing while the window is not laid out.
-  void RememberBands(Win32DisplaySize& positions) const;
+  void RememberBands(WindowPositions& positions) const;
   // The drive buttons from the drive list; returns the toolbar's width.
   int FitToolbarBand(const std::vector<DriveEntry>& entries);
   // The Internet Test Setup button's image for a connection state; only

@@ -53,14 +53,14 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 // The display mode after one of the File Display toggles.
 int ToggledDisplayMode(int id, int bits) {
   switch (id) {
-    case cmd::kDisplayColour: return bits ^ Win32Options::kColor;
-    case cmd::kDisplayBitmaps: return bits ^ Win32Options::kBitmaps;
+    case cmd::kDisplayColour: return bits ^ ViewOptions::kColor;
+    case cmd::kDisplayBitmaps: return bits ^ ViewOptions::kBitmaps;
     case cmd::kDisplayCheckboxes:
-      return (bits & Win32Options::kCheckBoxes) ? (bits & ~Win32Options::kCheckBoxes) | Win32Options::kHilighted
-                                                : bits | Win32Options::kCheckBoxes;
+      return (bits & ViewOptions::kCheckBoxes) ? (bits & ~ViewOptions::kCheckBoxes) | ViewOptions::kHilighted
+                                                : bits | ViewOptions::kCheckBoxes;
     default:
-      return (bits & Win32Options::kHilighted) ? (bits & ~Win32Options::kHilighted) | Win32Options::kCheckBoxes
-                                               : bits | Win32Options::kHilighted;
+      return (bits & ViewOptions::kHilighted) ? (bits & ~ViewOptions::kHilighted) | ViewOptions::kCheckBoxes
+                                               : bits | ViewOptions::kHilighted;
   }
 }
 
@@ -111,7 +111,7 @@ Win32Vellory::Win32Vellory(Vellory2Session& session, QtUserInterface& ui, StartU
 
   // Where the remembered place puts the window (entry 0), or the system's
   // place at the default size.
-  const WindowRect& entry = session_.DisplaySize().Position(Win32DisplaySize::kMainWindow);
+  const WindowRect& entry = session_.DisplaySize().Position(WindowPositions::kMainWindow);
   if (entry.top == 0) {
     resize(kDefaultWidth, kDefaultHeight);
   } else {
@@ -223,7 +223,7 @@ StatusContent Win32Vellory::ComposeStatus() {
     c.left[1] = {{Text(Format("LAN & Internet: %s", connection.LanText().c_str())), kStatusRed}};
   }
 
-  Win32DateTime& clock = session_.DateTime();
+  DateTimeFormat& clock = session_.DateTime();
   clock.TakeTime(session_.Time());
   clock.DateTimeText();
   c.left[2] = {{Text(clock.Text()), kStatusGreen}};
@@ -266,17 +266,17 @@ void Win32Vellory::ShowError(const std::string& text) {
 unsigned Win32Vellory::PresentDrives() { return session_.Files().Drives().PresentMask(); }
 
 void Win32Vellory::RefreshChecks() {
-  const Win32Options& o = session_.Options();
+  const ViewOptions& o = session_.Options();
   const int bits = o.DisplayModeBits();
   CheckStates s;
   s.statusBar = o.StatusBarShown();
-  s.twelveHour = (session_.DateTime().FormatFlags() & Win32DateTime::kTwelveHour) != 0;
+  s.twelveHour = (session_.DateTime().FormatFlags() & DateTimeFormat::kTwelveHour) != 0;
   s.beep = o.BeepOnInput();
   s.autoDisplay = o.AutoDisplayReference();
-  s.colour = bits & Win32Options::kColor;
-  s.bitmaps = bits & Win32Options::kBitmaps;
-  s.checkboxes = bits & Win32Options::kCheckBoxes;
-  s.hilighted = bits & Win32Options::kHilighted;
+  s.colour = bits & ViewOptions::kColor;
+  s.bitmaps = bits & ViewOptions::kBitmaps;
+  s.checkboxes = bits & ViewOptions::kCheckBoxes;
+  s.hilighted = bits & ViewOptions::kHilighted;
   s.errorLogging = session_.Log().LogMode() > 0;
   menus_->RefreshChecks(s);
 }
@@ -347,7 +347,7 @@ void Win32Vellory::PlaceFromPositions() {
   const int offset = slot_.Offset();
   const WindowRect owner{offset, offset, offset, offset};
   const WindowRect window{0, 0, kDefaultWidth, kDefaultHeight};
-  const WindowPlacement placed = session_.DisplaySize().PlaceWindow(owner, window, true, Win32DisplaySize::kMainWindow,
+  const WindowPlacement placed = session_.DisplaySize().PlaceWindow(owner, window, true, WindowPositions::kMainWindow,
                                                                     kDefaultPlace, kDefaultPlace, offset);
   SetFrameRect(placed.rect);
 }
@@ -360,7 +360,7 @@ void Win32Vellory::ClaimSlotAndPlace() {
 
 void Win32Vellory::RememberMain() {
   if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
-  session_.DisplaySize().RememberWindow(FrameRect(), Win32DisplaySize::kMainWindow, slot_.Offset());
+  session_.DisplaySize().RememberWindow(FrameRect(), WindowPositions::kMainWindow, slot_.Offset());
 }
 
 void Win32Vellory::showEvent(QShowEvent* event) {
@@ -384,11 +384,11 @@ void Win32Vellory::resizeEvent(QResizeEvent* event) {
 }
 
 void Win32Vellory::DefaultPositions() {
-  Win32DisplaySize& positions = session_.DisplaySize();
+  WindowPositions& positions = session_.DisplaySize();
   positions.ClearPositions();
   PlaceFromPositions();
-  positions.SetPosition(Win32DisplaySize::kHelpViewer, {775, 160, 1375, 625});
-  positions.SetPosition(Win32DisplaySize::kInternetTestSetup, {775, 160, 0, 0});
+  positions.SetPosition(WindowPositions::kHelpViewer, {775, 160, 1375, 625});
+  positions.SetPosition(WindowPositions::kInternetTestSetup, {775, 160, 0, 0});
   toolbars_->ResetBands(positions);
   help_->Place();
 }
@@ -630,7 +630,7 @@ void Win32Vellory::Command(int id) {
   }
   if (BusyGuarded(id) && support_.Busy()) return;
 
-  Win32Options& options = session_.Options();
+  ViewOptions& options = session_.Options();
   BackupSettings& settings = session_.Backup().settings;
   RunController& run = session_.Controller();
   const int bits = options.DisplayModeBits();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/win32_display_size.h"
+#include "settings/window_positions.h"
 #include "shell/instance_slot.h"
 #include "shell/win32_support.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/clock.h"
 #include "services/program_info.h"
-#include "settings/win32_date_time.h"
+#include "settings/date_time_format.h"
 #include "tagged/tagged_file_context.h"
 
 namespace v2 {
@@ -20,7 +20,7 @@ class TrackingFile {
   static constexpr const char* kDefaultPath = "DefaultTrackingFile.txt";
 
   // The spec line is stamped with the date/time text in the program's format.
-  TrackingFile(const Clock& clock, Win32DateTime& dateTime) : clock_(clock), dateTime_(dateTime) {}
+  TrackingFile(const Clock& clock, DateTimeFormat& dateTime) : clock_(clock), dateTime_(dateTime) {}
 
   // The file "<programName>TrackingFile.txt" in a program directory (host path).
   static std::string PathIn(std::string_view programDirectory, std::string_view programName = kProductName);
@@ -40,7 +40,7 @@ class TrackingFile {
 
  private:
   const Clock& clock_;
-  Win32DateTime& dateTime_;
+  DateTimeFormat& dateTime_;
   std::string path_ = kDefaultPath;
   bool on_ = false;
   bool fresh_ = false;

@@ -97,7 +97,7 @@ TEST_F(CliTest, CommandsTakeEffect) {
   EXPECT_EQ(Run({"SDO;BUI", "DT24", "Pos0=1,2,3,4", "QUIT"}), 0);
   EXPECT_FALSE(app.Options().StatusBarShown());
   EXPECT_TRUE(app.Options().BeepOnInput());
-  EXPECT_EQ(app.DateTime().FormatFlags(), Win32DateTime::kDt24);
+  EXPECT_EQ(app.DateTime().FormatFlags(), DateTimeFormat::kDt24);
   EXPECT_EQ(app.DisplaySize().Position(0), (WindowRect{1, 2, 3, 4}));
   EXPECT_TRUE(app.Processor().ExitAfterStart());
 }
@@ -164,7 +164,7 @@ TEST_F(CliTest, SettingsWrittenOnExitAndReadBack) {
   EXPECT_EQ(err2.str(), "");
   EXPECT_FALSE(second.Options().StatusBarShown());
   EXPECT_TRUE(second.Options().BeepOnInput());
-  EXPECT_EQ(second.DateTime().FormatFlags(), Win32DateTime::kDt24);
+  EXPECT_EQ(second.DateTime().FormatFlags(), DateTimeFormat::kDt24);
   EXPECT_EQ(second.DisplaySize().Position(0), (WindowRect{1, 2, 300, 400}));
   EXPECT_EQ(SettingsText(), text);
 }

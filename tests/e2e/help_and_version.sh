@@ -51,7 +51,7 @@ done
 # Every backup word and [OPTIONS] word the command processor knows.
 words=$(sed -n 's/^ *{"\([A-Z/._]*\)", *Word::.*/\1/p' "$src/backup/backup_commands.cpp"
   sed -n 's/.*{"\([A-Z]\{2,\}\)", *Command::.*/\1/p;s/.*}, *{"\([A-Z]\{2,\}\)", *Command::.*/\1/p' \
-    "$src/settings/win32_options.cpp")
+    "$src/settings/view_options.cpp")
 [ "$(echo "$words" | wc -l)" -gt 30 ] || fail "the command word tables were not found"
 for word in $words; do
   case $word in

@@ -42,7 +42,7 @@ for option in $(sed -n 's/^  \(-[^ ,]*\)\(, \(-[^ ,]*\)\)\{0,1\}.*/\1 \3/p' "$tm
 done
 for word in $(sed -n 's/^ *{"\([A-Z/._]*\)", *Word::.*/\1/p' "$top/src/backup/backup_commands.cpp") \
   $(sed -n 's/.*{"\([A-Z]\{2,\}\)", *Command::.*/\1/p;s/.*}, *{"\([A-Z]\{2,\}\)", *Command::.*/\1/p' \
-    "$top/src/settings/win32_options.cpp"); do
+    "$top/src/settings/view_options.cpp"); do
   [[ $offered == *" $word "* || $offered == *" $word= "* ]] || fail "command word $word is not completed"
 done
 

@@ -15,7 +15,7 @@
 #include "engine/listing_format.h"
 #include "platform/file_attributes.h"
 #include "engine_fixture.h"
-#include "settings/win32_date_time.h"
+#include "settings/date_time_format.h"
 #include "tagged/tracking_file.h"
 #include "tagged/win32_tagged_file.h"
 
@@ -454,7 +454,7 @@ TEST_F(EngineRunTest, ExcludeListFilesGiveOneSpecPerLine) {
                  "  *.bak   // backups\n"
                  "\n"
                  "C:\\w\\listed.txt 5\n");
-  Win32DateTime dateTime;
+  DateTimeFormat dateTime;
   TrackingFile tracking(clock_, dateTime);
   Win32TaggedFile tagged(*files_, tracking);
   ExcludeListFileReader reader(tagged);

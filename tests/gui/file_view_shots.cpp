@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   f.dir.WriteFile("e/Data/Photos/beach.jpg", "beach.jpg");
   f.dir.WriteFile("e/Data/Photos/summer.png", "old");
   f.session->Options().SetAutoDisplayReference(true);
-  f.session->Options().SetDisplayModeBits(Win32Options::kHilighted | Win32Options::kColor | Win32Options::kBitmaps);
+  f.session->Options().SetDisplayModeBits(ViewOptions::kHilighted | ViewOptions::kColor | ViewOptions::kBitmaps);
   Win32Vellory& window = f.Start("");
   window.resize(900, 680);
 

@@ -159,7 +159,7 @@ void FileViewTest::rowsAreColouredByExtensionAndReversedWhenSelected() {
   GuiFixture f;
   MakeFiles(f, {"photo.gif", "notes"});
   f.dir.MakeDir("c/Data/Sub");
-  f.session->Options().SetDisplayModeBits(Win32Options::kHilighted | Win32Options::kColor);
+  f.session->Options().SetDisplayModeBits(ViewOptions::kHilighted | ViewOptions::kColor);
   ShownView v(f);
   v.Show(f, "C:\\Data /fm/ca+r/k");
   EngineTree& tree = v.view.Tree(EngineFileView::kFiles);
@@ -184,7 +184,7 @@ void FileViewTest::rowsAreColouredByExtensionAndReversedWhenSelected() {
   tree.ToggleCaretOrRow(tree.Model().RowOf(plain));
   QCOMPARE(plain.data(Qt::ForegroundRole).value<QColor>(), tree.palette().color(QPalette::Text));
   // Check boxes and no bitmaps: a check state, no image.
-  f.session->Options().SetDisplayModeBits(Win32Options::kCheckBoxes);
+  f.session->Options().SetDisplayModeBits(ViewOptions::kCheckBoxes);
   v.view.ApplyDisplayMode();
   QCOMPARE(gif.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
   QCOMPARE(sub.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));

@@ -55,7 +55,7 @@ struct Viewer {
 
   HeadlessUserInterface ui;
   HelpSearchHistory history;
-  Win32DisplaySize positions;
+  WindowPositions positions;
   int beeps = 0;
   std::unique_ptr<Win32Help> help;
 };
@@ -315,12 +315,12 @@ void HelpTest::closesAndOpensAgainInItsPlace() {
   QDialog* window = v.help->Window();
   window->resize(700, 400);
   window->move(120, 140);
-  const WindowRect remembered = v.positions.Position(Win32DisplaySize::kHelpViewer);
+  const WindowRect remembered = v.positions.Position(WindowPositions::kHelpViewer);
   QVERIFY(!remembered.Empty());
 
   QTest::keyClick(window, Qt::Key_Escape);
   QTRY_VERIFY(v.help->Window() == nullptr);  // gone, not hidden
-  QCOMPARE(v.positions.Position(Win32DisplaySize::kHelpViewer), remembered);
+  QCOMPARE(v.positions.Position(WindowPositions::kHelpViewer), remembered);
 
   QVERIFY(v.help->Show("*** File Menu ***"));
   QVERIFY(v.help->Window() != window || v.help->Window()->isVisible());

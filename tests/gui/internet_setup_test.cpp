@@ -68,7 +68,7 @@ void InternetSetupTest::fieldsShowAndStoreTheSettings() {
   Win32Internet_Test& internet = f.session->Internet();
   internet.SetLanSource([] { return false; });
   internet.SetDownKeys("admin s3cret reboot");
-  f.session->DisplaySize().SetPosition(Win32DisplaySize::kInternetTestSetup, {200, 150, 0, 0});
+  f.session->DisplaySize().SetPosition(WindowPositions::kInternetTestSetup, {200, 150, 0, 0});
   InternetSetupDialog dialog(internet, f.session->DisplaySize(), {});
   QCOMPARE(dialog.windowTitle(),
            QString("Internet Test Setup: Set URLs, Enables, Times and Reset Internet Connection Protocol"));
@@ -100,7 +100,7 @@ void InternetSetupTest::fieldsShowAndStoreTheSettings() {
   qobject_cast<QPushButton*>(dialog.Control(8104))->click();  // Done
   QVERIFY(!dialog.isVisible());
   QCOMPARE(internet.State().state, 0);  // tested at once: the LAN is down
-  const WindowRect kept = f.session->DisplaySize().Position(Win32DisplaySize::kInternetTestSetup);
+  const WindowRect kept = f.session->DisplaySize().Position(WindowPositions::kInternetTestSetup);
   QVERIFY(!kept.Empty());
 }
 

@@ -89,7 +89,7 @@ TEST_F(ConnectionLogTest, OffWritesNothing) {
 }
 
 TEST_F(ConnectionLogTest, DateFormatFollowsTheClockFlags) {
-  dateTime.SetFormatFlags(Win32DateTime::kDt24);
+  dateTime.SetFormatFlags(DateTimeFormat::kDt24);
   monitor.MonitorTick(ConnectionMonitor::kLogOn);
   EXPECT_EQ(LogText(), "Date,Time,Day,Type,LAN,Internet\r\n12/5/26,10:53:01,Sa,Start,?,?\r\n");
 }

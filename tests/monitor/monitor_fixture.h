@@ -40,7 +40,7 @@ class MonitorFixture : public PendingMessageTest {
 
   TempDir dir;
   FixedClock clock;
-  Win32DateTime dateTime;
+  DateTimeFormat dateTime;
   Win32LogErrors log;
   FakeProbe probe;
   DriveFiles files;

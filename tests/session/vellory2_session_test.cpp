@@ -272,12 +272,12 @@ TEST_F(SessionTest, StartUpPumpsBetweenSettingsAndCommandText) {
   session_.StartUp("DT24", [&] {
     ++pumps;
     statusBarAtPump = session_.Options().StatusBarShown();
-    dt24AtPump = session_.DateTime().FormatFlags() == Win32DateTime::kDt24;
+    dt24AtPump = session_.DateTime().FormatFlags() == DateTimeFormat::kDt24;
   });
   EXPECT_EQ(pumps, 1);
   EXPECT_FALSE(statusBarAtPump);  // the settings file is read
   EXPECT_FALSE(dt24AtPump);       // the command text is not yet applied
-  EXPECT_EQ(session_.DateTime().FormatFlags(), Win32DateTime::kDt24);
+  EXPECT_EQ(session_.DateTime().FormatFlags(), DateTimeFormat::kDt24);
 }
 
 // A window keeps a message pending while its status bar shows it; the

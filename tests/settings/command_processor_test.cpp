@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/win32_date_time.h"
-#include "settings/win32_display_size.h"
-#include "settings/win32_options.h"
+#include "settings/date_time_format.h"
+#include "settings/window_positions.h"
+#include "settings/view_options.h"
 #include "support/pending_message.h"
 
 namespace v2 {
@@ -67,9 +67,9 @@ class ProcessorTest : public test::PendingMessageTest {
   }
 
   HeadlessUserInterface ui;
-  Win32Options options;
-  Win32DateTime dateTime;
-  Win32DisplaySize positions{ui};
+  ViewOptions options;
+  DateTimeFormat dateTime;
+  WindowPositions positions{ui};
   SectionRegistry registry;
   PlainCommandInput plain;
   CommandProcessor processor{registry, plain};
@@ -136,14 +136,14 @@ TEST_F(ProcessorTest, SeparatorsBetweenGroups) {
   EXPECT_EQ(processor.ProcessCommands("SD;BUIO ; DT24"), 0);
   EXPECT_TRUE(options.StatusBarShown());
   EXPECT_FALSE(options.BeepOnInput());
-  EXPECT_EQ(dateTime.FormatFlags(), Win32DateTime::kDt24);
+  EXPECT_EQ(dateTime.FormatFlags(), DateTimeFormat::kDt24);
 }
 
 TEST_F(ProcessorTest, CommandsBeforeAFailureStay) {
   options.SetBeepOnInput(false);
   EXPECT_EQ(processor.ProcessCommands("SDO DT24 Pos1=1,2,3,4 xyz BUI"), -2);
   EXPECT_FALSE(options.StatusBarShown());
-  EXPECT_EQ(dateTime.FormatFlags(), Win32DateTime::kDt24);
+  EXPECT_EQ(dateTime.FormatFlags(), DateTimeFormat::kDt24);
   EXPECT_EQ(positions.Position(1), (WindowRect{1, 2, 3, 4}));
   EXPECT_FALSE(options.BeepOnInput());
   EXPECT_EQ(Pending(), "Invalid command: \"xyz BUI\"");
@@ -154,7 +154,7 @@ TEST_F(ProcessorTest, QuotedTextEndsAtItsQuote) {
   EXPECT_EQ(processor.ProcessCommands("  \"SDO;DT24\" BUI", &end), 0);
   EXPECT_EQ(end, 12u);
   EXPECT_FALSE(options.StatusBarShown());
-  EXPECT_EQ(dateTime.FormatFlags(), Win32DateTime::kDt24);
+  EXPECT_EQ(dateTime.FormatFlags(), DateTimeFormat::kDt24);
   EXPECT_FALSE(options.BeepOnInput());  // after the quote: not processed
 }
 
@@ -178,7 +178,7 @@ TEST_F(ProcessorTest, GroupsAskedInTheirOrder) {
   registry.Register(SectionSlot::Vellory2, &vellory);
   registry.Register(SectionSlot::Internet, &internet);
   EXPECT_EQ(processor.ProcessCommands("VV DT24"), 0);
-  EXPECT_EQ(dateTime.FormatFlags(), Win32DateTime::kDt12);
+  EXPECT_EQ(dateTime.FormatFlags(), DateTimeFormat::kDt12);
   EXPECT_EQ(log, (std::vector<std::string>{"[VELLORY2]", "[VELLORY2]", "[INTERNET]"}));
 }
 

@@ -1,6 +1,6 @@
 #include "settings/position_preread.h"
 
-#include "settings/win32_options.h"
+#include "settings/view_options.h"
 #include "support/pending_message.h"
 #include "support/temp_dir.h"
 
@@ -16,7 +16,7 @@ TEST_F(PreReadTest, ReadsOnlyThePositionsSectionSilently) {
                 "[DISPLAY_POSITIONS]\r\n//Order is Left, Top, Right, Bottom\r\n"
                 "Pos0=10, 20, 810, 620\r\n  pos2 = 5,6,7,8 junk\r\n[DATETIME]\r\nPos3=1,1,9,9\r\n");
   HeadlessUserInterface ui;
-  Win32DisplaySize positions(ui);
+  WindowPositions positions(ui);
   const std::string file = PositionFileFor(dir.Path(), "/usr/bin/vellory2");
   EXPECT_EQ(file, dir.Path() + "/Vellory2.ini");
   PreReadPositions(positions, file);
@@ -45,7 +45,7 @@ TEST_F(PreReadTest, FileNamedAfterTheExecutable) {
 TEST_F(PreReadTest, MissingFileAndBadEntryNumber) {
   test::TempDir dir;
   HeadlessUserInterface ui;
-  Win32DisplaySize positions(ui);
+  WindowPositions positions(ui);
   PreReadPositions(positions, dir.Path() + "/none.ini");
   EXPECT_FALSE(Reporter::Pending());
   PreReadPositions(positions, dir.WriteFile("p.ini", "[DISPLAY_POSITIONS]\nPos16=1,2,3,4\n"));
@@ -59,7 +59,7 @@ TEST_F(PreReadTest, OneSectionOfAnotherOwner) {
       dir.WriteFile("Vellory2.ini",
                     "[VELLORY2]\r\nSORTORDER=N\r\n[OPTIONS]\r\nSD\r\nSORTORDER=-S\r\nbogus words\r\n"
                     "[DATETIME]\r\nSORTORDER=E\r\n");
-  Win32Options options;
+  ViewOptions options;
   PreReadSection(options, file);
   EXPECT_EQ(options.SortOrder(), "-S");
   EXPECT_FALSE(Reporter::Pending());

@@ -1,4 +1,4 @@
-#include "settings/win32_date_time.h"
+#include "settings/date_time_format.h"
 
 #include <string>
 
@@ -40,7 +40,7 @@ TEST(DateTimeText, EveryFlagInItsPlace) {
       {3, "09.4"},
       {1, ""},  // tenths only with seconds
   };
-  Win32DateTime dt;
+  DateTimeFormat dt;
   dt.TakeTime(FixedClock(kFriday));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
@@ -54,11 +54,11 @@ TEST(DateTimeText, TwelveHourClock) {
     int hour;
     std::string text;
   } cases[] = {{0, "12 AM"}, {1, "1 AM"}, {11, "11 AM"}, {12, "12 PM"}, {13, "1 PM"}, {23, "11 PM"}};
-  Win32DateTime dt;
+  DateTimeFormat dt;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hour);
     dt.TakeTime(FixedClock(At(2026, 7, 3, c.hour, 0, 0, 0, 5)));
-    dt.DateTimeText(Win32DateTime::kTwelveHour | Win32DateTime::kHours);
+    dt.DateTimeText(DateTimeFormat::kTwelveHour | DateTimeFormat::kHours);
     EXPECT_EQ(dt.Text(), c.text);
   }
 }
@@ -80,7 +80,7 @@ TEST(DateTimeText, SnapshotFromClock) {
       {"midnight, 12-hour", At(2026, 7, 3, 0, 0, 0, 0, 5), 126, "Fr 7/3/26 12:00:00 AM"},
       {"noon, 12-hour", At(2026, 7, 3, 12, 0, 0, 0, 5), 126, "Fr 7/3/26 12:00:00 PM"},
   };
-  Win32DateTime dt;
+  DateTimeFormat dt;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     dt.TakeTime(FixedClock(c.time));
@@ -90,9 +90,9 @@ TEST(DateTimeText, SnapshotFromClock) {
 }
 
 TEST(DateTimeText, LongestTextFitsWhole) {
-  Win32DateTime dt;
+  DateTimeFormat dt;
   dt.TakeTime(FixedClock(At(2099, 12, 31, 12, 59, 59, 999, 3)));
-  EXPECT_EQ(dt.DateTimeText(255), Win32DateTime::kTextCapacity);
+  EXPECT_EQ(dt.DateTimeText(255), DateTimeFormat::kTextCapacity);
   EXPECT_EQ(dt.Text(), "Wednesday 12/31/99 12:59:59.8 PM");
 }
 
@@ -117,7 +117,7 @@ TEST_F(DateTimeSection, Commands) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    Win32DateTime dt;
+    DateTimeFormat dt;
     dt.SetFormatFlags(c.startFlags);
     std::size_t pos = 0;
     EXPECT_EQ(dt.ParseCommands(c.line, pos), c.result);
@@ -136,7 +136,7 @@ TEST_F(DateTimeSection, WrittenByTwelveHourBit) {
                {16, "[DATETIME]\nDT12\n\n"},
                {127 - 16, "[DATETIME]\nDT24\n\n"}};
   for (const auto& c : cases) {
-    Win32DateTime dt;
+    DateTimeFormat dt;
     dt.SetFormatFlags(c.flags);
     std::string out;
     dt.WriteSection(out);
@@ -145,18 +145,18 @@ TEST_F(DateTimeSection, WrittenByTwelveHourBit) {
 }
 
 TEST_F(DateTimeSection, ToggleTwelveHourKeepsSevenBits) {
-  Win32DateTime dt;
+  DateTimeFormat dt;
   dt.ToggleTwelveHour();
-  EXPECT_EQ(dt.FormatFlags(), Win32DateTime::kDt24);
+  EXPECT_EQ(dt.FormatFlags(), DateTimeFormat::kDt24);
   dt.ToggleTwelveHour();
-  EXPECT_EQ(dt.FormatFlags(), Win32DateTime::kDt12);
+  EXPECT_EQ(dt.FormatFlags(), DateTimeFormat::kDt12);
   dt.SetFormatFlags(255);  // full weekday: dropped by the toggle
   dt.ToggleTwelveHour();
   EXPECT_EQ(dt.FormatFlags(), 111);
 }
 
 TEST_F(DateTimeSection, HandlerFollowsHeaders) {
-  Win32DateTime dt;
+  DateTimeFormat dt;
   auto handle = [&](std::string_view line) {
     std::size_t pos = 0;
     return dt.HandleSection(line, pos);

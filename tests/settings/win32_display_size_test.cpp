@@ -1,4 +1,4 @@
-#include "settings/win32_display_size.h"
+#include "settings/window_positions.h"
 
 #include <climits>
 #include <optional>
@@ -81,7 +81,7 @@ class DisplaySizeTest : public test::PendingMessageTest {
   }
 
   ScreenUserInterface ui;
-  Win32DisplaySize positions{ui};
+  WindowPositions positions{ui};
 };
 
 TEST_F(DisplaySizeTest, PositionCommands) {
@@ -183,9 +183,9 @@ TEST_F(DisplaySizeTest, WrittenSectionReadsBack) {
   positions.SetPosition(9, {100, 0, 900, 40});
   std::string out;
   positions.WriteSection(out);
-  Win32DisplaySize again{ui};
+  WindowPositions again{ui};
   test::FeedSection(again, out);
-  for (int n = 0; n < Win32DisplaySize::kEntries; ++n) EXPECT_EQ(again.Position(n), positions.Position(n)) << n;
+  for (int n = 0; n < WindowPositions::kEntries; ++n) EXPECT_EQ(again.Position(n), positions.Position(n)) << n;
 }
 
 TEST_F(DisplaySizeTest, PlaceFromEntry) {
@@ -255,7 +255,7 @@ TEST_F(DisplaySizeTest, Remember) {
   EXPECT_FALSE(positions.RememberWindow({1, 2, 3, 4}, 16, 0));
   EXPECT_FALSE(positions.RememberWindow({1, 2, 3, 4}, -1, 0));
   positions.ClearPositions();
-  for (int n = 0; n < Win32DisplaySize::kEntries; ++n) EXPECT_EQ(positions.Position(n), WindowRect{});
+  for (int n = 0; n < WindowPositions::kEntries; ++n) EXPECT_EQ(positions.Position(n), WindowRect{});
 }
 
 }  // namespace

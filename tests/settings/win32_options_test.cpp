@@ -1,4 +1,4 @@
-#include "settings/win32_options.h"
+#include "settings/view_options.h"
 
 #include <string>
 
@@ -18,11 +18,11 @@ struct OptionsState {
   std::string sortOrder = "GNE";
 };
 
-OptionsState StateOf(const Win32Options& o) {
+OptionsState StateOf(const ViewOptions& o) {
   return {o.StatusBarShown(), o.AutoDisplayReference(), o.BeepOnInput(), o.DisplayModeBits(), o.SortOrder()};
 }
 
-void ExpectState(const Win32Options& o, const OptionsState& s) {
+void ExpectState(const ViewOptions& o, const OptionsState& s) {
   EXPECT_EQ(o.StatusBarShown(), s.statusBar);
   EXPECT_EQ(o.AutoDisplayReference(), s.autoDisplay);
   EXPECT_EQ(o.BeepOnInput(), s.beep);
@@ -30,7 +30,7 @@ void ExpectState(const Win32Options& o, const OptionsState& s) {
   EXPECT_EQ(o.SortOrder(), s.sortOrder);
 }
 
-TEST_F(OptionsTest, Defaults) { ExpectState(Win32Options{}, OptionsState{}); }
+TEST_F(OptionsTest, Defaults) { ExpectState(ViewOptions{}, OptionsState{}); }
 
 TEST_F(OptionsTest, Parser) {
   const std::string longOrder(30, 'N');
@@ -69,7 +69,7 @@ TEST_F(OptionsTest, Parser) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Win32Options options;
+    ViewOptions options;
     std::size_t pos = 0;
     EXPECT_EQ(options.ParseCommands(c.line, pos), c.result);
     EXPECT_EQ(pos, c.end);
@@ -79,7 +79,7 @@ TEST_F(OptionsTest, Parser) {
 }
 
 TEST_F(OptionsTest, SortOrderNeverCutInsideACharacter) {
-  Win32Options options;
+  ViewOptions options;
   std::size_t pos = 0;
   const std::string order = std::string(23, 'G') + "\xC3\xA9\xC3\xA9";  // 25 characters, the last two two-byte
   options.ParseCommands("SORTORDER=" + order, pos);
@@ -100,7 +100,7 @@ TEST_F(OptionsTest, Writer) {
        "[OPTIONS]\nSD\nADRO\nBUIO\nSORTORDER=G\nDISPLAYMODE=CHECKBOXES+HILIGHTED+BITMAPS\n\n"},
   };
   for (const auto& c : cases) {
-    Win32Options options;
+    ViewOptions options;
     options.SetStatusBarShown(c.state.statusBar);
     options.SetAutoDisplayReference(c.state.autoDisplay);
     options.SetBeepOnInput(c.state.beep);
@@ -111,7 +111,7 @@ TEST_F(OptionsTest, Writer) {
     EXPECT_EQ(out, c.text);
 
     // What is written reads back to the same settings.
-    Win32Options again;
+    ViewOptions again;
     again.SetStatusBarShown(!c.state.statusBar);
     again.SetAutoDisplayReference(!c.state.autoDisplay);
     again.SetBeepOnInput(!c.state.beep);

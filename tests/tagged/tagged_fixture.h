@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/drive_files.h"
-#include "settings/win32_date_time.h"
+#include "settings/date_time_format.h"
 #include "support/pending_message.h"
 #include "support/temp_dir.h"
 #include "tagged/tagged_command_input.h"
@@ -65,7 +65,7 @@ class TaggedFileTest : public PendingMessageTest {
 
   TempDir dir_;
   FixedClock clock_;
-  Win32DateTime dateTime_;
+  DateTimeFormat dateTime_;
   DriveFiles files_;
   TrackingFile tracking_;
   Win32TaggedFile tagged_;

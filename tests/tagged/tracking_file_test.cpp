@@ -26,7 +26,7 @@ class TrackingFileTest : public test::PendingMessageTest {
 
   test::TempDir dir_;
   FixedClock clock_;
-  Win32DateTime dateTime_;
+  DateTimeFormat dateTime_;
   TrackingFile tracking_;
 };
 
@@ -59,7 +59,7 @@ TEST_F(TrackingFileTest, ElapsedTimeSincePreviousLine) {
 
 TEST_F(TrackingFileTest, SpecLineFollowsTheDateTimeFormat) {
   clock_.Set(LocalTime{2026, 7, 3, 13, 5, 9, 0, 5});
-  dateTime_.SetFormatFlags(Win32DateTime::kDt24);
+  dateTime_.SetFormatFlags(DateTimeFormat::kDt24);
   tracking_.Start(false);
   ASSERT_EQ(tracking_.Write(Context("C:\\a.txt", 2), "x"), 0);
   EXPECT_EQ(Text().substr(0, Text().find("\r\n")),

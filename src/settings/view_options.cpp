@@ -1,4 +1,4 @@
-#include "settings/win32_options.h"
+#include "settings/view_options.h"
 
 #include <algorithm>
 #include <iterator>
@@ -18,17 +18,17 @@ std::size_t SkipEquals(std::string_view line, std::size_t pos) {
 
 }  // namespace
 
-void Win32Options::SetDisplayModeBits(int mode) {
+void ViewOptions::SetDisplayModeBits(int mode) {
   if (!(mode & (kCheckBoxes | kHilighted))) mode |= kCheckBoxes | kHilighted;
   displayMode_ = mode;
 }
 
-void Win32Options::SetSortOrder(std::string_view order) {
+void ViewOptions::SetSortOrder(std::string_view order) {
   sortOrder_ = std::string(order);
   CutToChars(sortOrder_, kSortOrderCapacity);
 }
 
-void Win32Options::WriteSection(std::string& out) const {
+void ViewOptions::WriteSection(std::string& out) const {
   out += "[OPTIONS]\n";
   out += statusBar_ ? "SD\n" : "SDO\n";
   out += autoDisplay_ ? "ADR\n" : "ADRO\n";
@@ -44,7 +44,7 @@ void Win32Options::WriteSection(std::string& out) const {
 
 // The words in the only order they are taken; COLOR may stand first or after
 // the selection style. A repeated COLOR sets its bit once.
-std::size_t Win32Options::ParseDisplayMode(std::string_view line, std::size_t pos) {
+std::size_t ViewOptions::ParseDisplayMode(std::string_view line, std::size_t pos) {
   static constexpr struct {
     std::string_view word;
     int bit;
@@ -67,7 +67,7 @@ std::size_t Win32Options::ParseDisplayMode(std::string_view line, std::size_t po
 // The rest of the line, up to its line end, is the sort order. Blanks before
 // it mean nothing to the sort keys and are dropped with or without "=", so
 // that the file written back reads back the same.
-std::size_t Win32Options::ParseSortOrder(std::string_view line, std::size_t pos) {
+std::size_t ViewOptions::ParseSortOrder(std::string_view line, std::size_t pos) {
   pos = SkipEquals(line, pos);
   std::string_view value = line.substr(pos);
   value = value.substr(0, value.find_first_of("\r\n"));
@@ -75,7 +75,7 @@ std::size_t Win32Options::ParseSortOrder(std::string_view line, std::size_t pos)
   return line.size();
 }
 
-int Win32Options::ParseCommands(std::string_view line, std::size_t& pos) {
+int ViewOptions::ParseCommands(std::string_view line, std::size_t& pos) {
   // Longer forms first: each is a prefix match without a look at what follows.
   enum class Command { Comment, Separator, AdrOff, AdrOn, BuiOff, BuiOn, SdOff, SdOn, SortOrder, DisplayMode, Exit };
   static constexpr struct {

@@ -47,7 +47,7 @@ struct WindowPlacement {
   bool bringToTop = false;
 };
 
-class Win32DisplaySize : public SectionOwner {
+class WindowPositions : public SectionOwner {
  public:
   static constexpr int kEntries = 16;
 
@@ -72,7 +72,7 @@ class Win32DisplaySize : public SectionOwner {
   static constexpr int kCentred = -1;
 
   // The screen comes from the user interface; without one nothing is clamped.
-  explicit Win32DisplaySize(const UserInterface& ui) : ui_(ui) {}
+  explicit WindowPositions(const UserInterface& ui) : ui_(ui) {}
 
   void ClearPositions();
   // Entry n (0-15).

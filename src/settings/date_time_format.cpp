@@ -1,4 +1,4 @@
-#include "settings/win32_date_time.h"
+#include "settings/date_time_format.h"
 
 #include "platform/text.h"
 #include "settings/command_words.h"
@@ -14,7 +14,7 @@ constexpr const char* kShortNames[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"}
 
 const char* ShortDayName(int dayOfWeek) { return dayOfWeek >= 1 && dayOfWeek <= 7 ? kShortNames[dayOfWeek - 1] : "?"; }
 
-void Win32DateTime::TakeTime(const Clock& clock) {
+void DateTimeFormat::TakeTime(const Clock& clock) {
   const LocalTime now = clock.Now();
   time_.tenths = now.millisecond / 200;
   time_.second = now.second;
@@ -26,7 +26,7 @@ void Win32DateTime::TakeTime(const Clock& clock) {
   time_.year = now.year % 100;
 }
 
-std::size_t Win32DateTime::DateTimeText(int flags) {
+std::size_t DateTimeFormat::DateTimeText(int flags) {
   if (flags == 0) flags = flags_;
   const Snapshot& t = time_;
   std::string& out = text_;
@@ -67,13 +67,13 @@ std::size_t Win32DateTime::DateTimeText(int flags) {
   return CharCount(out);
 }
 
-void Win32DateTime::WriteSection(std::string& out) const {
+void DateTimeFormat::WriteSection(std::string& out) const {
   out += "[DATETIME]\n";
   out += (flags_ & kTwelveHour) ? "DT12\n" : "DT24\n";
   out += "\n";
 }
 
-int Win32DateTime::ParseCommands(std::string_view line, std::size_t& pos) {
+int DateTimeFormat::ParseCommands(std::string_view line, std::size_t& pos) {
   int result = 0;
   for (;;) {
     pos = SkipSeparators(line, pos);

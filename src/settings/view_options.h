@@ -10,7 +10,7 @@
 
 namespace v2 {
 
-class Win32Options : public SectionOwner {
+class ViewOptions : public SectionOwner {
  public:
   enum DisplayMode {
     kCheckBoxes = 1,  // selected files shown with check boxes

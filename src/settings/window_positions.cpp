@@ -1,4 +1,4 @@
-#include "settings/win32_display_size.h"
+#include "settings/window_positions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,13 +31,13 @@ void ClampToScreen(WindowRect& rect, ScreenSize screen) {
   if (rect.bottom < 0 || rect.bottom >= h) rect.bottom = screen.height;
 }
 
-void Win32DisplaySize::Clamp(WindowRect& rect) const {
+void WindowPositions::Clamp(WindowRect& rect) const {
   if (const auto screen = ui_.VirtualScreen()) ClampToScreen(rect, *screen);
 }
 
-void Win32DisplaySize::ClearPositions() { positions_.fill(WindowRect{}); }
+void WindowPositions::ClearPositions() { positions_.fill(WindowRect{}); }
 
-WindowPlacement Win32DisplaySize::PlaceWindow(const WindowRect& owner, const WindowRect& window, bool sizingBorder,
+WindowPlacement WindowPositions::PlaceWindow(const WindowRect& owner, const WindowRect& window, bool sizingBorder,
                                               int n, int dx, int dy, int offset) {
   WindowPlacement placed;
   placed.bringToTop = !sizingBorder;
@@ -70,7 +70,7 @@ WindowPlacement Win32DisplaySize::PlaceWindow(const WindowRect& owner, const Win
   return placed;
 }
 
-bool Win32DisplaySize::RememberWindow(const WindowRect& window, int n, int offset) {
+bool WindowPositions::RememberWindow(const WindowRect& window, int n, int offset) {
   if (n < 0 || n >= kEntries) return false;
   std::int64_t left = std::int64_t{window.left} - offset;
   std::int64_t top = std::int64_t{window.top} - offset;
@@ -88,7 +88,7 @@ bool Win32DisplaySize::RememberWindow(const WindowRect& window, int n, int offse
   return true;
 }
 
-void Win32DisplaySize::WriteSection(std::string& out) const {
+void WindowPositions::WriteSection(std::string& out) const {
   out += "[DISPLAY_POSITIONS]\n";
   out += "//Order is Left, Top, Right, Bottom\n";
   for (int n = 0; n < kEntries; ++n) {
@@ -99,7 +99,7 @@ void Win32DisplaySize::WriteSection(std::string& out) const {
   out += "\n";
 }
 
-int Win32DisplaySize::ParseCommands(std::string_view line, std::size_t& pos) {
+int WindowPositions::ParseCommands(std::string_view line, std::size_t& pos) {
   int result = 0;
   for (;;) {
     pos = SkipSeparators(line, pos);

@@ -15,7 +15,7 @@ namespace v2 {
 // "Mo" ... "Su" for 1 Monday ... 7 Sunday; "?" for anything else.
 const char* ShortDayName(int dayOfWeek);
 
-class Win32DateTime : public SectionOwner {
+class DateTimeFormat : public SectionOwner {
  public:
   enum Flags {
     kTenths = 1,  // even tenths of a second only
