@@ -7,7 +7,7 @@
 
 #include "backup/backup_control.h"
 #include "fuzz_support.h"
-#include "monitor/win32_log_errors.h"
+#include "monitor/error_log.h"
 #include "platform/clock.h"
 #include "services/user_interface.h"
 #include "settings/command_processor.h"
@@ -39,7 +39,7 @@ struct ProgramOwners {
   ViewOptions options;
   DateTimeFormat dateTime;
   WindowPositions displaySize{ui};
-  Win32LogErrors log;
+  ErrorLog log;
   SectionRegistry registry;
   PlainCommandInput input;
   CommandProcessor processor{registry, input};

@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "monitor/win32_internet_test.h"
+#include "monitor/internet_test.h"
 #include "settings/window_positions.h"
 
 namespace v2 {
@@ -30,7 +30,7 @@ void Identify(QWidget* widget, int id) {
 
 }  // namespace
 
-InternetSetupDialog::InternetSetupDialog(Win32Internet_Test& internet, WindowPositions& positions,
+InternetSetupDialog::InternetSetupDialog(InternetTest& internet, WindowPositions& positions,
                                          std::function<void()> refresh, QWidget* parent)
     : QDialog(parent), internet_(internet), positions_(positions), refresh_(std::move(refresh)) {
   setWindowTitle(kCaption);
@@ -38,7 +38,7 @@ InternetSetupDialog::InternetSetupDialog(Win32Internet_Test& internet, WindowPos
 
   auto* urlBox = new QGroupBox("URLs Tested", this);
   auto* urlForm = new QFormLayout(urlBox);
-  for (int i = 0; i < Win32Internet_Test::kUrls; ++i) {
+  for (int i = 0; i < InternetTest::kUrls; ++i) {
     urls_[i] = new QLineEdit(urlBox);
     Identify(urls_[i], 8120 + i);
     urlForm->addRow(QString("URL &%1:").arg(i + 1), urls_[i]);
@@ -54,11 +54,11 @@ InternetSetupDialog::InternetSetupDialog(Win32Internet_Test& internet, WindowPos
   Identify(connected_, 8108);
   Identify(down_, 8109);
   interval_ = new QSpinBox(testBox);
-  interval_->setRange(Win32Internet_Test::kMinInterval, Win32Internet_Test::kMaxInterval);
+  interval_->setRange(InternetTest::kMinInterval, InternetTest::kMaxInterval);
   interval_->setSuffix(" seconds");
   Identify(interval_, 8112);
   downTime_ = new QSpinBox(testBox);
-  downTime_->setRange(Win32Internet_Test::kMinDownTime, static_cast<int>(Win32Internet_Test::kMaxDownTime));
+  downTime_->setRange(InternetTest::kMinDownTime, static_cast<int>(InternetTest::kMaxDownTime));
   downTime_->setSuffix(" minutes");
   Identify(downTime_, 8116);
   testGrid->addWidget(connected_, 0, 0);
@@ -171,7 +171,7 @@ QWidget* InternetSetupDialog::Control(int id) const { return findChild<QWidget*>
 
 void InternetSetupDialog::Fill() {
   filling_ = true;
-  for (int i = 0; i < Win32Internet_Test::kUrls; ++i) urls_[i]->setText(Text(internet_.Url(i)));
+  for (int i = 0; i < InternetTest::kUrls; ++i) urls_[i]->setText(Text(internet_.Url(i)));
   connected_->setChecked(internet_.InternetTestOn());
   down_->setChecked(internet_.DownTestOn());
   interval_->setValue(internet_.IntervalMs() / 1000);

@@ -15,7 +15,7 @@ class QSpinBox;
 namespace v2 {
 
 class WindowPositions;
-class Win32Internet_Test;
+class InternetTest;
 
 class InternetSetupDialog final : public QDialog {
   Q_OBJECT
@@ -28,7 +28,7 @@ class InternetSetupDialog final : public QDialog {
       "Use a space to cause a return character. Use double quotes to include spaces before a return.";
 
   // `refresh` asks the main window to bring its menus and status bar up to date.
-  InternetSetupDialog(Win32Internet_Test& internet, WindowPositions& positions, std::function<void()> refresh,
+  InternetSetupDialog(InternetTest& internet, WindowPositions& positions, std::function<void()> refresh,
                       QWidget* parent = nullptr);
 
   // The setup's controls by their ids (8104 ... 8126), for tests.
@@ -44,7 +44,7 @@ class InternetSetupDialog final : public QDialog {
   void Fill();
   void KeepPosition();
 
-  Win32Internet_Test& internet_;
+  InternetTest& internet_;
   WindowPositions& positions_;
   std::function<void()> refresh_;
   std::array<QLineEdit*, 5> urls_{};

@@ -27,7 +27,7 @@ int ConnectionMonitor::MonitorTick(int event) {
 
   ConnectionState& state = State();
   if (log_.LogMode() > log_.LoggedMode()) {
-    if ((log_.LogMode() == 2 || !log_.LogFileExists()) && log_.Write(Win32LogErrors::kHeaderRow) == 0) return 0;
+    if ((log_.LogMode() == 2 || !log_.LogFileExists()) && log_.Write(ErrorLog::kHeaderRow) == 0) return 0;
     if (WriteRow("Start") == 0) return 0;
     if (!(state.state & ConnectionState::kTestRunning)) lastLoggedState_ = state.state;
   } else if (log_.LogMode() < log_.LoggedMode()) {

@@ -5,8 +5,8 @@
 // Info rows and the event rows.
 
 #include "monitor/connection_state.h"
-#include "monitor/win32_internet_test.h"
-#include "monitor/win32_log_errors.h"
+#include "monitor/internet_test.h"
+#include "monitor/error_log.h"
 
 namespace v2 {
 
@@ -24,11 +24,11 @@ class ConnectionMonitor {
     kLogOff = 8,          // ELO
   };
 
-  ConnectionMonitor(Win32LogErrors& log, Win32Internet_Test& internet) : log_(log), internet_(internet) {}
+  ConnectionMonitor(ErrorLog& log, InternetTest& internet) : log_(log), internet_(internet) {}
 
   const ConnectionState& State() const { return internet_.State(); }
   ConnectionState& State() { return internet_.State(); }
-  Win32Internet_Test& Internet() { return internet_; }
+  InternetTest& Internet() { return internet_; }
 
   // One tick: 1 when every row of the tick was written (or logging is off), else 0.
   int MonitorTick(int event);
@@ -36,8 +36,8 @@ class ConnectionMonitor {
  private:
   int WriteRow(const char* type);
 
-  Win32LogErrors& log_;
-  Win32Internet_Test& internet_;
+  ErrorLog& log_;
+  InternetTest& internet_;
   int lastLoggedState_ = ConnectionState::kNothingKnown;
 };
 

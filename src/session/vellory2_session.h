@@ -19,9 +19,9 @@
 #include "backup/run_port.h"
 #include "monitor/connection_monitor.h"
 #include "monitor/internet_probe.h"
-#include "monitor/win32_create_process.h"
-#include "monitor/win32_internet_test.h"
-#include "monitor/win32_log_errors.h"
+#include "monitor/program_runner.h"
+#include "monitor/internet_test.h"
+#include "monitor/error_log.h"
 #include "platform/clock.h"
 #include "platform/drive_table.h"
 #include "services/user_interface.h"
@@ -147,10 +147,10 @@ class Vellory2Session {
   HelpSearchHistory& HelpHistory() { return helpHistory_; }
   CommandProcessor& Processor() { return processor_; }
   SectionRegistry& Registry() { return registry_; }
-  Win32LogErrors& Log() { return log_; }
+  ErrorLog& Log() { return log_; }
   ConnectionMonitor& Monitor() { return monitor_; }
-  Win32Internet_Test& Internet() { return internet_; }
-  Win32CreateProcess& Programs() { return runner_; }
+  InternetTest& Internet() { return internet_; }
+  ProgramRunner& Programs() { return runner_; }
   Win32TaggedFile& Tagged() { return host_.Tagged(); }
   TrackingFile& Tracking() { return host_.Tracking(); }
   BackupControl& Backup() { return backup_; }
@@ -169,10 +169,10 @@ class Vellory2Session {
   ViewOptions options_;
   WindowPositions displaySize_{port_};
   HelpSearchHistory helpHistory_;
-  Win32LogErrors log_{host_.DateTime(), clock_};
-  Win32CreateProcess runner_{host_.Files(), clock_};
+  ErrorLog log_{host_.DateTime(), clock_};
+  ProgramRunner runner_{host_.Files(), clock_};
   // The window hands in its network probe; until then the Internet is not tested.
-  Win32Internet_Test internet_{clock_, nullptr, runner_};
+  InternetTest internet_{clock_, nullptr, runner_};
   ConnectionMonitor monitor_{log_, internet_};
   SectionRegistry registry_;
   TaggedCommandInput input_{host_.Tagged()};

@@ -65,7 +65,7 @@ class InternetSetupTest : public QObject {
 
 void InternetSetupTest::fieldsShowAndStoreTheSettings() {
   GuiFixture f;
-  Win32Internet_Test& internet = f.session->Internet();
+  InternetTest& internet = f.session->Internet();
   internet.SetLanSource([] { return false; });
   internet.SetDownKeys("admin s3cret reboot");
   f.session->DisplaySize().SetPosition(WindowPositions::kInternetTestSetup, {200, 150, 0, 0});
@@ -106,7 +106,7 @@ void InternetSetupTest::fieldsShowAndStoreTheSettings() {
 
 void InternetSetupTest::checkBoxesAndButtons() {
   GuiFixture f;
-  Win32Internet_Test& internet = f.session->Internet();
+  InternetTest& internet = f.session->Internet();
   internet.SetLanSource([] { return true; });
   InternetSetupDialog dialog(internet, f.session->DisplaySize(), {});
   auto* connected = qobject_cast<QCheckBox*>(dialog.Control(8108));
@@ -149,11 +149,11 @@ void InternetSetupTest::statusBarFollowsALoopbackServer() {
   LoopbackServer server;
   GuiFixture f;
   QtInternetProbe probe;
-  Win32Internet_Test& internet = f.session->Internet();
+  InternetTest& internet = f.session->Internet();
   internet.SetLanSource([] { return true; });
   internet.SetProbe(&probe);
   internet.SetUrl(0, server.Url());
-  for (int i = 1; i < Win32Internet_Test::kUrls; ++i) internet.SetUrl(i, "");
+  for (int i = 1; i < InternetTest::kUrls; ++i) internet.SetUrl(i, "");
   Win32Vellory& window = f.Start("");
 
   window.TimerTwo();

@@ -95,7 +95,7 @@ TEST_F(ConnectionLogTest, DateFormatFollowsTheClockFlags) {
 }
 
 TEST_F(ConnectionLogTest, OpenFailureContinuesThePendingMessageAndRetries) {
-  Win32LogErrors broken(dateTime, clock, dir.Path() + "/missing-dir");
+  ErrorLog broken(dateTime, clock, dir.Path() + "/missing-dir");
   ConnectionMonitor m(broken, internet);
   Reporter::Report(Reporter::kQuillon, "Oops");
   EXPECT_EQ(m.MonitorTick(ConnectionMonitor::kLogOn), 0);

@@ -113,7 +113,7 @@ TEST_F(InternetCommandTest, SectionRoundTrip) {
   ASSERT_EQ(Parse("IT 45 IDT 7 IDT EU5=;IDP=reset IDK=a b"), 3);
   out.clear();
   internet.WriteSection(out);
-  Win32Internet_Test other(clock, &probe, runner);
+  InternetTest other(clock, &probe, runner);
   other.SetLanSource([] { return false; });
   test::FeedSection(other, out);
   EXPECT_EQ(Pending(), "");

@@ -41,11 +41,11 @@ class MonitorFixture : public PendingMessageTest {
   TempDir dir;
   FixedClock clock;
   DateTimeFormat dateTime;
-  Win32LogErrors log;
+  ErrorLog log;
   FakeProbe probe;
   DriveFiles files;
-  Win32CreateProcess runner{files, clock};
-  Win32Internet_Test internet{clock, &probe, runner};
+  ProgramRunner runner{files, clock};
+  InternetTest internet{clock, &probe, runner};
   ConnectionMonitor monitor{log, internet};
   bool lan = true;
   long slept = 0;

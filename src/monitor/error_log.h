@@ -12,13 +12,13 @@
 
 namespace v2 {
 
-class Win32LogErrors : public SectionOwner {
+class ErrorLog : public SectionOwner {
  public:
   static constexpr const char* kFileName = "vellory2_log.csv";
   static constexpr const char* kHeaderRow = "Type,LAN,Internet\n";
 
   // `programDirectory` is a host directory; the log lives there as vellory2_log.csv.
-  Win32LogErrors(DateTimeFormat& dateTime, const Clock& clock, std::string programDirectory = {});
+  ErrorLog(DateTimeFormat& dateTime, const Clock& clock, std::string programDirectory = {});
   // Where the log goes, when the program directory is known only after construction.
   void SetDirectory(std::string programDirectory) {
     directory_ = std::move(programDirectory);

@@ -1,4 +1,4 @@
-#include "monitor/win32_create_process.h"
+#include "monitor/program_runner.h"
 
 #include <cerrno>
 #include <chrono>
@@ -38,23 +38,23 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
-Win32CreateProcess::Win32CreateProcess(const DriveFiles& files, const Clock& clock)
+ProgramRunner::ProgramRunner(const DriveFiles& files, const Clock& clock)
     : files_(files), clock_(clock), sleep_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {}
 
-Win32CreateProcess::~Win32CreateProcess() { ReapFinished(); }
+ProgramRunner::~ProgramRunner() { ReapFinished(); }
 
-void Win32CreateProcess::ReapFinished() {
+void ProgramRunner::ReapFinished() {
   std::erase_if(started_, [](pid_t pid) { return ReapProcess(pid); });
 }
 
-std::string Win32CreateProcess::OutputPath() {
+std::string ProgramRunner::OutputPath() {
   if (outputDirectory_.empty()) return {};
   const LocalTime t = clock_.Now();
   return Format("%s/vellory2_reset_%04d%02d%02d_%02d%02d%02d.txt", outputDirectory_.c_str(), t.year, t.month, t.day,
                 t.hour, t.minute, t.second);
 }
 
-int Win32CreateProcess::OpenWithViewer(const std::string& hostPath) {
+int ProgramRunner::OpenWithViewer(const std::string& hostPath) {
   ReapFinished();
   if (HostFileExists(hostPath) == 0) {
     Reporter::Message("File Not Found: \"%s\"", hostPath.c_str());
@@ -69,7 +69,7 @@ int Win32CreateProcess::OpenWithViewer(const std::string& hostPath) {
   return 1;
 }
 
-std::optional<std::vector<std::string>> Win32CreateProcess::KeyLines(const std::string& keys) {
+std::optional<std::vector<std::string>> ProgramRunner::KeyLines(const std::string& keys) {
   std::vector<std::string> lines;
   std::string_view rest = keys;
   for (;;) {
@@ -89,7 +89,7 @@ std::optional<std::vector<std::string>> Win32CreateProcess::KeyLines(const std::
   }
 }
 
-int Win32CreateProcess::RunProgram(const std::string& displayName, const std::string& /*verb*/,
+int ProgramRunner::RunProgram(const std::string& displayName, const std::string& /*verb*/,
                                    const std::string& searchDirectory, const std::string& program,
                                    const std::string& commandLine, const std::string& keys) {
   ReapFinished();
@@ -133,7 +133,7 @@ int Win32CreateProcess::RunProgram(const std::string& displayName, const std::st
   return TypeKeys(pid, master, lines);
 }
 
-int Win32CreateProcess::TypeKeys(pid_t pid, int master, const std::vector<std::string>& lines) {
+int ProgramRunner::TypeKeys(pid_t pid, int master, const std::vector<std::string>& lines) {
   const auto fail = [&] {
     CloseTerminal(master);
     // The command line may hold a password: the message names its setting.

@@ -1,4 +1,4 @@
-#include "monitor/win32_log_errors.h"
+#include "monitor/error_log.h"
 
 #include <cctype>
 
@@ -22,10 +22,10 @@ std::string ToCrLf(const std::string& text) {
 
 }  // namespace
 
-Win32LogErrors::Win32LogErrors(DateTimeFormat& dateTime, const Clock& clock, std::string programDirectory)
+ErrorLog::ErrorLog(DateTimeFormat& dateTime, const Clock& clock, std::string programDirectory)
     : dateTime_(dateTime), clock_(clock), directory_(std::move(programDirectory)) {}
 
-const std::string& Win32LogErrors::LogFileName() {
+const std::string& ErrorLog::LogFileName() {
   if (path_.empty()) {
     path_ = directory_;
     if (!path_.empty() && path_.back() != '/') path_.push_back('/');
@@ -34,11 +34,11 @@ const std::string& Win32LogErrors::LogFileName() {
   return path_;
 }
 
-bool Win32LogErrors::LogFileExists() {
+bool ErrorLog::LogFileExists() {
   return HostFileExists(LogFileName()) != 0;  // a directory there counts too
 }
 
-int Win32LogErrors::Write(const std::string& rowText) {
+int ErrorLog::Write(const std::string& rowText) {
   std::string row = rowText;
   CutToChars(row, Reporter::kMaxText);
   if (logMode_ == loggedMode_ && logMode_ == 0) return 1;
@@ -68,13 +68,13 @@ int Win32LogErrors::Write(const std::string& rowText) {
   return 1;
 }
 
-void Win32LogErrors::WriteSection(std::string& out) const {
+void ErrorLog::WriteSection(std::string& out) const {
   out += "[LOG_ERRORS]\n";
   out += logMode_ != 0 ? "EL\n" : "ELO\n";
   out += "\n";
 }
 
-int Win32LogErrors::ParseCommands(std::string_view line, std::size_t& pos) {
+int ErrorLog::ParseCommands(std::string_view line, std::size_t& pos) {
   // Whole words only: ELX is not EL followed by X.
   static const struct {
     std::string_view word;

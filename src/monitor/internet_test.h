@@ -10,13 +10,13 @@
 
 #include "monitor/connection_state.h"
 #include "monitor/internet_probe.h"
-#include "monitor/win32_create_process.h"
+#include "monitor/program_runner.h"
 #include "platform/clock.h"
 #include "settings/section_owner.h"
 
 namespace v2 {
 
-class Win32Internet_Test : public SectionOwner {
+class InternetTest : public SectionOwner {
  public:
   static constexpr int kUrls = 5;
   static constexpr int kMinInterval = 30;   // seconds
@@ -35,8 +35,8 @@ class Win32Internet_Test : public SectionOwner {
 
   // Without a probe the Internet is never tested (a front end that does not
   // tick, like vellory2-cli, could not see a test through anyway).
-  Win32Internet_Test(const Clock& clock, InternetProbe* probe, Win32CreateProcess& runner);
-  ~Win32Internet_Test() override;
+  InternetTest(const Clock& clock, InternetProbe* probe, ProgramRunner& runner);
+  ~InternetTest() override;
 
   // Where the LAN answer comes from (the system unless a test says otherwise).
   void SetLanSource(std::function<bool()> lan) { lan_ = std::move(lan); }
@@ -115,7 +115,7 @@ class Win32Internet_Test : public SectionOwner {
 
   const Clock& clock_;
   InternetProbe* probe_;
-  Win32CreateProcess& runner_;
+  ProgramRunner& runner_;
   std::function<bool()> lan_;
   std::string programDirectory_;
   std::string executableName_;

@@ -1,4 +1,4 @@
-#include "monitor/win32_internet_test.h"
+#include "monitor/internet_test.h"
 
 #include "platform/network_state.h"
 #include "platform/text.h"
@@ -11,7 +11,7 @@ namespace v2 {
 
 namespace {
 
-constexpr const char* kDefaultUrls[Win32Internet_Test::kUrls] = {
+constexpr const char* kDefaultUrls[InternetTest::kUrls] = {
     "https://www.wikipedia.org/", "https://www.google.com/", "https://www.microsoft.com/",
     "https://www.apple.com/", "https://www.mozilla.org/",
 };
@@ -51,70 +51,70 @@ std::string RestOfLine(std::string_view line, std::size_t& pos) {
 
 }  // namespace
 
-const Win32Internet_Test::ResetExample Win32Internet_Test::kResetExamples[2] = {
+const InternetTest::ResetExample InternetTest::kResetExamples[2] = {
     {"c:\\util\\plink.exe", "-telnet 192.168.1.1", "lmwx3 fpd65 zrgvfy"},
     {"c:\\Marrowfield\\Voltmarsh\\Voltmarsh.exe", "B1 Off Delay3000 B1 On Exit", ""},
 };
 
-Win32Internet_Test::Win32Internet_Test(const Clock& clock, InternetProbe* probe, Win32CreateProcess& runner)
+InternetTest::InternetTest(const Clock& clock, InternetProbe* probe, ProgramRunner& runner)
     : clock_(clock), probe_(nullptr), runner_(runner), lan_(LanConnected) {
   SetProbe(probe);
   for (int i = 0; i < kUrls; ++i) urls_[i] = kDefaultUrls[i];
 }
 
-Win32Internet_Test::~Win32Internet_Test() { CloseProbes(); }
+InternetTest::~InternetTest() { CloseProbes(); }
 
-void Win32Internet_Test::SetProbe(InternetProbe* probe) {
+void InternetTest::SetProbe(InternetProbe* probe) {
   CloseProbes();
   if (probe_ != nullptr) probe_->SetSink(nullptr);
   probe_ = probe;
   if (probe_ != nullptr) probe_->SetSink([this](int note, int index) { OnStatus(note, index); });
 }
 
-void Win32Internet_Test::SetUrl(int index, std::string url) {
+void InternetTest::SetUrl(int index, std::string url) {
   CutToChars(url, kCommandCapacity - 1);
   urls_[index] = std::move(url);
 }
 
-void Win32Internet_Test::SetDownProgram(std::string text) {
+void InternetTest::SetDownProgram(std::string text) {
   CutToChars(text, kCommandCapacity - 1);
   downProgram_ = std::move(text);
 }
 
-void Win32Internet_Test::SetDownCommand(std::string text) {
+void InternetTest::SetDownCommand(std::string text) {
   CutToChars(text, kCommandCapacity - 1);
   downCommand_ = std::move(text);
 }
 
-void Win32Internet_Test::SetDownKeys(std::string text) {
+void InternetTest::SetDownKeys(std::string text) {
   CutToChars(text, kCommandCapacity - 1);
   downKeys_ = std::move(text);
 }
 
-void Win32Internet_Test::InternetTestOnNow() {
+void InternetTest::InternetTestOnNow() {
   internetTest_ = true;
   lastTestTick_ = -1;
 }
 
-void Win32Internet_Test::InternetTestOff() {
+void InternetTest::InternetTestOff() {
   internetTest_ = false;
   downTest_ = false;
   CloseProbes();
   RunTest();
 }
 
-void Win32Internet_Test::DownTestOnNow() {
+void InternetTest::DownTestOnNow() {
   internetTest_ = true;
   downTest_ = true;
   lastTestTick_ = -1;
 }
 
-void Win32Internet_Test::DownTestOff() {
+void InternetTest::DownTestOff() {
   downTest_ = false;
   downSince_ = -1;
 }
 
-void Win32Internet_Test::LoadDefaults() {
+void InternetTest::LoadDefaults() {
   internetTest_ = true;
   intervalMs_ = 60000;
   downTest_ = false;
@@ -128,7 +128,7 @@ void Win32Internet_Test::LoadDefaults() {
   if (lan_()) state_.state = ConnectionState::kLanUp | ConnectionState::kNotTested;
 }
 
-void Win32Internet_Test::LoadResetExample() {
+void InternetTest::LoadResetExample() {
   const ResetExample& example = kResetExamples[resetExample_];
   downProgram_ = example.program;
   downCommand_ = example.command;
@@ -136,13 +136,13 @@ void Win32Internet_Test::LoadResetExample() {
   resetExample_ ^= 1;
 }
 
-std::int64_t Win32Internet_Test::Since(std::int64_t then) const {
+std::int64_t InternetTest::Since(std::int64_t then) const {
   std::int64_t elapsed = Now() - then;
   if (elapsed < 0) elapsed += kTickWrap;
   return elapsed;
 }
 
-bool Win32Internet_Test::IsTestDue() {
+bool InternetTest::IsTestDue() {
   if (!internetTest_ || probe_ == nullptr) {
     lastTestTick_ = -1;
     return false;
@@ -159,7 +159,7 @@ bool Win32Internet_Test::IsTestDue() {
   return true;
 }
 
-void Win32Internet_Test::RunTest() {
+void InternetTest::RunTest() {
   lastLan_ = lan_();
   if (!lastLan_) {
     state_.state = internetTest_ ? 0 : ConnectionState::kNotTested;
@@ -183,7 +183,7 @@ void Win32Internet_Test::RunTest() {
   if (!asked) state_.state = ConnectionState::kLanUp;
 }
 
-void Win32Internet_Test::OnStatus(int note, int index) {
+void InternetTest::OnStatus(int note, int index) {
   const bool known = index >= 0 && index < kUrls;
   switch (note) {
     case InternetProbe::kConnected:
@@ -206,7 +206,7 @@ void Win32Internet_Test::OnStatus(int note, int index) {
   }
 }
 
-void Win32Internet_Test::CloseProbes() {
+void InternetTest::CloseProbes() {
   if (probeOpen_ && probe_ != nullptr) {
     probe_->Close();
     answered_.fill(false);
@@ -216,7 +216,7 @@ void Win32Internet_Test::CloseProbes() {
   probeOpen_ = false;
 }
 
-bool Win32Internet_Test::ResetDue() {
+bool InternetTest::ResetDue() {
   const bool down = (state_.state & (ConnectionState::kInternetUp | ConnectionState::kNotTested)) == 0;
   if ((!resetRequested_ && (!downTest_ || !down)) || (downProgram_.empty() && downCommand_.empty())) {
     downSince_ = -1;
@@ -235,7 +235,7 @@ bool Win32Internet_Test::ResetDue() {
   return true;
 }
 
-int Win32Internet_Test::RunReset() {
+int InternetTest::RunReset() {
   if (downProgram_.empty()) return 0;
   // The reset program named as this program itself: it has no reset to do.
   std::string_view name = Unquoted(downProgram_);
@@ -244,7 +244,7 @@ int Win32Internet_Test::RunReset() {
   return runner_.RunProgram(kDownProgramName, "open", programDirectory_, downProgram_, downCommand_, downKeys_);
 }
 
-void Win32Internet_Test::WriteSection(std::string& out) const {
+void InternetTest::WriteSection(std::string& out) const {
   out += "[INTERNET]\n";
   out += Format("IT=%d\n", intervalMs_ / 1000);
   out += internetTest_ ? "IT\n" : "ITO\n";
@@ -257,7 +257,7 @@ void Win32Internet_Test::WriteSection(std::string& out) const {
   out += "\n";
 }
 
-int Win32Internet_Test::ParseCommands(std::string_view line, std::size_t& pos) {
+int InternetTest::ParseCommands(std::string_view line, std::size_t& pos) {
   int result = 0;
   for (;;) {
     pos = SkipSeparators(line, pos);
@@ -269,7 +269,7 @@ int Win32Internet_Test::ParseCommands(std::string_view line, std::size_t& pos) {
 }
 
 // One command at pos: 1 taken, 0 none, -1 after a report.
-int Win32Internet_Test::ParseOne(std::string_view line, std::size_t& pos) {
+int InternetTest::ParseOne(std::string_view line, std::size_t& pos) {
   const std::string_view rest = line.substr(pos);
   std::int32_t value = 0;
   if (WordAt(rest, "IDTO", false)) {

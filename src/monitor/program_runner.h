@@ -15,13 +15,13 @@
 
 namespace v2 {
 
-class Win32CreateProcess {
+class ProgramRunner {
  public:
   // Pauses between keystrokes, in milliseconds; tests make them instant.
   using Sleeper = std::function<void(int ms)>;
 
-  Win32CreateProcess(const DriveFiles& files, const Clock& clock);
-  virtual ~Win32CreateProcess();
+  ProgramRunner(const DriveFiles& files, const Clock& clock);
+  virtual ~ProgramRunner();
 
   void SetSleeper(Sleeper sleeper) { sleep_ = std::move(sleeper); }
   // Host directory that keeps each started program's output (a file per
