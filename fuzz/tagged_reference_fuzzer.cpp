@@ -15,7 +15,7 @@
 #include "settings/date_time_format.h"
 #include "tagged/tagged_command_input.h"
 #include "tagged/tracking_file.h"
-#include "tagged/win32_tagged_file.h"
+#include "tagged/tagged_file.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   v2::DateTimeFormat dateTime;
   v2::TrackingFile tracking(clock, dateTime);
   tracking.SetPath(trackingPath);
-  v2::Win32TaggedFile tagged(files, tracking);
+  v2::TaggedFile tagged(files, tracking);
   int jumps = 0;
   tagged.SetCancelCheck([&jumps] { return ++jumps > kMaxJumps; });
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/exclude_list.h"
-#include "tagged/win32_tagged_file.h"
+#include "tagged/tagged_file.h"
 
 namespace v2 {
 
@@ -18,11 +18,11 @@ std::optional<std::string> ExcludeSpecOfLine(std::string_view line);
 
 class ExcludeListFileReader final : public ExcludeListReader {
  public:
-  explicit ExcludeListFileReader(const Win32TaggedFile& tagged) : tagged_(tagged) {}
+  explicit ExcludeListFileReader(const TaggedFile& tagged) : tagged_(tagged) {}
   int Read(std::string_view text, std::vector<std::string>& specs) override;
 
  private:
-  const Win32TaggedFile& tagged_;
+  const TaggedFile& tagged_;
 };
 
 }  // namespace v2

@@ -16,7 +16,7 @@
 #include "services/user_interface.h"
 #include "settings/date_time_format.h"
 #include "tagged/tracking_file.h"
-#include "tagged/win32_tagged_file.h"
+#include "tagged/tagged_file.h"
 
 namespace v2 {
 
@@ -57,14 +57,14 @@ class EngineHost {
   DriveFiles& Files() { return files_; }
   DateTimeFormat& DateTime() { return dateTime_; }
   TrackingFile& Tracking() { return tracking_; }
-  Win32TaggedFile& Tagged() { return tagged_; }
+  TaggedFile& Tagged() { return tagged_; }
   Win32Quillon& Engine() { return engine_; }
 
  private:
   DriveFiles files_;
   DateTimeFormat dateTime_;
   TrackingFile tracking_;
-  Win32TaggedFile tagged_{files_, tracking_};
+  TaggedFile tagged_{files_, tracking_};
   ExcludeListFileReader listReader_{tagged_};
   Win32Quillon engine_;
   std::optional<ProgramDirectory> home_;

@@ -151,7 +151,7 @@ class Vellory2Session {
   ConnectionMonitor& Monitor() { return monitor_; }
   InternetTest& Internet() { return internet_; }
   ProgramRunner& Programs() { return runner_; }
-  Win32TaggedFile& Tagged() { return host_.Tagged(); }
+  TaggedFile& Tagged() { return host_.Tagged(); }
   TrackingFile& Tracking() { return host_.Tracking(); }
   BackupControl& Backup() { return backup_; }
   Win32Quillon& Engine() { return host_.Engine(); }

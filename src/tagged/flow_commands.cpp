@@ -7,7 +7,7 @@
 
 #include "platform/text.h"
 #include "services/reporter.h"
-#include "tagged/win32_tagged_file.h"
+#include "tagged/tagged_file.h"
 
 namespace v2 {
 
@@ -69,7 +69,7 @@ std::string Rest(std::string_view text) { return std::string(TrimWhiteSpace(text
 
 }  // namespace
 
-void Win32TaggedFile::ReportAt(const TaggedFileContext& context, const char* format, ...) const {
+void TaggedFile::ReportAt(const TaggedFileContext& context, const char* format, ...) const {
   va_list args;
   va_start(args, format);
   char message[Reporter::kMaxText * 4 + 1];
@@ -84,7 +84,7 @@ void Win32TaggedFile::ReportAt(const TaggedFileContext& context, const char* for
   }
 }
 
-bool Win32TaggedFile::ProcessLine(TaggedFileContext& context, std::string& line, bool& flowCommand) const {
+bool TaggedFile::ProcessLine(TaggedFileContext& context, std::string& line, bool& flowCommand) const {
   for (;;) {
     flowCommand = false;
     std::string_view operands;
@@ -133,7 +133,7 @@ bool Win32TaggedFile::ProcessLine(TaggedFileContext& context, std::string& line,
   }
 }
 
-Win32TaggedFile::Flow Win32TaggedFile::RunCommand(TaggedFileContext& context, char command, std::string_view operands,
+TaggedFile::Flow TaggedFile::RunCommand(TaggedFileContext& context, char command, std::string_view operands,
                                                   long& target) const {
   switch (command) {
     case 'G': return ParseJump(context, operands, target);
@@ -225,7 +225,7 @@ Win32TaggedFile::Flow Win32TaggedFile::RunCommand(TaggedFileContext& context, ch
   }
 }
 
-Win32TaggedFile::Flow Win32TaggedFile::ParseJump(const TaggedFileContext& context, std::string_view reference,
+TaggedFile::Flow TaggedFile::ParseJump(const TaggedFileContext& context, std::string_view reference,
                                                  long& target) const {
   const std::string_view text = TrimWhiteSpace(reference);
   if (text.empty()) {

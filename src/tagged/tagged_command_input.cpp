@@ -16,7 +16,7 @@ int TaggedCommandInput::NextLine(std::string& line) {
     open_ = false;  // the rest of the input is not run
     return -1;
   }
-  if (context_.HasFile()) Win32TaggedFile::AdvanceLine(context_);
+  if (context_.HasFile()) TaggedFile::AdvanceLine(context_);
   ++context_.delivered;
   return 1;
 }

@@ -8,13 +8,13 @@
 
 #include "settings/command_input.h"
 #include "tagged/tagged_file_context.h"
-#include "tagged/win32_tagged_file.h"
+#include "tagged/tagged_file.h"
 
 namespace v2 {
 
 class TaggedCommandInput final : public CommandInput {
  public:
-  explicit TaggedCommandInput(const Win32TaggedFile& tagged) : tagged_(tagged) {}
+  explicit TaggedCommandInput(const TaggedFile& tagged) : tagged_(tagged) {}
 
   int Open(std::string_view text) override;
   int NextLine(std::string& line) override;
@@ -24,7 +24,7 @@ class TaggedCommandInput final : public CommandInput {
   const TaggedFileContext& Context() const { return context_; }
 
  private:
-  const Win32TaggedFile& tagged_;
+  const TaggedFile& tagged_;
   TaggedFileContext context_;
   std::string text_;
   bool open_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The state of one tagged-file reference while it runs: which file, which
 // lines, how many deliveries remain, and the flow commands' loop and call
-// bookkeeping. Win32TaggedFile::Open fills it; the delivery cycle and the
+// bookkeeping. TaggedFile::Open fills it; the delivery cycle and the
 // flow commands move it on.
 
 #include <array>

@@ -15,13 +15,13 @@
 
 #include "tagged/tagged_file_context.h"
 #include "tagged/text_line_reader.h"
-#include "tagged/win32_tagged_file.h"
+#include "tagged/tagged_file.h"
 
 namespace v2 {
 
 class TaggedLineRange {
  public:
-  explicit TaggedLineRange(const Win32TaggedFile& tagged) : tagged_(tagged) {}
+  explicit TaggedLineRange(const TaggedFile& tagged) : tagged_(tagged) {}
 
   // 1: the text is a reference and its file is open; 0: the text is not a
   // reference; -1: an error was reported (bad reference, file not readable).
@@ -36,7 +36,7 @@ class TaggedLineRange {
   const TaggedFileContext& Context() const { return context_; }
 
  private:
-  const Win32TaggedFile& tagged_;
+  const TaggedFile& tagged_;
   TaggedFileContext context_;
   TextLineReader reader_;
   long lineNumber_ = 0;

@@ -17,7 +17,7 @@
 #include "engine_fixture.h"
 #include "settings/date_time_format.h"
 #include "tagged/tracking_file.h"
-#include "tagged/win32_tagged_file.h"
+#include "tagged/tagged_file.h"
 
 namespace v2::test {
 namespace {
@@ -456,7 +456,7 @@ TEST_F(EngineRunTest, ExcludeListFilesGiveOneSpecPerLine) {
                  "C:\\w\\listed.txt 5\n");
   DateTimeFormat dateTime;
   TrackingFile tracking(clock_, dateTime);
-  Win32TaggedFile tagged(*files_, tracking);
+  TaggedFile tagged(*files_, tracking);
   ExcludeListFileReader reader(tagged);
   engine_->SetExcludeListReader(&reader);
   EXPECT_EQ(Run("C:\\w \"/E<C:\\list.txt\""), 0);

@@ -228,7 +228,7 @@ TEST(TagPrefixLength, Forms) {
       {"da ta: rest", 0},
       {"\t", 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(Win32TaggedFile::TagPrefixLength(c.line), c.length) << c.line;
+  for (const auto& c : cases) EXPECT_EQ(TaggedFile::TagPrefixLength(c.line), c.length) << c.line;
 }
 
 TEST_F(ReferenceTest, FindTagMatchesWholeNamesWithoutCase) {

@@ -12,7 +12,7 @@
 #include "support/temp_dir.h"
 #include "tagged/tagged_command_input.h"
 #include "tagged/tracking_file.h"
-#include "tagged/win32_tagged_file.h"
+#include "tagged/tagged_file.h"
 
 namespace v2::test {
 
@@ -68,7 +68,7 @@ class TaggedFileTest : public PendingMessageTest {
   DateTimeFormat dateTime_;
   DriveFiles files_;
   TrackingFile tracking_;
-  Win32TaggedFile tagged_;
+  TaggedFile tagged_;
 };
 
 }  // namespace v2::test

@@ -26,10 +26,10 @@ namespace v2 {
 
 class TextLineReader;
 
-class Win32TaggedFile {
+class TaggedFile {
  public:
-  Win32TaggedFile(const DriveFiles& files, TrackingFile& tracking) : files_(files), tracking_(tracking) {}
-  virtual ~Win32TaggedFile() = default;
+  TaggedFile(const DriveFiles& files, TrackingFile& tracking) : files_(files), tracking_(tracking) {}
+  virtual ~TaggedFile() = default;
 
   // Parses the text and initialises the context. 0 when the text is not a
   // reference (context file name empty: the text is processed once, as it

@@ -1,4 +1,4 @@
-#include "tagged/win32_tagged_file.h"
+#include "tagged/tagged_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,7 +46,7 @@ long ReadNumber(std::string_view text, std::size_t& used) {
   return used == 0 ? 0 : value;
 }
 
-std::string Win32TaggedFile::ResolveFile(const std::string& fileName) const {
+std::string TaggedFile::ResolveFile(const std::string& fileName) const {
   const std::string_view name = Unquoted(fileName);
   if (name.size() >= 2 && IsLetter(name[0]) && name[1] == ':') return files_.ToHost(name).value_or(std::string());
   std::string host(name);
@@ -54,7 +54,7 @@ std::string Win32TaggedFile::ResolveFile(const std::string& fileName) const {
   return host;
 }
 
-bool Win32TaggedFile::OpenLines(const std::string& fileName, TextLineReader& reader) const {
+bool TaggedFile::OpenLines(const std::string& fileName, TextLineReader& reader) const {
   if (reader.Open(ResolveFile(fileName))) return true;
   // Reported first, a refusal's reason wins over the caller's general
   // "Unable to Open" message that follows.
@@ -62,7 +62,7 @@ bool Win32TaggedFile::OpenLines(const std::string& fileName, TextLineReader& rea
   return false;
 }
 
-long Win32TaggedFile::CountLines(const std::string& fileName) const {
+long TaggedFile::CountLines(const std::string& fileName) const {
   TextLineReader reader;
   if (!OpenLines(fileName, reader)) return -1;
   long n = 0;
@@ -70,7 +70,7 @@ long Win32TaggedFile::CountLines(const std::string& fileName) const {
   return n;
 }
 
-int Win32TaggedFile::Open(std::string_view text, TaggedFileContext& context) const {
+int TaggedFile::Open(std::string_view text, TaggedFileContext& context) const {
   context = TaggedFileContext{};
   text = TrimWhiteSpace(text);
   if (text.empty()) return 0;
@@ -173,7 +173,7 @@ int Win32TaggedFile::Open(std::string_view text, TaggedFileContext& context) con
   return 0;
 }
 
-bool Win32TaggedFile::ReadLine(TaggedFileContext& context, std::string& line) const {
+bool TaggedFile::ReadLine(TaggedFileContext& context, std::string& line) const {
   if (context.HasFile()) {
     if (context.currentLine < 1) {
       Reporter::Report(kTagged, "Invalid Line #: %ld: ", context.currentLine);
@@ -197,11 +197,11 @@ bool Win32TaggedFile::ReadLine(TaggedFileContext& context, std::string& line) co
   return true;
 }
 
-void Win32TaggedFile::AdvanceLine(TaggedFileContext& context) {
+void TaggedFile::AdvanceLine(TaggedFileContext& context) {
   if (++context.currentLine > context.endLine) context.currentLine = context.startLine;
 }
 
-std::size_t Win32TaggedFile::CleanLine(std::string& line) {
+std::size_t TaggedFile::CleanLine(std::string& line) {
   std::size_t cut = line.find_first_of("\r\n");
   cut = std::min(cut, line.find("//"));
   if (cut != std::string::npos) line.resize(cut);
@@ -209,7 +209,7 @@ std::size_t Win32TaggedFile::CleanLine(std::string& line) {
   return TagPrefixLength(line);
 }
 
-std::size_t Win32TaggedFile::TagPrefixLength(std::string_view line) {
+std::size_t TaggedFile::TagPrefixLength(std::string_view line) {
   std::size_t i = SkipWhiteSpace(line, 0);
   if (i >= line.size()) return i;
 
@@ -230,7 +230,7 @@ std::size_t Win32TaggedFile::TagPrefixLength(std::string_view line) {
   return i;
 }
 
-long Win32TaggedFile::FindTag(const TaggedFileContext& context, std::string_view text, std::size_t nameLength) const {
+long TaggedFile::FindTag(const TaggedFileContext& context, std::string_view text, std::size_t nameLength) const {
   TextLineReader reader;
   if (!OpenLines(context.fileName, reader)) {
     Reporter::Report(kTagged, "Unable to Open File: \"%s\"", context.fileName.c_str());
@@ -248,7 +248,7 @@ long Win32TaggedFile::FindTag(const TaggedFileContext& context, std::string_view
   return 0;
 }
 
-long Win32TaggedFile::LineReference(const TaggedFileContext& context, std::string_view text) const {
+long TaggedFile::LineReference(const TaggedFileContext& context, std::string_view text) const {
   std::size_t i = SkipWhiteSpace(text, 0);
   std::size_t used = 0;
   long value = 0;
