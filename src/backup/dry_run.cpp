@@ -26,7 +26,7 @@ std::string ListedPath(const std::string& text) {
 
 }  // namespace
 
-DryRun::DryRun(BackupControl& backup, const DriveFiles& files, UserInterface& ui, Win32Quillon& engine,
+DryRun::DryRun(BackupControl& backup, const DriveFiles& files, UserInterface& ui, DirectoryEngine& engine,
                std::string modulePath)
     : settings_(backup.settings),
       quillon_(engine),
@@ -69,7 +69,7 @@ bool DryRun::Walk(DryRunEvents& events) {
   ReportMake(events);
   quillon_.SetPlannedDirectories([this](std::string_view path) { return plan_.Has(path); });
   struct Unplan {
-    Win32Quillon& engine;
+    DirectoryEngine& engine;
     ~Unplan() { engine.SetPlannedDirectories({}); }
   } unplan{quillon_};
   std::string controlFilePath;

@@ -13,7 +13,7 @@
 #include "backup/quillon_run_engine.h"
 #include "backup/run_builder.h"
 #include "backup/run_list.h"
-#include "engine/win32_quillon.h"
+#include "engine/directory_engine.h"
 #include "platform/drive_files.h"
 #include "services/user_interface.h"
 
@@ -44,7 +44,7 @@ class DryRunEvents {
 
 class DryRun {
  public:
-  DryRun(BackupControl& backup, const DriveFiles& files, UserInterface& ui, Win32Quillon& engine,
+  DryRun(BackupControl& backup, const DriveFiles& files, UserInterface& ui, DirectoryEngine& engine,
          std::string modulePath);
   DryRun(const DryRun&) = delete;
   DryRun& operator=(const DryRun&) = delete;
@@ -76,7 +76,7 @@ class DryRun {
   bool ListNode(const RunNode& node, DryRunStep& step);
 
   BackupSettings& settings_;
-  Win32Quillon& quillon_;
+  DirectoryEngine& quillon_;
   QuillonRunEngine engine_;
   MakePlan plan_;
   RunList list_;

@@ -1,20 +1,20 @@
 #pragma once
 // The run engine on Quillon2: a node's command line is split and run by
-// Win32Quillon; its action step carries out the operation on what was
+// DirectoryEngine; its action step carries out the operation on what was
 // listed and left selected.
 
 #include <string>
 
 #include "backup/run_engine.h"
 #include "engine/argument_table.h"
-#include "engine/win32_quillon.h"
+#include "engine/directory_engine.h"
 
 namespace v2 {
 
 class QuillonRunEngine final : public RunEngine {
  public:
   // modulePath: entry 0 of every argument table.
-  QuillonRunEngine(Win32Quillon& engine, std::string modulePath)
+  QuillonRunEngine(DirectoryEngine& engine, std::string modulePath)
       : engine_(engine), modulePath_(std::move(modulePath)) {}
 
   void SetModulePath(std::string modulePath) { modulePath_ = std::move(modulePath); }
@@ -28,11 +28,11 @@ class QuillonRunEngine final : public RunEngine {
   int Act() override;
   RunEngineCounts Counts() const override;
   std::string CountsLine() const override { return engine_.CountsLine(); }
-  const Win32Quillon* Quillon() const override { return &engine_; }
+  const DirectoryEngine* Quillon() const override { return &engine_; }
   bool ActsOnlyOnDrive(char letter) const override;
 
  private:
-  Win32Quillon& engine_;
+  DirectoryEngine& engine_;
   std::string modulePath_;
   ArgumentTable args_;
 };

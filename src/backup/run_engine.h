@@ -10,7 +10,7 @@
 
 namespace v2 {
 
-class Win32Quillon;
+class DirectoryEngine;
 
 struct RunEngineCounts {
   std::uint64_t filesListed = 0;
@@ -63,7 +63,7 @@ class RunEngine {
   virtual bool ActsOnlyOnDrive(char /*letter*/) const { return true; }
   // The engine's lists (display, reference, excludes) and listing lines for
   // a front end to show; null for an engine without them.
-  virtual const Win32Quillon* Quillon() const { return nullptr; }
+  virtual const DirectoryEngine* Quillon() const { return nullptr; }
 };
 
 }  // namespace v2

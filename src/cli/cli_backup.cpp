@@ -50,7 +50,7 @@ void CliBackup::Listed(const RunEngine& engine) {
 void CliBackup::Acted(const RunEngine& engine) { Listed(engine); }
 
 void CliBackup::StepDone(const RunNode& node, const RunEngine& engine) {
-  const Win32Quillon* quillon = engine.Quillon();
+  const DirectoryEngine* quillon = engine.Quillon();
   if (node.code != kRunCopy || quillon == nullptr) return;
   const CopyToNotes& notes = quillon->Notes();
   PrintLeftAlone("Not copied, backup copy newer: ", notes.newerCopies,
@@ -98,7 +98,7 @@ std::optional<std::string> CliBackup::ReadAnswer(const char* prompt) {
 
 bool CliBackup::Confirm() {
   if (!interactive_) return false;
-  const Win32Quillon& engine = session_.Engine();
+  const DirectoryEngine& engine = session_.Engine();
   const FileAction action = PendingAction(engine.Options(), engine.Counters(), engine.Cancelled());
   const ActionSelection selection = SelectionFor(engine.Items(), action);
   err_ << ActionVerb(action) << ' ' << GroupedNumber(selection.files) << (selection.files == 1 ? " file" : " files")

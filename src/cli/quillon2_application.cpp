@@ -9,7 +9,7 @@
 #include "engine/file_action_step.h"
 #include "engine/listing_format.h"
 #include "engine/run_options.h"
-#include "engine/win32_quillon.h"
+#include "engine/directory_engine.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/text.h"
@@ -59,7 +59,7 @@ void Quillon2Application::Line(const std::string& text) {
   std::fputc('\n', out_);
 }
 
-void Quillon2Application::WriteListing(const Win32Quillon& engine) {
+void Quillon2Application::WriteListing(const DirectoryEngine& engine) {
   for (const std::string& line : engine.SettingsList()) Line(line);
   const EngineItemList& items = engine.Items();
   for (const EngineItem& item : items.Items()) Line(engine.ListingLine(item));
@@ -115,7 +115,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   EngineHost host(ui, clock);
   if (!host.Locate(where, &why)) return refuse(why);
 
-  Win32Quillon& engine = host.Engine();
+  DirectoryEngine& engine = host.Engine();
   host.SetProgramName(BaseName(argv.empty() ? std::string("quillon2") : argv[0]));
   engine.SetPreset(EnvironmentValue(PresetVariableName(kProductName)));
   // Sorted as the window sorts, by the sort order its settings file keeps.
@@ -144,7 +144,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   return RunAction(engine, ui, code) & 0xFF;
 }
 
-std::string Quillon2Application::ConfirmationText(const Win32Quillon& engine) {
+std::string Quillon2Application::ConfirmationText(const DirectoryEngine& engine) {
   const EngineOptions& o = engine.Options();
   const FileAction action = PendingAction(o, engine.Counters(), engine.Cancelled());
   const ActionSelection selection = SelectionFor(engine.Items(), action);
@@ -157,7 +157,7 @@ std::string Quillon2Application::ConfirmationText(const Win32Quillon& engine) {
   return text + "?";
 }
 
-int Quillon2Application::RunAction(Win32Quillon& engine, UserInterface& ui, int code) {
+int Quillon2Application::RunAction(DirectoryEngine& engine, UserInterface& ui, int code) {
   if (code == kEngineCancelled || PendingAction(engine.Options(), engine.Counters(), false) == FileAction::kNone)
     return code;
   const bool ask = engine.Options().confirm != 0 && engine.Counters().AnythingListed();

@@ -9,7 +9,7 @@
 
 namespace v2 {
 
-class Win32Quillon;
+class DirectoryEngine;
 class UserInterface;
 
 class Quillon2Application {
@@ -26,12 +26,12 @@ class Quillon2Application {
   static std::string HelpText();
 
  private:
-  void WriteListing(const Win32Quillon& engine);
+  void WriteListing(const DirectoryEngine& engine);
   // The file operation, at once or after the user confirmed it; returns the
   // engine return code.
-  int RunAction(Win32Quillon& engine, UserInterface& ui, int code);
+  int RunAction(DirectoryEngine& engine, UserInterface& ui, int code);
   // "Copy 3 files (1,234 bytes) and 1 directory to E:\BAK\?"
-  static std::string ConfirmationText(const Win32Quillon& engine);
+  static std::string ConfirmationText(const DirectoryEngine& engine);
   void Line(const std::string& text);
 
   std::FILE* out_;

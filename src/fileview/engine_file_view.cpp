@@ -30,7 +30,7 @@ constexpr int kTreeFill = kFillImages | kFillListing | kFillExpand;
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 FileAction Pending(Vellory2Session& session) {
-  const Win32Quillon& engine = session.Engine();
+  const DirectoryEngine& engine = session.Engine();
   return PendingAction(engine.Options(), engine.Counters(), engine.Cancelled());
 }
 
@@ -170,7 +170,7 @@ void EngineFileView::Clear() {
 }
 
 void EngineFileView::FillTrees() {
-  Win32Quillon& engine = session_.Engine();
+  DirectoryEngine& engine = session_.Engine();
   const EngineOptions& options = engine.Options();
   const int mode = session_.Options().DisplayModeBits();
   DriveFiles& files = session_.Files();
@@ -189,7 +189,7 @@ void EngineFileView::FillTrees() {
 }
 
 void EngineFileView::ShowLists() {
-  Win32Quillon& engine = session_.Engine();
+  DirectoryEngine& engine = session_.Engine();
   if (!engine.Command().empty()) history_.Record(engine.Command());
   commandBox_->clear();
   for (const CommandHistory::Entry& entry : history_.Entries()) commandBox_->addItem(Text(entry.command));
@@ -219,7 +219,7 @@ void EngineFileView::SetWaiting(bool waiting) {
 
 void EngineFileView::Beep() {
   // Once a run, the first time it waits for the user on an action.
-  const Win32Quillon& engine = session_.Engine();
+  const DirectoryEngine& engine = session_.Engine();
   if (beeped_ || !session_.Options().BeepOnInput() || engine.Options().confirm == 0) return;
   const FileAction pending = Pending(session_);
   if (pending == FileAction::kNone || SelectionFor(engine.Items(), pending).Empty()) return;
@@ -242,7 +242,7 @@ void EngineFileView::SelectionEdited(EngineTree& tree) {
 }
 
 void EngineFileView::UpdateButtons() {
-  Win32Quillon& engine = session_.Engine();
+  DirectoryEngine& engine = session_.Engine();
   const bool busy = !waiting_;
   const FileAction pending = Pending(session_);
   Button(kActionButton).setText(Text(ActionCaption(pending, !SelectionFor(engine.Items(), pending).Empty())));

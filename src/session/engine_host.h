@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/exclude_list_file.h"
-#include "engine/win32_quillon.h"
+#include "engine/directory_engine.h"
 #include "platform/clock.h"
 #include "platform/drive_table.h"
 #include "platform/program_directory.h"
@@ -58,7 +58,7 @@ class EngineHost {
   DateTimeFormat& DateTime() { return dateTime_; }
   TrackingFile& Tracking() { return tracking_; }
   TaggedFile& Tagged() { return tagged_; }
-  Win32Quillon& Engine() { return engine_; }
+  DirectoryEngine& Engine() { return engine_; }
 
  private:
   DriveFiles files_;
@@ -66,7 +66,7 @@ class EngineHost {
   TrackingFile tracking_;
   TaggedFile tagged_{files_, tracking_};
   ExcludeListFileReader listReader_{tagged_};
-  Win32Quillon engine_;
+  DirectoryEngine engine_;
   std::optional<ProgramDirectory> home_;
   std::string homePath_;
   bool drivesGiven_ = false;

@@ -154,7 +154,7 @@ class Vellory2Session {
   TaggedFile& Tagged() { return host_.Tagged(); }
   TrackingFile& Tracking() { return host_.Tracking(); }
   BackupControl& Backup() { return backup_; }
-  Win32Quillon& Engine() { return host_.Engine(); }
+  DirectoryEngine& Engine() { return host_.Engine(); }
   BackupRun& Run() { return run_; }
   RunController& Controller() { return run_.controller; }
   DryRun& Preview() { return dryRun_; }

@@ -1,4 +1,4 @@
-#include "engine/win32_quillon.h"
+#include "engine/directory_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -601,7 +601,7 @@ TEST_F(EngineRunTest, ADirectoryOnItsOwnPathIsReportedAndNotEntered) {
   DriveTable table;
   table.Set('C', tmp_.Path() + "/c/src" + std::string("\0\0", 2));
   DriveFiles files(std::move(table));
-  Win32Quillon engine(files, ui_, clock_);
+  DirectoryEngine engine(files, ui_, clock_);
   std::vector<std::string> messages;
   engine.SetMessageSink([&messages](const std::string& m) { messages.push_back(m); });
   const std::string loop = "Directory loop (it lies on its own path), not read: \"C:\\sub\\sub\\\"";

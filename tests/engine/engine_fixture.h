@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/argument_table.h"
-#include "engine/win32_quillon.h"
+#include "engine/directory_engine.h"
 #include "platform/clock.h"
 #include "platform/drive_files.h"
 #include "support/pending_message.h"
@@ -48,7 +48,7 @@ class EngineRunTest : public PendingMessageTest {
   std::unique_ptr<DriveFiles> files_;
   CancellingUserInterface ui_;
   FixedClock clock_;
-  std::unique_ptr<Win32Quillon> engine_;
+  std::unique_ptr<DirectoryEngine> engine_;
   std::vector<std::string> messages_;
 };
 

@@ -1,4 +1,4 @@
-#include "engine/win32_quillon.h"
+#include "engine/directory_engine.h"
 
 #include <algorithm>
 
@@ -12,15 +12,15 @@
 
 namespace v2 {
 
-Win32Quillon::Win32Quillon(DriveFiles& files, UserInterface& ui, const Clock& clock)
+DirectoryEngine::DirectoryEngine(DriveFiles& files, UserInterface& ui, const Clock& clock)
     : files_(files), ui_(ui), clock_(clock) {}
 
-void Win32Quillon::SetProgramName(std::string programName, std::string executableName) {
+void DirectoryEngine::SetProgramName(std::string programName, std::string executableName) {
   programName_ = std::move(programName);
   executableName_ = std::move(executableName);
 }
 
-void Win32Quillon::Reset() {
+void DirectoryEngine::Reset() {
   options_.ResetForRun(sortOrder_);
   items_.Clear();
   referenceItems_.Clear();
@@ -38,13 +38,13 @@ void Win32Quillon::Reset() {
   cancelledItem_.reset();
 }
 
-void Win32Quillon::FlushMessages() {
+void DirectoryEngine::FlushMessages() {
   if (!sink_ || !Reporter::Pending()) return;
   sink_(Reporter::Text());
   Reporter::Discard();
 }
 
-int Win32Quillon::ReportPathError(int error, std::string_view role, std::string_view path) {
+int DirectoryEngine::ReportPathError(int error, std::string_view role, std::string_view path) {
   const std::string rolePart = role.empty() ? std::string(" File Spec: ") : " " + std::string(role) + " Directory: ";
   Reporter::Report(Reporter::kQuillon, "%s%s\"%.*s\"", PathErrorText(error), rolePart.c_str(), int(path.size()),
                      path.data());
@@ -52,7 +52,7 @@ int Win32Quillon::ReportPathError(int error, std::string_view role, std::string_
   return PathErrorBits(error);
 }
 
-int Win32Quillon::Run(const ArgumentTable& args) {
+int DirectoryEngine::Run(const ArgumentTable& args) {
   // One run at a time: a run started while the user interface breathes
   // inside another would pull the lists from under it.
   if (busy_ != kEngineIdle) return 16;
@@ -110,7 +110,7 @@ int Win32Quillon::Run(const ArgumentTable& args) {
   return returnCode_;
 }
 
-bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, std::size_t lastPathToken) {
+bool DirectoryEngine::ChooseReference(const ArgumentTable& args, int pathTokens, std::size_t lastPathToken) {
   const bool copy = options_.copy, compare = options_.referenceCompare;
   if (!copy && !compare) return true;
   const char* role = copy && compare ? "Reference/Copy To" : (copy ? "Copy To" : "Reference");
@@ -155,7 +155,7 @@ bool Win32Quillon::ChooseReference(const ArgumentTable& args, int pathTokens, st
   return true;
 }
 
-void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceToken) {
+void DirectoryEngine::ScanPaths(const ArgumentTable& args, std::size_t referenceToken) {
   DirectoryScan scan(options_, files_, ui_, {items_, referenceItems_, counters_, notes_});
   storedAttributesUnread_ = !options_.ConsultsStoredAttributes();
   if (foldProbe_) scan.SetCaseFoldProbe(foldProbe_);
@@ -193,7 +193,7 @@ void Win32Quillon::ScanPaths(const ArgumentTable& args, std::size_t referenceTok
   std::sort(notes_.excludedCopies.begin(), notes_.excludedCopies.end());
 }
 
-DriveSpace Win32Quillon::SpaceOf(char drive) const {
+DriveSpace DirectoryEngine::SpaceOf(char drive) const {
   DriveSpace space;
   space.drive = drive;
   if (const auto disk = files_.Drives().Space(drive)) {
@@ -204,18 +204,18 @@ DriveSpace Win32Quillon::SpaceOf(char drive) const {
   return space;
 }
 
-void Win32Quillon::HoldDisk() {
+void DirectoryEngine::HoldDisk() {
   diskRun_.reset();
   diskRun_ = std::make_unique<DiskRun>(files_.SharedDisk());
   for (const std::string& folder : runFolders_) files_.Disk().AddRunFolder(folder);
 }
 
-void Win32Quillon::AddRunFolder(const std::string& host) {
+void DirectoryEngine::AddRunFolder(const std::string& host) {
   runFolders_.push_back(host);
   files_.Disk().AddRunFolder(host);
 }
 
-bool Win32Quillon::DiskLost() {
+bool DirectoryEngine::DiskLost() {
   const std::string lost = files_.Disk().LostFolder();
   if (lost.empty()) return false;
   const auto windows = files_.Drives().ToWindows(lost);
@@ -226,7 +226,7 @@ bool Win32Quillon::DiskLost() {
   return true;
 }
 
-void Win32Quillon::EndCancelledAndTimed() {
+void DirectoryEngine::EndCancelledAndTimed() {
   if (cancelled_) {
     returnCode_ = kEngineCancelled;
     Reporter::Report(Reporter::kQuillon, "CANCELLED: %s", command_.c_str());
@@ -236,7 +236,7 @@ void Win32Quillon::EndCancelledAndTimed() {
       v2::DriveTimeLine(SpaceOf(lastDrive_), options_.allocationUnits, double(clock_.TickMs() - startMs_) / 1000.0);
 }
 
-int Win32Quillon::ActionStep() {
+int DirectoryEngine::ActionStep() {
   if (busy_ != kEngineIdle) return 16;
   busy_ = kEngineAction;
   startMs_ = clock_.TickMs();
@@ -281,7 +281,7 @@ int Win32Quillon::ActionStep() {
   return returnCode_;
 }
 
-void Win32Quillon::Resort(std::string_view sortOrder) {
+void DirectoryEngine::Resort(std::string_view sortOrder) {
   options_.sortKeys = SortKeyList::FromText(sortOrder);
   // The scan left the stored bits unread where nothing looked at them; an
   // order by them needs them now.
@@ -293,7 +293,7 @@ void Win32Quillon::Resort(std::string_view sortOrder) {
   SortListedEntries(referenceItems_, options_.sortKeys);
 }
 
-void Win32Quillon::ReadStoredAttributes() {
+void DirectoryEngine::ReadStoredAttributes() {
   for (std::size_t i = 0; i < items_.Size(); ++i) {
     EngineItem& item = items_[i];
     if (item.IsHeader() || item.entry.IsDotDir()) continue;
@@ -303,15 +303,15 @@ void Win32Quillon::ReadStoredAttributes() {
   }
 }
 
-std::string Win32Quillon::ListingLine(const EngineItem& item) const {
+std::string DirectoryEngine::ListingLine(const EngineItem& item) const {
   if (item.IsHeader()) return items_.HeaderText(item);
   return ListingFormat(options_).Line(item.entry, items_.DirectoryOf(item).directory);
 }
 
-std::string Win32Quillon::ReferenceHeader(const EngineItem& item) const {
+std::string DirectoryEngine::ReferenceHeader(const EngineItem& item) const {
   return referenceItems_.HeaderText(item, "Reference/Copy To");
 }
 
-std::string Win32Quillon::ExcludeHeader() const { return Format("%s  (Excludes)", ExcludeListTitle(options_).c_str()); }
+std::string DirectoryEngine::ExcludeHeader() const { return Format("%s  (Excludes)", ExcludeListTitle(options_).c_str()); }
 
 }  // namespace v2

@@ -32,10 +32,10 @@ enum EngineBusyState { kEngineIdle = 0, kEngineRun = 1, kEngineAction = 2 };
 inline constexpr int kEngineCancelled = -1;
 inline constexpr int kEngineVersion = 426;  // 128 + version 2.98
 
-class Win32Quillon {
+class DirectoryEngine {
  public:
-  Win32Quillon(DriveFiles& files, UserInterface& ui, const Clock& clock);
-  virtual ~Win32Quillon() = default;
+  DirectoryEngine(DriveFiles& files, UserInterface& ui, const Clock& clock);
+  virtual ~DirectoryEngine() = default;
 
   // The program name (title, preset variable "<name>CMD") and the
   // executable's base name.
