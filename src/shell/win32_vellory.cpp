@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "backup/backup_settings.h"
-#include "dialogs/win32_help.h"
+#include "dialogs/help_viewer.h"
 #include "dialogs/sort_order_dialog.h"
 #include "fileview/engine_file_view.h"
 #include "dialogs/allowed_drives_dialog.h"
@@ -160,7 +160,7 @@ void Win32Vellory::Create() {
     connect(shortcut, &QShortcut::activated, this, [this] { Command(cmd::kAbout); });
   }
 
-  help_ = new Win32Help({this, &session_.HelpHistory(), &session_.DisplaySize(), [this] { return slot_.Offset(); },
+  help_ = new HelpViewer({this, &session_.HelpHistory(), &session_.DisplaySize(), [this] { return slot_.Offset(); },
                          [this] { ui_.Beep(); }, fonts_.smallFixed, fonts_.serif,
                          Text(HelpDocument(programInformation_))},
                         this);

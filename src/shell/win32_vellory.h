@@ -28,7 +28,7 @@ class QtUserInterface;
 class RunView;
 class StatusBar;
 class Vellory2Session;
-class Win32Help;
+class HelpViewer;
 class Win32Toolbars;
 class WindowRun;
 class WebSiteUpdate;
@@ -87,7 +87,7 @@ class Win32Vellory : public QMainWindow {
   StatusBar& Status() { return *status_; }
   const InstanceSlot& Slot() const { return slot_; }
   const Fonts& WindowFonts() const { return fonts_; }
-  Win32Help& Help() { return *help_; }
+  HelpViewer& Help() { return *help_; }
   MainDisplay& Display() { return *display_; }
   RunView& View() { return *runView_; }
   WindowRun& Run() { return *run_; }
@@ -155,7 +155,7 @@ class Win32Vellory : public QMainWindow {
   MainMenus* menus_ = nullptr;
   Win32Toolbars* toolbars_ = nullptr;
   StatusBar* status_ = nullptr;
-  Win32Help* help_ = nullptr;
+  HelpViewer* help_ = nullptr;
   QWidget* form_ = nullptr;
   MainDisplay* display_ = nullptr;
   std::unique_ptr<RunView> runView_;

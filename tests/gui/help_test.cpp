@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "dialogs/win32_help.h"
+#include "dialogs/help_viewer.h"
 #include "gui_fixture.h"
 #include "services/reporter.h"
 #include "session/help_document.h"
@@ -30,12 +30,12 @@ namespace {
 // A help viewer on its own, with the beeps counted.
 struct Viewer {
   Viewer() : positions(ui) {
-    Win32Help::Setup setup;
+    HelpViewer::Setup setup;
     setup.history = &history;
     setup.positions = &positions;
     setup.beep = [this] { ++beeps; };
     setup.text = QString::fromStdString(HelpDocument(ProgramInformation()));
-    help = std::make_unique<Win32Help>(setup);
+    help = std::make_unique<HelpViewer>(setup);
     help->Show();
   }
 
@@ -45,7 +45,7 @@ struct Viewer {
   // Types into the search box and presses Find >.
   bool Search(const QString& text) {
     Box().setEditText(text);
-    return help->Find({}, Win32Help::kForward);
+    return help->Find({}, HelpViewer::kForward);
   }
   QStringList BoxItems() {
     QStringList items;
@@ -57,7 +57,7 @@ struct Viewer {
   HelpSearchHistory history;
   WindowPositions positions;
   int beeps = 0;
-  std::unique_ptr<Win32Help> help;
+  std::unique_ptr<HelpViewer> help;
 };
 
 // Where `text` stands in the help, in any letter case.
@@ -69,7 +69,7 @@ QList<int> Occurrences(const QString& help, const QString& text) {
 }
 
 // The topic's title line is the first one shown, and the title is selected.
-void VerifyTopicShown(Win32Help& help, const QString& title) {
+void VerifyTopicShown(HelpViewer& help, const QString& title) {
   QVERIFY(help.Window() != nullptr && help.Window()->isVisible());
   QPlainTextEdit& text = *help.TextView();
   QCOMPARE(text.textCursor().selectedText(), title);
@@ -147,24 +147,24 @@ void HelpTest::findMovesAndWraps() {
   QVERIFY(v.Search(word));
   QCOMPARE(v.Caret(), at[0]);
   QCOMPARE(v.Text().textCursor().selectedText().toLower(), word);
-  QVERIFY(v.help->Find({}, Win32Help::kForward));
+  QVERIFY(v.help->Find({}, HelpViewer::kForward));
   QCOMPARE(v.Caret(), at[1]);
-  QVERIFY(v.help->Find({}, Win32Help::kForward));
+  QVERIFY(v.help->Find({}, HelpViewer::kForward));
   QCOMPARE(v.Caret(), at[2]);
-  QVERIFY(v.help->Find({}, Win32Help::kBackward));
+  QVERIFY(v.help->Find({}, HelpViewer::kBackward));
   QCOMPARE(v.Caret(), at[1]);
-  QVERIFY(v.help->Find({}, Win32Help::kBackward));
+  QVERIFY(v.help->Find({}, HelpViewer::kBackward));
   QCOMPARE(v.Caret(), at[0]);
-  QVERIFY(v.help->Find({}, Win32Help::kBackward));  // around the start
+  QVERIFY(v.help->Find({}, HelpViewer::kBackward));  // around the start
   QCOMPARE(v.Caret(), at.last());
-  QVERIFY(v.help->Find({}, Win32Help::kForward));  // around the end
+  QVERIFY(v.help->Find({}, HelpViewer::kForward));  // around the end
   QCOMPARE(v.Caret(), at[0]);
   QCOMPARE(v.beeps, 0);
   QCOMPARE(v.history.Entries(), std::vector<std::string>{"quillon2"});
 
   // Changing the search text starts afresh: a hit at the caret counts again.
   v.Box().setEditText("Quillon");
-  QVERIFY(v.help->Find({}, Win32Help::kForward));
+  QVERIFY(v.help->Find({}, HelpViewer::kForward));
   QCOMPARE(v.Caret(), at[0]);
 }
 
@@ -173,8 +173,8 @@ void HelpTest::emptySearchBoxBeepsAndChangesNothing() {
   QVERIFY(v.Search("Vellory2"));
   const QTextCursor before = v.Text().textCursor();
   v.Box().setEditText("");
-  QVERIFY(!v.help->Find({}, Win32Help::kForward));
-  QVERIFY(!v.help->Find({}, Win32Help::kBackward));
+  QVERIFY(!v.help->Find({}, HelpViewer::kForward));
+  QVERIFY(!v.help->Find({}, HelpViewer::kBackward));
   QCOMPARE(v.beeps, 2);
   QCOMPARE(v.Text().textCursor(), before);
   QCOMPARE(v.history.Entries(), std::vector<std::string>{"Vellory2"});
@@ -223,7 +223,7 @@ void HelpTest::srchLinesDifferingInCaseGiveOneEntry() {
 
   // What is searched reaches the settings file.
   box.setEditText("Quillon2");
-  window.Help().Find({}, Win32Help::kForward);
+  window.Help().Find({}, HelpViewer::kForward);
   window.Command(cmd::kSaveSettings);
   QVERIFY(f.ReadHomeFile("Vellory2.ini").find("[HELP]\r\nSRCH=Tagged\r\nSRCH=BACKUP\r\nSRCH=Quillon2\r\n") !=
           std::string::npos);

@@ -22,7 +22,7 @@ class HelpSearchHistory;
 class HelpWindow;
 class WindowPositions;
 
-class Win32Help : public QObject {
+class HelpViewer : public QObject {
   Q_OBJECT
 
  public:
@@ -44,8 +44,8 @@ class Win32Help : public QObject {
     QString text;      // the whole help
   };
 
-  explicit Win32Help(Setup setup, QObject* parent = nullptr);
-  ~Win32Help() override;
+  explicit HelpViewer(Setup setup, QObject* parent = nullptr);
+  ~HelpViewer() override;
 
   // Opens the window, or brings it back when it exists; with a topic, the
   // first line holding it (as written) is scrolled to the top and the topic

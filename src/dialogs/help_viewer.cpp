@@ -1,4 +1,4 @@
-#include "dialogs/win32_help.h"
+#include "dialogs/help_viewer.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -59,10 +59,10 @@ QPushButton* Button(const QString& text, const char* name, const QFont& font) {
 
 }  // namespace
 
-// The window itself; its controls belong to Win32Help's logic.
+// The window itself; its controls belong to HelpViewer's logic.
 class HelpWindow : public QDialog {
  public:
-  HelpWindow(Win32Help& help, QWidget* owner) : QDialog(owner), help_(help) {}
+  HelpWindow(HelpViewer& help, QWidget* owner) : QDialog(owner), help_(help) {}
 
   QPlainTextEdit* text = nullptr;
   QComboBox* search = nullptr;
@@ -84,7 +84,7 @@ class HelpWindow : public QDialog {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     switch (static_cast<QKeyEvent*>(event)->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter: help_.Find({}, Win32Help::kForward); return true;
+      case Qt::Key_Enter: help_.Find({}, HelpViewer::kForward); return true;
       case Qt::Key_Up: help_.StepHistory(-1); return true;
       case Qt::Key_Down: help_.StepHistory(+1); return true;
       default: return QDialog::eventFilter(watched, event);
@@ -92,18 +92,18 @@ class HelpWindow : public QDialog {
   }
 
  private:
-  Win32Help& help_;
+  HelpViewer& help_;
 };
 
-Win32Help::Win32Help(Setup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {}
+HelpViewer::HelpViewer(Setup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {}
 
-Win32Help::~Win32Help() { delete window_.data(); }
+HelpViewer::~HelpViewer() { delete window_.data(); }
 
-QDialog* Win32Help::Window() const { return window_.data(); }
-QPlainTextEdit* Win32Help::TextView() const { return window_ ? window_->text : nullptr; }
-QComboBox* Win32Help::SearchBox() const { return window_ ? window_->search : nullptr; }
+QDialog* HelpViewer::Window() const { return window_.data(); }
+QPlainTextEdit* HelpViewer::TextView() const { return window_ ? window_->text : nullptr; }
+QComboBox* HelpViewer::SearchBox() const { return window_ ? window_->search : nullptr; }
 
-bool Win32Help::Create() {
+bool HelpViewer::Create() {
   HelpWindow* window = nullptr;
   try {
     window = new HelpWindow(*this, setup_.owner);
@@ -147,15 +147,15 @@ bool Win32Help::Create() {
 
   auto* menus = new QMenuBar;
   QMenu* file = menus->addMenu("&File");
-  connect(file->addAction("Save&As"), &QAction::triggered, this, &Win32Help::SaveAs);
-  connect(file->addAction("&Print"), &QAction::triggered, this, &Win32Help::Print);
+  connect(file->addAction("Save&As"), &QAction::triggered, this, &HelpViewer::SaveAs);
+  connect(file->addAction("&Print"), &QAction::triggered, this, &HelpViewer::Print);
   file->addSeparator();
   connect(file->addAction("&Done"), &QAction::triggered, window, &QWidget::close);
   QMenu* searchMenu = menus->addMenu("&Search");
   connect(searchMenu->addAction("Find &<"), &QAction::triggered, this, [this] { Find({}, kBackward); });
   connect(searchMenu->addAction("Find &>"), &QAction::triggered, this, [this] { Find({}, kForward); });
   searchMenu->addSeparator();
-  connect(searchMenu->addAction("View Search History"), &QAction::triggered, this, &Win32Help::ViewSearchHistory);
+  connect(searchMenu->addAction("View Search History"), &QAction::triggered, this, &HelpViewer::ViewSearchHistory);
 
   auto* row = new QHBoxLayout;
   row->addWidget(previous);
@@ -176,7 +176,7 @@ bool Win32Help::Create() {
   return true;
 }
 
-void Win32Help::Place() {
+void HelpViewer::Place() {
   if (!window_ || setup_.positions == nullptr) return;
   const WindowRect owner = setup_.owner != nullptr ? FrameRect(*setup_.owner) : WindowRect{};
   const int offset = setup_.instanceOffset ? setup_.instanceOffset() : 0;
@@ -197,14 +197,14 @@ void Win32Help::Place() {
   SetFrameRect(*window_, rect);
 }
 
-void Win32Help::RememberPlace() {
+void HelpViewer::RememberPlace() {
   if (!window_ || setup_.positions == nullptr || !placed_ || !window_->isVisible()) return;
   if (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   const int offset = setup_.instanceOffset ? setup_.instanceOffset() : 0;
   setup_.positions->RememberWindow(FrameRect(*window_), WindowPositions::kHelpViewer, offset);
 }
 
-bool Win32Help::Show(const QString& topic) {
+bool HelpViewer::Show(const QString& topic) {
   const bool opening = !window_;
   if (opening && !Create()) {
     Reporter::Report(Reporter::kSystem, "Help Dialog Failed");
@@ -237,7 +237,7 @@ bool Win32Help::Show(const QString& topic) {
   return true;
 }
 
-bool Win32Help::Find(const QString& given, Direction direction) {
+bool HelpViewer::Find(const QString& given, Direction direction) {
   if (direction == kAfresh) {
     foundBefore_ = false;
     return false;
@@ -293,7 +293,7 @@ bool Win32Help::Find(const QString& given, Direction direction) {
   return false;
 }
 
-void Win32Help::RefillSearchBox(const QString& shown) {
+void HelpViewer::RefillSearchBox(const QString& shown) {
   if (!window_ || setup_.history == nullptr) return;
   QComboBox& search = *window_->search;
   // Refilling is no new search text: the found-before flag stays.
@@ -303,7 +303,7 @@ void Win32Help::RefillSearchBox(const QString& shown) {
   search.setEditText(shown);
 }
 
-void Win32Help::StepHistory(int direction) {
+void HelpViewer::StepHistory(int direction) {
   if (!window_ || setup_.history == nullptr) return;
   const std::string* entry = setup_.history->Step(direction);
   if (entry == nullptr) return;
@@ -311,7 +311,7 @@ void Win32Help::StepHistory(int direction) {
   window_->search->lineEdit()->end(false);
 }
 
-void Win32Help::ViewSearchHistory() {
+void HelpViewer::ViewSearchHistory() {
   if (!window_ || setup_.history == nullptr) return;
   HelpSearchHistory& history = *setup_.history;
   QDialog dialog(window_);
@@ -382,7 +382,7 @@ void Win32Help::ViewSearchHistory() {
   RefillSearchBox(!chosen.isEmpty() ? chosen : history.Empty() ? QString() : Q(history.Newest()));
 }
 
-void Win32Help::SaveAs() {
+void HelpViewer::SaveAs() {
   const QString path = QFileDialog::getSaveFileName(window_, "Save As Help File", savePath_,
                                                     "Text Files (*.txt);;All Files (*)");
   if (path.isEmpty()) return;
@@ -390,7 +390,7 @@ void Win32Help::SaveAs() {
   if (!SaveTo(path)) savePath_.clear();
 }
 
-bool Win32Help::SaveTo(const QString& hostPath) {
+bool HelpViewer::SaveTo(const QString& hostPath) {
   const std::string path = hostPath.toStdString();
   if (const int error = WriteTextFile(path, setup_.text.toStdString()); error != 0) {
     if (!ReportRefusedFile(0, error, path)) Reporter::Report(0, "Failed to Write File: %s", path.c_str());
@@ -399,8 +399,8 @@ bool Win32Help::SaveTo(const QString& hostPath) {
   return true;
 }
 
-void Win32Help::Print() { PrintText(window_, "Print Help File", setup_.text); }
+void HelpViewer::Print() { PrintText(window_, "Print Help File", setup_.text); }
 
-void Win32Help::PrintTo(QPrinter& printer) { PaintText(printer, "Print Help File", setup_.text); }
+void HelpViewer::PrintTo(QPrinter& printer) { PaintText(printer, "Print Help File", setup_.text); }
 
 }  // namespace v2
