@@ -4,10 +4,10 @@
 
 namespace v2::cmd {
 
-inline constexpr int kDestroy = 1;
-inline constexpr int kDestroyToo = 2;
+inline constexpr int kCloseOk = 1;
+inline constexpr int kCloseCancel = 2;
 inline constexpr int kAbout = 0x68;
-inline constexpr int kDestroyAlso = 0x69;
+inline constexpr int kCloseWindow = 0x69;
 
 // File
 inline constexpr int kOpen = 0x2530;
@@ -61,6 +61,17 @@ inline constexpr int kResultLineFirst = 0x459;
 inline constexpr int kResultLineLast = 0x45d;
 inline constexpr int kControlFileLine = 0x8011;
 inline constexpr int kHeaderLine = 0x8012;
+
+// The main display's selectors and lines
+inline constexpr int kVerifySelector = 0x445;
+inline constexpr int kMakeSelector = 0x446;  // Make, Clean, Total, Copy, Delete follow in order
+inline constexpr int kDeleteSelector = 0x44a;
+inline constexpr int kSourceSelector = 0x44b;
+inline constexpr int kBackupSelector = 0x456;
+inline constexpr int kVerifyLine = 0x497;
+inline constexpr int kMakeResult = 0x459;  // Clean, Total, Copy, Delete follow in order
+inline constexpr int kSaveControl = 8207;
+inline constexpr int kReloadControl = 32788;
 
 // Drives: A to Z are kDriveA + 0..25 (the id less 0x2459 is the letter's code).
 inline constexpr int kDriveBase = 0x2459;

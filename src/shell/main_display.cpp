@@ -17,7 +17,7 @@ namespace v2 {
 
 namespace {
 
-using namespace display;
+using namespace cmd;
 
 constexpr const char* kActionNames[kActionCount] = {"Make", "Clean", "Total", "Copy", "Delete"};
 constexpr int kWheelNotch = 120;
@@ -89,17 +89,17 @@ std::vector<LayoutRecord> MainDisplay::Records() {
   const std::uint32_t px88 = Pixels(88);
   std::vector<LayoutRecord> rows{
       record("Static", "Control File: \"C:\\Vellory2\\Larchmere.ini\"  Mon 4/7/2030 12:00:00 PM", kControlFileLine,
-             centreX, Pixels(5), fromRight(20), px22, Win32CWinEx::kCentred),
+             centreX, Pixels(5), fromRight(20), px22, QtLayout::kCentred),
       record("Static", "Header Line 1", kHeaderLine, centreX, Code(kAfterPrevious, 0, -5), fromRight(20), px22,
-             Win32CWinEx::kCentred),
+             QtLayout::kCentred),
       record("ComboBox", "", kSourceSelector, Pixels(10), ofHeight(2520), Pixels(170), Pixels(616)),
-      record("Button", "Source C -> Backup X", kSwapButton, after10, sameTop, fromRight(380), px22),
+      record("Button", "Source C -> Backup X", kSwap, after10, sameTop, fromRight(380), px22),
       record("ComboBox", "", kBackupSelector, fromRight(179), sameTop, Pixels(170), Pixels(616)),
       record("ComboBox", "", kVerifySelector, Pixels(10), ofHeight(4219), Pixels(152), px88),
       record("Static", "Verify Directories", kVerifyLine, after10, sameTop, fromRight(442), px22),
-      record("Button", "Duplicate", 0x801a, fromRight(260), sameTop, Pixels(75), px22),
-      record("Button", "Synchronize", 0x801b, after10, sameTop, Pixels(75), px22),
-      record("Button", "Copy&&Delete", 0x801c, after10, sameTop, Pixels(80), px22),
+      record("Button", "Duplicate", kDuplicate, fromRight(260), sameTop, Pixels(75), px22),
+      record("Button", "Synchronize", kSynchronize, after10, sameTop, Pixels(75), px22),
+      record("Button", "Copy&&Delete", kCopyDelete, after10, sameTop, Pixels(80), px22),
   };
   static const char* const kResultTexts[kActionCount] = {
       "Make New or Add Source Directories to Backup", "Clean Intermediate Files on Source",
@@ -110,7 +110,7 @@ std::vector<LayoutRecord> MainDisplay::Records() {
     rows.push_back(record("ComboBox", "", kMakeSelector + a, Pixels(10), ofHeight(kRowTops[a]), Pixels(152), px88));
     rows.push_back(record("Static", kResultTexts[a], kMakeResult + a, after10, sameTop, fromRight(182), px22));
   }
-  rows.push_back(record("Button", "Execute: Verify, Clean, Total, Copy, Delete", kExecuteButton, Pixels(10), ofHeight(14404),
+  rows.push_back(record("Button", "Execute: Verify, Clean, Total, Copy, Delete", kExecute, Pixels(10), ofHeight(14404),
                         fromRight(275), px22));
   rows.push_back(record("Button", "Done", 1, fromRight(85), sameTop, Pixels(75), px22));
   return rows;
@@ -134,7 +134,7 @@ QComboBox* MainDisplay::Selector(int id) const { return qobject_cast<QComboBox*>
 
 int MainDisplay::Layout() {
   const bool first = table_.controls.empty();
-  const int result = Win32CWinEx::LayoutTable(table_, form_);
+  const int result = QtLayout::LayoutTable(table_, form_);
   Wire();
   if (first && !table_.controls.empty()) ShowPlan();
   return result;
@@ -248,13 +248,13 @@ void MainDisplay::ShowPlan() {
   }
   FillDriveSelectors();
   ShowControlFile(form_, control);
-  SetText(kSwapButton, Format("Source %c -> Backup %c", settings.source, settings.backup));
+  SetText(kSwap, Format("Source %c -> Backup %c", settings.source, settings.backup));
   SetText(kVerifyLine, "Veriify Directories");
   const std::vector<std::string> results = ResultLines(session_.Totals());
   for (int a = 0; a < kActionCount && a < static_cast<int>(results.size()); ++a)
     SetText(kMakeResult + a, results[static_cast<std::size_t>(a)]);
-  SetText(kExecuteButton, "Execute: " + session_.Run().builder.ActionNames());
-  if (QWidget* execute = Control(kExecuteButton)) execute->setEnabled(control.Valid());
+  SetText(kExecute, "Execute: " + session_.Run().builder.ActionNames());
+  if (QWidget* execute = Control(kExecute)) execute->setEnabled(control.Valid());
 }
 
 void MainDisplay::SelectorChanged(int id) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_ids.h"
 #include "shell/qt_layout.h"
 
 class QComboBox;
@@ -21,22 +22,6 @@ namespace v2 {
 
 class ControlFile;
 class Vellory2Session;
-
-namespace display {
-inline constexpr int kVerifySelector = 0x445;
-inline constexpr int kMakeSelector = 0x446;  // Make, Clean, Total, Copy, Delete follow in order
-inline constexpr int kDeleteSelector = 0x44a;
-inline constexpr int kSourceSelector = 0x44b;
-inline constexpr int kBackupSelector = 0x456;
-inline constexpr int kVerifyLine = 0x497;
-inline constexpr int kSwapButton = 0x8013;
-inline constexpr int kExecuteButton = 0x8015;
-inline constexpr int kMakeResult = 0x459;  // Clean, Total, Copy, Delete follow in order
-inline constexpr int kControlFileLine = 0x8011;
-inline constexpr int kHeaderLine = 0x8012;
-inline constexpr int kSaveControl = 8207;
-inline constexpr int kReloadControl = 32788;
-}  // namespace display
 
 // The two control-file lines and whether Save and Reload are offered.
 struct ControlFileView {

@@ -26,12 +26,12 @@ const QFont& FontOf(const LayoutTable& table, const LayoutRecord& record) {
 
 }  // namespace
 
-TextSize Win32CWinEx::Measure(const QFont& font, std::string_view text) {
+TextSize QtLayout::Measure(const QFont& font, std::string_view text) {
   const QSize size = QFontMetrics(font).size(Qt::TextSingleLine, Text(text));
   return {size.width(), size.height()};
 }
 
-QWidget* Win32CWinEx::Create(const LayoutRecord& record, const QFont& font, QWidget& parent) {
+QWidget* QtLayout::Create(const LayoutRecord& record, const QFont& font, QWidget& parent) {
   QWidget* control = nullptr;
   const std::string& kind = record.className;
   if (EqualsNoCase(kind, "Static")) {
@@ -56,7 +56,7 @@ QWidget* Win32CWinEx::Create(const LayoutRecord& record, const QFont& font, QWid
   return control;
 }
 
-QFont Win32CWinEx::FitButtonText(const QPushButton& button, const QFont& font, int width) {
+QFont QtLayout::FitButtonText(const QPushButton& button, const QFont& font, int width) {
   // The widths were set for a narrower face than this system's: rather than
   // touch the frame, the text takes a slightly smaller size.
   QString shown = button.text();
@@ -81,7 +81,7 @@ QFont Win32CWinEx::FitButtonText(const QPushButton& button, const QFont& font, i
   return fitted;
 }
 
-int Win32CWinEx::LayoutTable(struct LayoutTable& table, QWidget& parent, std::optional<QRect> rect) {
+int QtLayout::LayoutTable(struct LayoutTable& table, QWidget& parent, std::optional<QRect> rect) {
   const QRect area = rect.value_or(parent.contentsRect());
   const LayoutRect layoutArea{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
   const int computed = ComputeLayout(table.records, layoutArea, [&](const LayoutRecord& record, std::string_view text) {

@@ -22,7 +22,7 @@ struct LayoutTable {
   std::vector<QPointer<QWidget>> controls;  // one per record once laid out
 };
 
-class Win32CWinEx {
+class QtLayout {
  public:
   // Static text centred (the one style bit the tables use).
   static constexpr std::uint32_t kCentred = 1;

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include "shell/win32_support.h"
+#include "shell/busy_status.h"
 
 namespace v2 {
 
@@ -67,7 +67,7 @@ QtUserInterface::~QtUserInterface() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void QtUserInterface::Attach(QWidget* window, Win32Support* support) {
+void QtUserInterface::Attach(QWidget* window, BusyStatus* support) {
   window_ = window;
   support_ = support;
 }

@@ -13,7 +13,7 @@
 
 namespace v2 {
 
-class Win32Support;
+class BusyStatus;
 
 class QtUserInterface : public QObject, public UserInterface {
   Q_OBJECT
@@ -32,7 +32,7 @@ class QtUserInterface : public QObject, public UserInterface {
   ~QtUserInterface() override;
 
   // The window whose status bar shows the texts and which owns the boxes.
-  void Attach(QWidget* window, Win32Support* support);
+  void Attach(QWidget* window, BusyStatus* support);
   void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
   // The button whose rectangle a press inside cancels the work under way.
   void SetCancelButton(QWidget* button) { cancelButton_ = button; }
@@ -80,7 +80,7 @@ class QtUserInterface : public QObject, public UserInterface {
   bool WindowInFront() const;
 
   QPointer<QWidget> window_;
-  Win32Support* support_ = nullptr;
+  BusyStatus* support_ = nullptr;
   Answerer answerer_;
   QPointer<QWidget> cancelButton_;
   bool escapePressed_ = false;

@@ -19,7 +19,7 @@
 #include "shell/icons.h"
 #include "shell/qt_internet_probe.h"
 #include "shell/qt_user_interface.h"
-#include "shell/win32_vellory.h"
+#include "shell/main_window.h"
 
 namespace v2 {
 
@@ -84,8 +84,8 @@ int Vellory2Main(int argc, char** argv) {
 
   QtInternetProbe probe;
   session.Internet().SetProbe(&probe);
-  Win32Vellory window(session, ui, {parsed->commandText, executable});
-  QObject::connect(&window, &Win32Vellory::Finished, &app, [](int code) { QCoreApplication::exit(code); });
+  MainWindow window(session, ui, {parsed->commandText, executable});
+  QObject::connect(&window, &MainWindow::Finished, &app, [](int code) { QCoreApplication::exit(code); });
   window.Create();
   window.show();
   const int code = QApplication::exec();

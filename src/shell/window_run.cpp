@@ -4,7 +4,7 @@
 #include "shell/command_ids.h"
 #include "shell/qt_user_interface.h"
 #include "shell/run_view.h"
-#include "shell/win32_support.h"
+#include "shell/busy_status.h"
 
 namespace v2 {
 
@@ -14,7 +14,7 @@ using Step = RunController::Step;
 
 }  // namespace
 
-WindowRun::WindowRun(Vellory2Session& session, Win32Support& support, QtUserInterface& ui, RunView& view,
+WindowRun::WindowRun(Vellory2Session& session, BusyStatus& support, QtUserInterface& ui, RunView& view,
                      Hooks hooks)
     : session_(session), support_(support), ui_(ui), view_(view), hooks_(std::move(hooks)) {
   session_.Controller().SetEvents(this);

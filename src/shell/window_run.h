@@ -14,7 +14,7 @@ namespace v2 {
 class QtUserInterface;
 class RunView;
 class Vellory2Session;
-class Win32Support;
+class BusyStatus;
 
 class WindowRun final : public RunEvents {
  public:
@@ -24,7 +24,7 @@ class WindowRun final : public RunEvents {
     std::function<void()> finished;             // the run ended (its result line is set)
   };
 
-  WindowRun(Vellory2Session& session, Win32Support& support, QtUserInterface& ui, RunView& view, Hooks hooks);
+  WindowRun(Vellory2Session& session, BusyStatus& support, QtUserInterface& ui, RunView& view, Hooks hooks);
   ~WindowRun() override;
 
   // 0x8015: builds the run list unless `prepared`, then posts the first step.
@@ -50,7 +50,7 @@ class WindowRun final : public RunEvents {
   void PostPending();
 
   Vellory2Session& session_;
-  Win32Support& support_;
+  BusyStatus& support_;
   QtUserInterface& ui_;
   RunView& view_;
   Hooks hooks_;

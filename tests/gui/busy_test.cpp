@@ -11,7 +11,7 @@
 #include "shell/status_bar.h"
 #include "shell/status_texts.h"
 #include "shell/text_fit.h"
-#include "shell/win32_toolbars.h"
+#include "shell/window_toolbars.h"
 
 using namespace v2;
 using namespace v2::test;
@@ -34,7 +34,7 @@ class BusyTest : public QObject {
 
 void BusyTest::nestingKeepsTheBusyMenuUntilTheLastEnd() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   const QStringList normal{"&File", "&Options", "&Drives", "&Help"};
   QCOMPARE(window.Menus().BarTitles(), normal);
 
@@ -66,8 +66,8 @@ void BusyTest::nestingKeepsTheBusyMenuUntilTheLastEnd() {
 
 void BusyTest::dotsStepEverySecondAndWrap() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
-  Win32Support& support = window.Support();
+  MainWindow& window = f.Start("");
+  BusyStatus& support = window.Support();
   support.BeginBusy();
   support.SetBusyText("Reading");
   QStringList shown;
@@ -99,8 +99,8 @@ void BusyTest::dotsStepAcrossTheClockWrap() {
 
 void BusyTest::statusTextWhileBusyKeepsTheBusyText() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
-  Win32Support& support = window.Support();
+  MainWindow& window = f.Start("");
+  BusyStatus& support = window.Support();
   support.SetStatusText("Ready");
   support.BeginBusy();
   support.SetBusyText("Totaling");
@@ -117,8 +117,8 @@ void BusyTest::statusTextWhileBusyKeepsTheBusyText() {
 
 void BusyTest::doneTextEndsTheBusyPhase() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
-  Win32Support& support = window.Support();
+  MainWindow& window = f.Start("");
+  BusyStatus& support = window.Support();
   support.SetBusyText("Working");
   QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   support.SetBusyText("Reading");  // still one wait cursor
@@ -160,7 +160,7 @@ void BusyTest::pollCancel() {
   QFETCH(QPoint, at);
   QFETCH(bool, cancels);
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QPushButton cancel("Cancel", window.centralWidget());

@@ -35,7 +35,7 @@ void DialogCommandsTest::commandsOpenTheirDialogs() {
   QFETCH(int, id);
   QFETCH(QString, title);
   GuiFixture f;
-  Win32Vellory& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
+  MainWindow& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
   QString seen;
   QTimer::singleShot(0, [&seen] {
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -50,7 +50,7 @@ void DialogCommandsTest::commandsOpenTheirDialogs() {
 
 void DialogCommandsTest::saveCommandRewritesTheControlFileWithoutADialog() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   // No control file: nothing to save, nothing asked.
   window.Command(cmd::kSave);
   QCOMPARE(f.asked.size(), std::size_t{0});

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   f.dir.WriteFile("e/Data/Photos/summer.png", "old");
   f.session->Options().SetAutoDisplayReference(true);
   f.session->Options().SetDisplayModeBits(ViewOptions::kHilighted | ViewOptions::kColor | ViewOptions::kBitmaps);
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   window.resize(900, 680);
 
   EngineFileView view(*f.session, [](int) {});

@@ -64,10 +64,10 @@ bool GuiFixture::HomeFileExists(const std::string& name) const {
   return ::stat((home + "/" + name).c_str(), &info) == 0;
 }
 
-Win32Vellory& GuiFixture::Start(const std::string& commandText, const std::string& executable) {
+MainWindow& GuiFixture::Start(const std::string& commandText, const std::string& executable) {
   const std::string exe = executable.empty() ? dir.Path() + "/bin/vellory2" : executable;
   PreReadPositions(session->DisplaySize(), PositionFileFor(home, exe));
-  window = std::make_unique<Win32Vellory>(*session, ui, Win32Vellory::StartUp{commandText, exe});
+  window = std::make_unique<MainWindow>(*session, ui, MainWindow::StartUp{commandText, exe});
   window->Create();
   window->show();
   return *window;

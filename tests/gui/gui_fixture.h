@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "session/vellory2_session.h"
 #include "shell/qt_user_interface.h"
-#include "shell/win32_vellory.h"
+#include "shell/main_window.h"
 #include "support/temp_dir.h"
 
 namespace v2::test {
@@ -33,7 +33,7 @@ class GuiFixture {
   bool HomeFileExists(const std::string& name) const;
   // Pre-reads the positions, creates the window and shows it. The executable
   // path defaults to "<bin>/vellory2".
-  Win32Vellory& Start(const std::string& commandText, const std::string& executable = {});
+  MainWindow& Start(const std::string& commandText, const std::string& executable = {});
   // Boxes asked whose text contains `part`.
   int AskedContaining(const std::string& part) const;
 
@@ -43,7 +43,7 @@ class GuiFixture {
   QtUserInterface ui;
   std::unique_ptr<Vellory2Session> session;
   std::vector<QtUserInterface::Question> asked;
-  std::unique_ptr<Win32Vellory> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace v2::test

@@ -125,7 +125,7 @@ void HelpTest::everyHelpCommandOpensItsTopic() {
   QFETCH(int, id);
   QFETCH(QString, title);
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   f.asked.clear();
   window.Command(id);
   QVERIFY(f.asked.empty());
@@ -212,7 +212,7 @@ void HelpTest::knownTextInOtherCaseMovesToTheEnd() {
 void HelpTest::srchLinesDifferingInCaseGiveOneEntry() {
   GuiFixture f;
   f.WriteHomeFile("Vellory2.ini", "[HELP]\r\nSRCH=Tagged\r\nSRCH=Backup\r\nsrch=BACKUP\r\n");
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QVERIFY(f.AskedContaining("INI File Parameter") == 0);
   QVERIFY(Reporter::Text().find("INI File Parameter") == std::string::npos);
   window.Command(cmd::kHelpHelpDisplay);

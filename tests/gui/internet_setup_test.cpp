@@ -44,7 +44,7 @@ class LoopbackServer : public QObject {
   QTcpServer server_;
 };
 
-QString InternetSegment(Win32Vellory& window) {
+QString InternetSegment(MainWindow& window) {
   QString line;
   const StatusContent content = window.Status().Content();
   for (const StatusSegment& segment : content.left[1]) line += segment.text;
@@ -154,27 +154,27 @@ void InternetSetupTest::statusBarFollowsALoopbackServer() {
   internet.SetProbe(&probe);
   internet.SetUrl(0, server.Url());
   for (int i = 1; i < InternetTest::kUrls; ++i) internet.SetUrl(i, "");
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
 
-  window.TimerTwo();
+  window.PollConnection();
   QTRY_COMPARE(internet.PendingRequests(), 0);
-  window.TimerTwo();
+  window.PollConnection();
   QCOMPARE(InternetSegment(window), QString("LAN: Up, Internet: Up (1)"));
 
   // The server stops answering: the next test finds the Internet down.
   server.Stop();
   f.clock.Advance(60000);
-  window.TimerTwo();
+  window.PollConnection();
   QCOMPARE(InternetSegment(window), QString("LAN: Up, Internet: Test"));
   QTRY_COMPARE(internet.PendingRequests(), 0);
-  window.TimerTwo();
+  window.PollConnection();
   QCOMPARE(InternetSegment(window), QString("LAN: Up, Internet: Down"));
   internet.SetProbe(nullptr);
 }
 
 void InternetSetupTest::commandsOpenTheDialogAndTheLog() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   for (const int id : {cmd::kInternetSetup, cmd::kInternetSetupButton}) {
     QString caption;
     QTimer::singleShot(0, [&caption] {

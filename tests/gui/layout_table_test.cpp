@@ -10,7 +10,7 @@
 
 #include "shell/layout_table.h"
 #include "shell/qt_layout.h"
-#include "shell/win32_support.h"
+#include "shell/busy_status.h"
 
 using namespace v2;
 using namespace v2::layout;
@@ -124,10 +124,10 @@ void LayoutTableTest::controlsCreatedMovedAndDestroyed() {
   table.records = {Record("Header Line 1", Code(kCentre, 8000, 0), Pixels(5), Code(kBase, 16000, -20), Pixels(22)),
                    Record("Swap", Pixels(10), Code(kAfterPrevious, 0, 5), Pixels(80), Pixels(24)),
                    Record("", Code(kAfterPrevious, 0, 10), Code(kPreviousStart, 0, 0), Pixels(170), Pixels(616))};
-  table.records[0].style = Win32CWinEx::kCentred;
+  table.records[0].style = QtLayout::kCentred;
   table.records[1].className = "Button";
   table.records[2].className = "ComboBox";
-  QCOMPARE(Win32CWinEx::LayoutTable(table, parent), 0);
+  QCOMPARE(QtLayout::LayoutTable(table, parent), 0);
   auto* header = qobject_cast<QLabel*>(table.controls[0].data());
   QVERIFY(header != nullptr);
   QCOMPARE(header->text(), QString("Header Line 1"));
@@ -140,11 +140,11 @@ void LayoutTableTest::controlsCreatedMovedAndDestroyed() {
 
   // Width 0 removes the control; giving the width back creates it again.
   table.records[0].codes[2] = Pixels(0);
-  QCOMPARE(Win32CWinEx::LayoutTable(table, parent), 0);
+  QCOMPARE(QtLayout::LayoutTable(table, parent), 0);
   QVERIFY(table.controls[0].isNull());
   table.records[0].codes[2] = Code(kBase, 16000, -20);
   parent.resize(600, 300);
-  QCOMPARE(Win32CWinEx::LayoutTable(table, parent), 0);
+  QCOMPARE(QtLayout::LayoutTable(table, parent), 0);
   QVERIFY(!table.controls[0].isNull());
   QCOMPARE(table.controls[0]->geometry(), QRect(10, 5, 580, 22));
   QVERIFY(table.controls[1].data() == parent.findChild<QPushButton*>());  // moved, not made again
@@ -152,7 +152,7 @@ void LayoutTableTest::controlsCreatedMovedAndDestroyed() {
   // A class it cannot make: the others are still laid out, and it says so.
   table.records[1].className = "NoSuchClass";
   table.controls[1] = nullptr;
-  QCOMPARE(Win32CWinEx::LayoutTable(table, parent), -1);
+  QCOMPARE(QtLayout::LayoutTable(table, parent), -1);
   QCOMPARE(table.controls[2]->geometry().topLeft(), QPoint(100, 32));
 }
 
@@ -183,7 +183,7 @@ void LayoutTableTest::buttonTextsFitTheirFrames() {
   };
   // Row 1: "Wide && Long" cannot fit 90 pixels at 20, "Ok" can; row 2 alone.
   table.records = {button("Wide && Long Text", 0, 0, 90), button("Ok", 100, 0, 90), button("Ok", 0, 50, 90)};
-  QCOMPARE(Win32CWinEx::LayoutTable(table, parent), 0);
+  QCOMPARE(QtLayout::LayoutTable(table, parent), 0);
   const auto size = [&](int i) { return QFontInfo(table.controls[i]->font()).pixelSize(); };
   QVERIFY(size(0) < 20);
   QVERIFY(size(0) >= 16);      // at most a fifth smaller

@@ -84,7 +84,7 @@ void MainDisplayTest::tableHasTheFormsRecords() {
 
 void MainDisplayTest::layoutFollowsTheClientArea() {
   GuiFixture f;
-  Win32Vellory& window = f.Start(kLoad);
+  MainWindow& window = f.Start(kLoad);
   MainDisplay& display = window.Display();
   QWidget* form = window.centralWidget();
   const auto check = [&] {
@@ -113,39 +113,39 @@ void MainDisplayTest::layoutFollowsTheClientArea() {
 
 void MainDisplayTest::showPlanFillsTheForm() {
   GuiFixture f;
-  Win32Vellory& window = f.Start(kLoad + " ANCD");
+  MainWindow& window = f.Start(kLoad + " ANCD");
   MainDisplay& display = window.Display();
-  QCOMPARE(Items(display.Selector(display::kVerifySelector)), QStringList{"Verify: Always"});
-  QCOMPARE(Items(display.Selector(display::kMakeSelector)),
+  QCOMPARE(Items(display.Selector(cmd::kVerifySelector)), QStringList{"Verify: Always"});
+  QCOMPARE(Items(display.Selector(cmd::kMakeSelector)),
            (QStringList{"Make: No", "Make: Yes, Confirm", "Make: Yes, No Confirm"}));
-  QCOMPARE(display.Selector(display::kDeleteSelector)->count(), 3);
+  QCOMPARE(display.Selector(cmd::kDeleteSelector)->count(), 3);
   // The control file has no [Clean] lines: its selector shows No and is greyed out.
-  QComboBox* clean = display.Selector(display::kMakeSelector + kClean);
+  QComboBox* clean = display.Selector(cmd::kMakeSelector + kClean);
   QCOMPARE(clean->currentIndex(), 0);
   QVERIFY(!clean->isEnabled());
-  QComboBox* copy = display.Selector(display::kMakeSelector + kCopy);
+  QComboBox* copy = display.Selector(cmd::kMakeSelector + kCopy);
   QVERIFY(copy->isEnabled());
   QCOMPARE(copy->currentIndex(), f.session->Backup().settings.State(kCopy));
-  QCOMPARE(TextOf(display, display::kVerifyLine), QString("Veriify Directories"));
-  QCOMPARE(TextOf(display, display::kSwapButton), QString("Source C -> Backup E"));
-  QCOMPARE(TextOf(display, display::kControlFileLine), QString("Control File: \"C:\\ctl\\mine.ini\""));
-  QCOMPARE(TextOf(display, display::kHeaderLine), QString("Nightly"));
-  QCOMPARE(TextOf(display, display::kExecuteButton), QString("Execute: Verify, Total, Copy, Delete"));
-  QVERIFY(display.Control(display::kExecuteButton)->isEnabled());
-  QCOMPARE(display.Selector(display::kSourceSelector)->currentText().left(2), QString("C:"));
-  QCOMPARE(display.Selector(display::kBackupSelector)->currentText().left(2), QString("E:"));
+  QCOMPARE(TextOf(display, cmd::kVerifyLine), QString("Veriify Directories"));
+  QCOMPARE(TextOf(display, cmd::kSwap), QString("Source C -> Backup E"));
+  QCOMPARE(TextOf(display, cmd::kControlFileLine), QString("Control File: \"C:\\ctl\\mine.ini\""));
+  QCOMPARE(TextOf(display, cmd::kHeaderLine), QString("Nightly"));
+  QCOMPARE(TextOf(display, cmd::kExecute), QString("Execute: Verify, Total, Copy, Delete"));
+  QVERIFY(display.Control(cmd::kExecute)->isEnabled());
+  QCOMPARE(display.Selector(cmd::kSourceSelector)->currentText().left(2), QString("C:"));
+  QCOMPARE(display.Selector(cmd::kBackupSelector)->currentText().left(2), QString("E:"));
   // Nothing to save yet.
   QVERIFY(!window.Menus().Action(cmd::kSave)->isEnabled());
   f.session->Backup().control.Changes().selection = true;
   window.Command(cmd::kBeep);
   QVERIFY(window.Menus().Action(cmd::kSave)->isEnabled());
-  QCOMPARE(TextOf(display, display::kControlFileLine), QString("Control File: \"C:\\ctl\\mine.ini\" *"));
+  QCOMPARE(TextOf(display, cmd::kControlFileLine), QString("Control File: \"C:\\ctl\\mine.ini\" *"));
 }
 
 void MainDisplayTest::deleteSelectorKeepsTwoItemsWithoutAncdAtFirstDisplay() {
   GuiFixture f;
-  Win32Vellory& window = f.Start(kLoad);
-  QComboBox* del = window.Display().Selector(display::kDeleteSelector);
+  MainWindow& window = f.Start(kLoad);
+  QComboBox* del = window.Display().Selector(cmd::kDeleteSelector);
   QCOMPARE(Items(del), (QStringList{"Delete: No", "Delete: Yes, Confirm"}));
   f.session->Backup().settings.allowNoConfirmDelete = true;
   window.Command(cmd::kDuplicate);
@@ -157,12 +157,12 @@ void MainDisplayTest::deleteSelectorKeepsTwoItemsWithoutAncdAtFirstDisplay() {
 
 void MainDisplayTest::noControlFile() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   MainDisplay& display = window.Display();
-  QCOMPARE(TextOf(display, display::kControlFileLine), QString("Open or Create a Control File!"));
-  QCOMPARE(TextOf(display, display::kHeaderLine), QString("To Create: Select Directories then SaveAs File"));
-  QVERIFY(!display.Control(display::kExecuteButton)->isEnabled());
-  for (int a = 0; a < kActionCount; ++a) QVERIFY(!display.Selector(display::kMakeSelector + a)->isEnabled());
+  QCOMPARE(TextOf(display, cmd::kControlFileLine), QString("Open or Create a Control File!"));
+  QCOMPARE(TextOf(display, cmd::kHeaderLine), QString("To Create: Select Directories then SaveAs File"));
+  QVERIFY(!display.Control(cmd::kExecute)->isEnabled());
+  for (int a = 0; a < kActionCount; ++a) QVERIFY(!display.Selector(cmd::kMakeSelector + a)->isEnabled());
 }
 
 void MainDisplayTest::resultLines_data() {
@@ -190,7 +190,7 @@ void MainDisplayTest::resultLines() {
   QFETCH(double, bytes);
   QFETCH(QString, line);
   GuiFixture f;
-  Win32Vellory& window = f.Start(kLoad);
+  MainWindow& window = f.Start(kLoad);
   RunTotals& totals = f.session->Run().totals;
   totals.totalBytes = bytes;
   switch (action) {
@@ -206,43 +206,43 @@ void MainDisplayTest::resultLines() {
     default: break;
   }
   window.Display().ShowPlan();
-  QCOMPARE(TextOf(window.Display(), display::kMakeResult + action), line);
+  QCOMPARE(TextOf(window.Display(), cmd::kMakeResult + action), line);
 }
 
 void MainDisplayTest::selectorsApplyTheirChoice() {
   GuiFixture f;
-  Win32Vellory& window = f.Start(kLoad);
+  MainWindow& window = f.Start(kLoad);
   MainDisplay& display = window.Display();
-  QComboBox* copy = display.Selector(display::kMakeSelector + kCopy);
+  QComboBox* copy = display.Selector(cmd::kMakeSelector + kCopy);
   copy->setCurrentIndex(kYesConfirm);
-  window.Command(display::kMakeSelector + kCopy);
+  window.Command(cmd::kMakeSelector + kCopy);
   QCOMPARE(f.session->Backup().settings.State(kCopy), kYesConfirm);
   copy->setCurrentIndex(kNo);
-  window.Command(display::kMakeSelector + kCopy);
-  QCOMPARE(TextOf(display, display::kExecuteButton), QString("Execute: Verify, Total, Delete"));
+  window.Command(cmd::kMakeSelector + kCopy);
+  QCOMPARE(TextOf(display, cmd::kExecute), QString("Execute: Verify, Total, Delete"));
 
-  QComboBox* backup = display.Selector(display::kBackupSelector);
+  QComboBox* backup = display.Selector(cmd::kBackupSelector);
   QCOMPARE(Items(backup).size(), 2);
   backup->setCurrentIndex(0);  // C
-  window.Command(display::kBackupSelector);
+  window.Command(cmd::kBackupSelector);
   QCOMPARE(f.session->Backup().settings.backup, 'C');
-  QCOMPARE(TextOf(display, display::kSwapButton), QString("Source C -> Backup C"));
+  QCOMPARE(TextOf(display, cmd::kSwap), QString("Source C -> Backup C"));
 
   // While busy the action selectors wait; the drive selectors do not.
   window.Support().BeginBusy();
   copy->setCurrentIndex(kYesNoConfirm);
-  window.Command(display::kMakeSelector + kCopy);
+  window.Command(cmd::kMakeSelector + kCopy);
   QCOMPARE(f.session->Backup().settings.State(kCopy), kNo);
   backup->setCurrentIndex(1);
-  window.Command(display::kBackupSelector);
+  window.Command(cmd::kBackupSelector);
   QCOMPARE(f.session->Backup().settings.backup, 'E');
   window.Support().EndAllBusy();
 }
 
 void MainDisplayTest::swapButton() {
   GuiFixture f;
-  Win32Vellory& window = f.Start(kLoad);
-  auto* swap = qobject_cast<QPushButton*>(window.Display().Control(display::kSwapButton));
+  MainWindow& window = f.Start(kLoad);
+  auto* swap = qobject_cast<QPushButton*>(window.Display().Control(cmd::kSwap));
   swap->click();
   QCOMPARE(f.session->Backup().settings.source, 'E');
   QCOMPARE(f.session->Backup().settings.backup, 'C');
@@ -257,8 +257,8 @@ void MainDisplayTest::wheelOverTheDriveSelectors() {
   GuiFixture f;
   f.UseDrives("CEG");
   f.dir.MakeDir("g");
-  Win32Vellory& window = f.Start(kLoad);
-  QWidget* source = window.Display().Control(display::kSourceSelector);
+  MainWindow& window = f.Start(kLoad);
+  QWidget* source = window.Display().Control(cmd::kSourceSelector);
   char& letter = f.session->Backup().settings.source;
   Wheel(source, 120);
   QCOMPARE(letter, 'E');
@@ -270,24 +270,24 @@ void MainDisplayTest::wheelOverTheDriveSelectors() {
   QCOMPARE(letter, 'G');
   Wheel(source, -240);
   QCOMPARE(letter, 'C');
-  QCOMPARE(window.Display().Selector(display::kSourceSelector)->currentText().left(2), QString("C:"));
+  QCOMPARE(window.Display().Selector(cmd::kSourceSelector)->currentText().left(2), QString("C:"));
   // A letter that is not listed does not move.
   letter = 'Q';
   Wheel(source, 120);
   QCOMPARE(letter, 'Q');
   // The backup selector moves the backup letter.
-  Wheel(window.Display().Control(display::kBackupSelector), -120);
+  Wheel(window.Display().Control(cmd::kBackupSelector), -120);
   QCOMPARE(f.session->Backup().settings.backup, 'C');
 }
 
 void MainDisplayTest::timerZeroShowsNewDrives() {
   GuiFixture f;
-  Win32Vellory& window = f.Start(kLoad);
-  QComboBox* source = window.Display().Selector(display::kSourceSelector);
+  MainWindow& window = f.Start(kLoad);
+  QComboBox* source = window.Display().Selector(cmd::kSourceSelector);
   QCOMPARE(source->count(), 2);
   f.dir.MakeDir("g");
   f.UseDrives("CEG");
-  window.TimerZero();
+  window.PollDrivesAndStatus();
   QCOMPARE(source->count(), 3);
   QCOMPARE(source->itemText(2).left(2), QString("G:"));
   QCOMPARE(source->currentText().left(2), QString("C:"));
@@ -295,12 +295,12 @@ void MainDisplayTest::timerZeroShowsNewDrives() {
 
 void MainDisplayTest::presetsAboutAndErrorLog() {
   GuiFixture f;
-  Win32Vellory& window = f.Start(kLoad);
+  MainWindow& window = f.Start(kLoad);
   MainDisplay& display = window.Display();
   qobject_cast<QPushButton*>(display.Control(0x801c))->click();  // Copy&Delete
   QCOMPARE(f.session->Backup().settings.states,
            (std::array<int, kActionCount>{kNo, kNo, kNo, kYesNoConfirm, kYesConfirm}));
-  QCOMPARE(TextOf(display, display::kExecuteButton), QString("Execute: Verify, Copy, Delete"));
+  QCOMPARE(TextOf(display, cmd::kExecute), QString("Execute: Verify, Copy, Delete"));
 
   f.asked.clear();
   window.Command(cmd::kAbout);

@@ -49,7 +49,7 @@ class MenusTest : public QObject {
 
 void MenusTest::popupsHoldTheirItems() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QCOMPARE(Items(*window.Menus().Popup(0)),
            (QStringList{"&Open", "-", "Save&As+", "&Save", "-", "&Print", "-", "&Exit+"}));
   const QStringList options = Items(*window.Menus().Popup(1));
@@ -83,7 +83,7 @@ void MenusTest::itemsSendTheirIds() {
   QFETCH(int, id);
   QFETCH(QString, text);
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QAction* action = window.Menus().Action(id);
   QVERIFY(action != nullptr);
   QCOMPARE(action->text(), text);
@@ -91,7 +91,7 @@ void MenusTest::itemsSendTheirIds() {
 
 void MenusTest::optionCommandsMoveTheCheckMarks() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   MainMenus& menus = window.Menus();
   const auto checked = [&](int id) { return menus.Action(id)->isChecked(); };
   QVERIFY(checked(cmd::kStatusBar));
@@ -127,7 +127,7 @@ void MenusTest::optionCommandsMoveTheCheckMarks() {
 
 void MenusTest::drivesPopupFollowsTheDriveList() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QMenu& drives = *window.Menus().Popup(2);
   QCOMPARE(drives.actions().size(), 2);
   QVERIFY(drives.actions().at(0)->text().startsWith("C:"));
@@ -151,7 +151,7 @@ void MenusTest::drivesPopupFollowsTheDriveList() {
 
 void MenusTest::aboutThroughTheAcceleratorsAndThePump() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   for (const Qt::Key key : {Qt::Key_Slash, Qt::Key_Question}) {
@@ -171,7 +171,7 @@ void MenusTest::aboutThroughTheAcceleratorsAndThePump() {
 
 void MenusTest::statusBarOffShowsMessagesInABox() {
   GuiFixture f;
-  Win32Vellory& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
+  MainWindow& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
   window.Command(cmd::kStatusBar);  // off
   f.asked.clear();
   Reporter::Report(0, "Something failed");
@@ -187,7 +187,7 @@ void MenusTest::statusBarOffShowsMessagesInABox() {
 
 void MenusTest::busyGuardedCommandsWaitForTheWork() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   window.Support().BeginBusy();
   f.asked.clear();
   window.Command(cmd::kOpen);

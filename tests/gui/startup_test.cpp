@@ -52,7 +52,7 @@ void StartUpTest::exitAtStartClosesOrStays() {
   QFETCH(bool, closes);
   GuiFixture f;
   if (!settings.isEmpty()) f.WriteHomeFile("Vellory2.ini", settings.toStdString());
-  Win32Vellory& window = f.Start(command.toStdString());
+  MainWindow& window = f.Start(command.toStdString());
   if (closes) {
     QTRY_VERIFY(window.Destroyed());
     QVERIFY(!window.isVisible());
@@ -81,7 +81,7 @@ void StartUpTest::executeAtStartUnlessAnErrorCameFirst() {
   QFETCH(QString, command);
   QFETCH(bool, executes);
   GuiFixture f;
-  Win32Vellory& window = f.Start(command.toStdString());
+  MainWindow& window = f.Start(command.toStdString());
   QTest::qWait(100);
   // The run started at start-up exactly when it shows up (its result line is written as it begins).
   QCOMPARE(f.session->Controller().ResultLine().find("was Sucessful!") != std::string::npos, executes);
@@ -99,7 +99,7 @@ void StartUpTest::renamedExecutableTitleAndPositions() {
   // The main window is created where the pre-read put it.
   v2::PreReadPositions(positions, v2::PositionFileFor(f.home, f.dir.Path() + "/bin/Nightly"));
   QCOMPARE(positions.Position(0), (WindowRect{120, 90, 720, 590}));
-  Win32Vellory window(*f.session, f.ui, {"", f.dir.Path() + "/bin/Nightly"});
+  MainWindow window(*f.session, f.ui, {"", f.dir.Path() + "/bin/Nightly"});
   QCOMPARE(window.pos(), QPoint(120, 90));
   QCOMPARE(window.size(), QSize(600, 500));
   window.Create();
@@ -108,13 +108,13 @@ void StartUpTest::renamedExecutableTitleAndPositions() {
   QCOMPARE(positions.Position(0), (WindowRect{10, 10, 610, 510}));
 
   GuiFixture plain;
-  Win32Vellory& own = plain.Start("");
+  MainWindow& own = plain.Start("");
   QCOMPARE(own.windowTitle(), QString("Vellory2 - Personal Data Source Files to Backup"));
 }
 
 void StartUpTest::missingControlFileIsReported() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QCOMPARE(Reporter::Text(), std::string("No Valid INI Control File Selected"));
   const StatusContent shown = window.Status().Content();
   QCOMPARE(shown.right[2].at(0).text, QString("No Valid INI Control File Selected"));
@@ -143,9 +143,9 @@ void StartUpTest::exitCodeIsTheResultSumAtMost254() {
   QFETCH(unsigned, deleted);
   QFETCH(int, code);
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   int finished = -1;
-  QObject::connect(&window, &Win32Vellory::Finished, [&](int exit) { finished = exit; });
+  QObject::connect(&window, &MainWindow::Finished, [&](int exit) { finished = exit; });
   f.session->Run().totals.filesCopied = copied;
   f.session->Run().totals.filesDeleted = deleted;
   window.close();
@@ -156,7 +156,7 @@ void StartUpTest::exitCodeIsTheResultSumAtMost254() {
 
 void StartUpTest::closeDuringWorkOnlyRequestsCancel() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   window.Support().BeginBusy();
   QVERIFY(!window.close());
   QVERIFY(!window.Destroyed());
@@ -184,7 +184,7 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
   QFETCH(bool, settingsBlocked);
   GuiFixture f;
   f.WriteHomeFile("Vellory2.ini", "[LOG_ERRORS]\r\nEL\r\n");
-  Win32Vellory& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
+  MainWindow& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
   QVERIFY(!Reporter::Pending());
   const auto errorRows = [&] {
     const std::string log = f.ReadHomeFile("vellory2_log.csv");
@@ -196,8 +196,8 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
   };
   if (onStatusBar) {
     Reporter::Report(Reporter::kTaggedFile, "Something failed");
-    window.TimerZero();
-    window.TimerZero();
+    window.PollDrivesAndStatus();
+    window.PollDrivesAndStatus();
     QCOMPARE(window.Status().Content().right[2].at(0).text, QString("Something failed"));
     QCOMPARE(errorRows(), 1);  // one row however often the status bar refreshes
   }

@@ -14,7 +14,7 @@
 #include "shell/command_ids.h"
 #include "shell/instance_slot.h"
 #include "shell/toolbar_rules.h"
-#include "shell/win32_toolbars.h"
+#include "shell/window_toolbars.h"
 
 using namespace v2;
 using namespace v2::test;
@@ -64,7 +64,7 @@ void ToolbarsTest::windowPlacedWithTheInstanceOffset() {
   GuiFixture f;
   InstanceSlot first;
   first.Claim("vellory2");  // another copy holds slot 0
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QCOMPARE(window.Slot().Offset(), 25);
   // No remembered place: offset + 75 at 700 x 550; remembered without the offset.
   QCOMPARE(window.frameGeometry().topLeft(), QPoint(100, 100));
@@ -117,8 +117,8 @@ void ToolbarsTest::rowsRoundTripThroughTheSettingsFile() {
   std::array<WindowRect, 4> bands{};
   {
     GuiFixture f;
-    Win32Vellory& window = f.Start("");
-    Win32Toolbars& toolbars = window.Toolbars();
+    MainWindow& window = f.Start("");
+    WindowToolbars& toolbars = window.Toolbars();
     QCOMPARE(toolbars.Rows(), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
     window.removeToolBar(toolbars.Bar(2));
     window.addToolBarBreak();
@@ -129,7 +129,7 @@ void ToolbarsTest::rowsRoundTripThroughTheSettingsFile() {
     QVERIFY(window.Destroyed());
     written = f.ReadHomeFile("Vellory2.ini");
     for (int i = 0; i < 4; ++i)
-      bands[static_cast<std::size_t>(i)] = f.session->DisplaySize().Position(Win32Toolbars::PositionEntry(i));
+      bands[static_cast<std::size_t>(i)] = f.session->DisplaySize().Position(WindowToolbars::PositionEntry(i));
     QVERIFY(bands[2].top > bands[0].top);
     const WindowRect& d = bands[2];
     QVERIFY(written.find(Format("Pos9=%d, %d, %d, %d", d.left, d.top, d.right, d.bottom)) != std::string::npos);
@@ -137,11 +137,11 @@ void ToolbarsTest::rowsRoundTripThroughTheSettingsFile() {
   // The next run restores the rows from the settings file and writes them back unchanged.
   GuiFixture f;
   f.WriteHomeFile("Vellory2.ini", written);
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QTRY_COMPARE(window.Toolbars().Rows(), (std::vector<std::vector<int>>{{0, 1, 3}, {2}}));
   window.close();
   for (int i = 0; i < 4; ++i)
-    QCOMPARE(f.session->DisplaySize().Position(Win32Toolbars::PositionEntry(i)), bands[static_cast<std::size_t>(i)]);
+    QCOMPARE(f.session->DisplaySize().Position(WindowToolbars::PositionEntry(i)), bands[static_cast<std::size_t>(i)]);
 }
 
 void ToolbarsTest::unusableRectanglesFallBackToOneRow() {
@@ -150,7 +150,7 @@ void ToolbarsTest::unusableRectanglesFallBackToOneRow() {
   f.WriteHomeFile("Vellory2.ini",
                   "[DISPLAY_POSITIONS]\r\nPos11=0, 0, 200, 30\r\nPos10=200, 0, 240, 30\r\n"
                   "Pos9=0, 30, 300, 99\r\nPos8=300, 30, 500, 60\r\n");
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QTRY_COMPARE(window.Toolbars().Rows(), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
   const int height = window.Toolbars().BandHeight(0);
   window.close();
@@ -160,7 +160,7 @@ void ToolbarsTest::unusableRectanglesFallBackToOneRow() {
 
 void ToolbarsTest::driveButtonsFollowTheDriveList() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QToolBar* drives = window.Toolbars().Bar(2);
   QStringList tips;
   for (const QAction* action : drives->actions()) tips << action->toolTip().left(2);
@@ -171,7 +171,7 @@ void ToolbarsTest::driveButtonsFollowTheDriveList() {
   // A drive that appears is added at the next tick of timer 0.
   f.dir.MakeDir("f");
   f.UseDrives("CEF");
-  window.TimerZero();
+  window.PollDrivesAndStatus();
   QVERIFY(window.Toolbars().Button(cmd::DriveCommand('F')) != nullptr);
 }
 
@@ -194,9 +194,9 @@ void ToolbarsTest::connectionImage() {
   QFETCH(int, image);
   QCOMPARE(ConnectionImage(state), image);
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   f.session->Monitor().State().state = state;
-  window.TimerTwo();
+  window.PollConnection();
   QCOMPARE(window.Toolbars().ConnectionImageShown(), image);
 }
 

@@ -12,7 +12,7 @@
 #include "shell/command_ids.h"
 #include "shell/main_menus.h"
 #include "shell/web_site_update.h"
-#include "shell/win32_toolbars.h"
+#include "shell/window_toolbars.h"
 #include "update/loopback_server.h"
 #include "update/sha256.h"
 
@@ -51,7 +51,7 @@ void UpdateTest::verifiedPackageIsOfferedAndOpened() {
   server.Set("/new/Vellory2_V2-99_Setup.deb", {kPackage});
   ::setenv("VELLORY2_UPDATE_URL", server.Url().c_str(), 1);
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QAction* item = window.Menus().Action(cmd::kWebSite);
   QAction* button = window.Toolbars().Button(cmd::kWebSite);
   QCOMPARE(item->text().toStdString(), WebSiteItemText());
@@ -83,7 +83,7 @@ void UpdateTest::withoutAnUpdateTheCommandOpensTheHomePage() {
   server.Set("/new/", {"Vellory2_V2-98 sha256=" + Sha256Hex(kPackage) + "\n"});
   ::setenv("VELLORY2_UPDATE_URL", server.Url().c_str(), 1);
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QTRY_VERIFY_WITH_TIMEOUT(!window.Update().Running(), 20000);
   QCOMPARE(window.Update().Check().Status(), int{UpdateCheck::kChecking});
   Opened opened;
@@ -99,7 +99,7 @@ void UpdateTest::closeDuringASlowDownloadDoesNotWait() {
   server.Set("/", {std::string(1000, 'x'), 200, "", true});
   ::setenv("VELLORY2_UPDATE_URL", server.Url().c_str(), 1);
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   QTRY_VERIFY_WITH_TIMEOUT(server.SlowStarted(), 20000);
   const auto asked = std::chrono::steady_clock::now();
   window.close();

@@ -47,7 +47,7 @@ bool Exists(const GuiFixture& f, const std::string& relative) {
   return ::stat((f.dir.Path() + "/" + relative).c_str(), &info) == 0;
 }
 
-Win32Vellory& StartOnRunTrees(GuiFixture& f, const std::string& more = "") {
+MainWindow& StartOnRunTrees(GuiFixture& f, const std::string& more = "") {
   MakeTrees(f);
   return f.Start(std::string("FILE=") + kRunControl + " SOURCE=C BACKUP=E ANCD " + more);
 }
@@ -93,7 +93,7 @@ class WindowRunTest : public QObject {
 
 void WindowRunTest::duplicateMirrorsTheSourceAndASecondRunCopiesNothing() {
   GuiFixture f;
-  Win32Vellory& window = StartOnRunTrees(f);
+  MainWindow& window = StartOnRunTrees(f);
   window.Command(cmd::kDuplicate);
   window.Command(cmd::kExecute);
   // The form gives way to the run view while the run is under way.
@@ -115,7 +115,7 @@ void WindowRunTest::duplicateMirrorsTheSourceAndASecondRunCopiesNothing() {
   QCOMPARE(totals.filesDeleted, 1u);
   // The form is back and shows the counts.
   QVERIFY(!window.View().Widget()->isVisible());
-  auto* copyLine = qobject_cast<QLabel*>(window.Display().Control(display::kMakeResult + kCopy));
+  auto* copyLine = qobject_cast<QLabel*>(window.Display().Control(cmd::kMakeResult + kCopy));
   QVERIFY(copyLine->isVisible());
   QVERIFY(copyLine->text().endsWith("1 Dir  4 Files"));
   QCOMPARE(window.Support().BusyCount(), 0);
@@ -130,7 +130,7 @@ void WindowRunTest::duplicateMirrorsTheSourceAndASecondRunCopiesNothing() {
 
 void WindowRunTest::confirmedCopyActsOnlyOnWhatStaysSelected() {
   GuiFixture f;
-  Win32Vellory& window = StartOnRunTrees(f);
+  MainWindow& window = StartOnRunTrees(f);
   OnlyAction(f, kCopy, kYesConfirm);
   window.Command(cmd::kExecute);
   WAIT_RUN_WAITS(f);
@@ -158,7 +158,7 @@ void WindowRunTest::cancelWhileWaiting_data() {
 void WindowRunTest::cancelWhileWaiting() {
   QFETCH(bool, escape);
   GuiFixture f;
-  Win32Vellory& window = StartOnRunTrees(f);
+  MainWindow& window = StartOnRunTrees(f);
   OnlyAction(f, kCopy, kYesConfirm);
   window.Command(cmd::kExecute);
   WAIT_RUN_WAITS(f);
@@ -186,7 +186,7 @@ void WindowRunTest::cancelWhileWaiting() {
 
 void WindowRunTest::addConfirmPausesAndRemoveConfirmGoesOn() {
   GuiFixture f;
-  Win32Vellory& window = StartOnRunTrees(f);
+  MainWindow& window = StartOnRunTrees(f);
   OnlyAction(f, kCopy, kYesNoConfirm);
   RunController& run = f.session->Controller();
   window.Command(cmd::kExecute);
@@ -222,7 +222,7 @@ void WindowRunTest::failingBuildRunsNoEngineCommand() {
   QFETCH(int, action);
   QFETCH(QString, line);
   GuiFixture f;
-  Win32Vellory& window = StartOnRunTrees(f);
+  MainWindow& window = StartOnRunTrees(f);
   OnlyAction(f, static_cast<Action>(action), kYesNoConfirm);
   f.session->Backup().settings.source = 'Q';  // no such drive
   window.Command(cmd::kExecute);
@@ -236,31 +236,31 @@ void WindowRunTest::failingBuildRunsNoEngineCommand() {
 
 void WindowRunTest::driveLetterWithoutAFocusedSelectorOnlyEmptiesTheResultLine() {
   GuiFixture f;
-  Win32Vellory& window = StartOnRunTrees(f);
+  MainWindow& window = StartOnRunTrees(f);
   OnlyAction(f, kCopy, kYesNoConfirm);
   window.Command(cmd::kExecute);
   WAIT_RUN_END(f);
   QVERIFY(!f.session->Controller().ResultLine().empty());
-  window.Display().Control(display::kExecuteButton)->setFocus();
+  window.Display().Control(cmd::kExecute)->setFocus();
   window.Command(cmd::DriveCommand('C'));
   QCOMPARE(f.session->Backup().settings.source, 'C');
   QCOMPARE(f.session->Backup().settings.backup, 'E');
   QVERIFY(f.session->Controller().ResultLine().empty());
 
   // With a drive selector focused the letter goes to it.
-  window.Display().Control(display::kBackupSelector)->setFocus();
+  window.Display().Control(cmd::kBackupSelector)->setFocus();
   window.Command(cmd::DriveCommand('C'));
   QCOMPARE(f.session->Backup().settings.backup, 'C');
-  window.Display().Control(display::kSourceSelector)->setFocus();
+  window.Display().Control(cmd::kSourceSelector)->setFocus();
   window.Command(cmd::DriveCommand('E'));
   QCOMPARE(f.session->Backup().settings.source, 'E');
-  QCOMPARE(window.Display().Selector(display::kSourceSelector)->currentText().left(2), QString("E:"));
+  QCOMPARE(window.Display().Selector(cmd::kSourceSelector)->currentText().left(2), QString("E:"));
 }
 
 void WindowRunTest::executeAndExitCloseAfterTheRun() {
   GuiFixture f;
   // The run waits for Copy's confirmation and is cancelled: the window still closes after it.
-  Win32Vellory& window = StartOnRunTrees(f, "ALL=N COPY=Y EXECUTE EXIT");
+  MainWindow& window = StartOnRunTrees(f, "ALL=N COPY=Y EXECUTE EXIT");
   WAIT_RUN_WAITS(f);
   QVERIFY(!window.Destroyed());
   window.Command(cmd::kCancel);
@@ -271,7 +271,7 @@ void WindowRunTest::executeAndExitCloseAfterTheRun() {
 
 void WindowRunTest::fileOpenLoadsAControlFileOrRunsCommands() {
   GuiFixture f;
-  Win32Vellory& window = f.Start("");
+  MainWindow& window = f.Start("");
   MakeTrees(f);
   std::vector<OpenFileRequest> requests;
   std::optional<std::string> answer;
@@ -295,9 +295,9 @@ void WindowRunTest::fileOpenLoadsAControlFileOrRunsCommands() {
   window.Command(cmd::kOpen);
   QCOMPARE(f.session->Backup().control.Path(), std::string(kRunControl));
   QVERIFY(f.session->Backup().control.Valid());
-  auto* header = qobject_cast<QLabel*>(window.Display().Control(display::kHeaderLine));
+  auto* header = qobject_cast<QLabel*>(window.Display().Control(cmd::kHeaderLine));
   QCOMPARE(header->text(), QString("Window run"));
-  QVERIFY(window.Display().Control(display::kExecuteButton)->isEnabled());
+  QVERIFY(window.Display().Control(cmd::kExecute)->isEnabled());
 
   // Any other file runs as commands, here a backup.
   f.dir.WriteFile("c/ctl/nightly.txt", "SOURCE=C BACKUP=E ALL=N COPY=YN EXECUTE\r\n");

@@ -29,7 +29,7 @@ struct Fonts {
 // Fonts that exist on Linux, at the sizes the forms were designed for.
 Fonts CreateFonts();
 
-class Win32Support {
+class BusyStatus {
  public:
   // What changes when the busy state is entered or left.
   struct BusyHooks {
@@ -38,8 +38,8 @@ class Win32Support {
     std::function<void()> redraw;             // the status bar shows the new text
   };
 
-  explicit Win32Support(const Clock& clock) : clock_(clock) {}
-  ~Win32Support();
+  explicit BusyStatus(const Clock& clock) : clock_(clock) {}
+  ~BusyStatus();
   void SetHooks(BusyHooks hooks) { hooks_ = std::move(hooks); }
 
   void BeginBusy();

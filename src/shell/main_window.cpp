@@ -1,4 +1,4 @@
-#include "shell/win32_vellory.h"
+#include "shell/main_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -39,7 +39,7 @@
 #include "shell/qt_user_interface.h"
 #include "shell/status_bar.h"
 #include "shell/web_site_update.h"
-#include "shell/win32_toolbars.h"
+#include "shell/window_toolbars.h"
 #include "shell/window_run.h"
 
 namespace v2 {
@@ -99,7 +99,7 @@ bool BusyGuarded(int id) {
 
 }  // namespace
 
-Win32Vellory::Win32Vellory(Vellory2Session& session, QtUserInterface& ui, StartUp startUp)
+MainWindow::MainWindow(Vellory2Session& session, QtUserInterface& ui, StartUp startUp)
     : session_(session), ui_(ui), startUp_(std::move(startUp)), support_(session.Time()) {
   setObjectName("Vellory2");
   setWindowTitle(kProductName);
@@ -120,13 +120,13 @@ Win32Vellory::Win32Vellory(Vellory2Session& session, QtUserInterface& ui, StartU
   }
 }
 
-Win32Vellory::~Win32Vellory() {
+MainWindow::~MainWindow() {
   session_.OnDrivesChanged(nullptr);
   ui_.Attach(nullptr, nullptr);
   update_.reset();
 }
 
-void Win32Vellory::Create() {
+void MainWindow::Create() {
   inCreation_ = true;
   fonts_ = CreateFonts();
   programInformation_ = ProgramInformation();
@@ -143,7 +143,7 @@ void Win32Vellory::Create() {
   menus_->BuildMenus();
   drivesMask_ = PresentDrives();
 
-  toolbars_ = new Win32Toolbars(*this, command);
+  toolbars_ = new WindowToolbars(*this, command);
   toolbars_->CreateToolbars();
   toolbars_->FitToolbarBand(session_.Backup().drives.Entries());
   toolbars_->ArrangeRebar(session_.DisplaySize());
@@ -170,10 +170,10 @@ void Win32Vellory::Create() {
 
   setWindowTitle(Text(WindowTitle(ExecutableBaseName(startUp_.executablePath))));
   support_.SetStatusText("Initializing");
-  timer0_.start(kTimerPeriodMs, this);
+  statusTimer_.start(kTimerPeriodMs, this);
 
   session_.StartUp(startUp_.commandText, [this] { ui_.PumpMessages(10); });
-  timer2_.start(kTimerPeriodMs, this);
+  connectionTimer_.start(kTimerPeriodMs, this);
   ui_.PumpMessages(10);
 
   switch (session_.TakeStartAction()) {
@@ -201,13 +201,13 @@ void Win32Vellory::Create() {
   update();
 }
 
-void Win32Vellory::CreateStatusBar() {
+void MainWindow::CreateStatusBar() {
   if (status_ != nullptr) status_->deleteLater();
   status_ = new StatusBar(this, fonts_.status, [this] { return ComposeStatus(); });
   setStatusBar(status_);
 }
 
-StatusContent Win32Vellory::ComposeStatus() {
+StatusContent MainWindow::ComposeStatus() {
   StatusContent c;
   c.left[0] = {{Text(support_.Texts().Displayed()), kStatusGreen}};
 
@@ -248,7 +248,7 @@ StatusContent Win32Vellory::ComposeStatus() {
   return c;
 }
 
-void Win32Vellory::RefreshStatus() {
+void MainWindow::RefreshStatus() {
   if (session_.Options().StatusBarShown()) {
     session_.LogPendingMessage();
   } else {
@@ -259,13 +259,13 @@ void Win32Vellory::RefreshStatus() {
   if (status_ != nullptr) status_->update();
 }
 
-void Win32Vellory::ShowError(const std::string& text) {
+void MainWindow::ShowError(const std::string& text) {
   ui_.Ask(text, "Error", MessageButtons::Ok, MessageIcon::Error);
 }
 
-unsigned Win32Vellory::PresentDrives() { return session_.Files().Drives().PresentMask(); }
+unsigned MainWindow::PresentDrives() { return session_.Files().Drives().PresentMask(); }
 
-void Win32Vellory::RefreshChecks() {
+void MainWindow::RefreshChecks() {
   const ViewOptions& o = session_.Options();
   const int bits = o.DisplayModeBits();
   CheckStates s;
@@ -281,13 +281,13 @@ void Win32Vellory::RefreshChecks() {
   menus_->RefreshChecks(s);
 }
 
-void Win32Vellory::RebuildDrives() {
+void MainWindow::RebuildDrives() {
   const auto& entries = session_.Backup().drives.Entries();
   menus_->RebuildDrivesPopup(entries);
   toolbars_->FitToolbarBand(entries);
 }
 
-void Win32Vellory::DrivesChanged() {
+void MainWindow::DrivesChanged() {
   drivesMask_ = PresentDrives();
   session_.Backup().drives.ListDrives();
   toolbars_->RememberBands(session_.DisplaySize());
@@ -296,7 +296,7 @@ void Win32Vellory::DrivesChanged() {
   if (!run_->Running()) ShowPlan();
 }
 
-void Win32Vellory::TimerZero() {
+void MainWindow::PollDrivesAndStatus() {
   support_.StepDots();
   // A disk mounted or unmounted, or the drive map file changed. The drive
   // table stays as it is while a run works on it.
@@ -310,29 +310,29 @@ void Win32Vellory::TimerZero() {
   RefreshStatus();
 }
 
-void Win32Vellory::TimerTwo() {
+void MainWindow::PollConnection() {
   if (session_.Monitor().MonitorTick(ConnectionMonitor::kTick) == 0) support_.SetStatusText("");
   toolbars_->ShowConnectionState(session_.Monitor().State().state);
 }
 
-void Win32Vellory::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == timer0_.timerId())
-    TimerZero();
-  else if (event->timerId() == timer2_.timerId())
-    TimerTwo();
+void MainWindow::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == statusTimer_.timerId())
+    PollDrivesAndStatus();
+  else if (event->timerId() == connectionTimer_.timerId())
+    PollConnection();
   else
     QMainWindow::timerEvent(event);
 }
 
 // ---- Placement -------------------------------------------------------------
 
-WindowRect Win32Vellory::FrameRect() const {
+WindowRect MainWindow::FrameRect() const {
   const QRect frame = frameGeometry();
   return MakeRect(frame.left(), frame.top(), std::int64_t{frame.left()} + frame.width(),
                   std::int64_t{frame.top()} + frame.height());
 }
 
-void Win32Vellory::SetFrameRect(const WindowRect& rect) {
+void MainWindow::SetFrameRect(const WindowRect& rect) {
   // The frame's own size (title bar, borders) is not part of the client size.
   const QSize frame = frameGeometry().size() - size();
   const QSize client(static_cast<int>(rect.Width()) - frame.width(), static_cast<int>(rect.Height()) - frame.height());
@@ -341,7 +341,7 @@ void Win32Vellory::SetFrameRect(const WindowRect& rect) {
   resize(client);
 }
 
-void Win32Vellory::PlaceFromPositions() {
+void MainWindow::PlaceFromPositions() {
   // A maximised or minimised window keeps the place the system gave it.
   if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   const int offset = slot_.Offset();
@@ -352,38 +352,38 @@ void Win32Vellory::PlaceFromPositions() {
   SetFrameRect(placed.rect);
 }
 
-void Win32Vellory::ClaimSlotAndPlace() {
+void MainWindow::ClaimSlotAndPlace() {
   if (destroyed_) return;
   if (!slot_.Claimed()) slot_.Claim(ExecutableBaseName(startUp_.executablePath));
   PlaceFromPositions();
 }
 
-void Win32Vellory::RememberMain() {
+void MainWindow::RememberMain() {
   if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   session_.DisplaySize().RememberWindow(FrameRect(), WindowPositions::kMainWindow, slot_.Offset());
 }
 
-void Win32Vellory::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!slot_.Claimed()) ClaimSlotAndPlace();
 }
 
-void Win32Vellory::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) ClaimSlotAndPlace();
 }
 
-void Win32Vellory::moveEvent(QMoveEvent* event) {
+void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   RememberMain();
 }
 
-void Win32Vellory::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   RememberMain();
 }
 
-void Win32Vellory::DefaultPositions() {
+void MainWindow::DefaultPositions() {
   WindowPositions& positions = session_.DisplaySize();
   positions.ClearPositions();
   PlaceFromPositions();
@@ -395,7 +395,7 @@ void Win32Vellory::DefaultPositions() {
 
 // ---- Closing ---------------------------------------------------------------
 
-void Win32Vellory::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (destroyed_) {
     event->accept();
     return;
@@ -417,11 +417,11 @@ void Win32Vellory::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void Win32Vellory::Destroy() {
+void MainWindow::Destroy() {
   RememberMain();
   toolbars_->RememberBands(session_.DisplaySize());
-  timer0_.stop();
-  timer2_.stop();
+  statusTimer_.stop();
+  connectionTimer_.stop();
   // What the status bar shows ends with the window (its row is written);
   // what shutting down reports is shown: the settings must not be lost
   // without a word.
@@ -435,7 +435,7 @@ void Win32Vellory::Destroy() {
 
 // ---- Commands --------------------------------------------------------------
 
-void Win32Vellory::NotAvailable(int id) {
+void MainWindow::NotAvailable(int id) {
   QString name;
   if (const QAction* item = menus_->Action(id))
     name = item->text();
@@ -446,19 +446,19 @@ void Win32Vellory::NotAvailable(int id) {
           MessageButtons::Ok, MessageIcon::Information);
 }
 
-DialogHooks Win32Vellory::DialogPlace() const {
+DialogHooks MainWindow::DialogPlace() const {
   DialogHooks hooks;
   hooks.instanceOffset = slot_.Offset();
   return hooks;
 }
 
 // The control file may have changed (or another been chosen): the form follows.
-void Win32Vellory::ControlFileDialog(int /*id*/, int mode) {
+void MainWindow::ControlFileDialog(int /*id*/, int mode) {
   RunEditControlFile(session_, this, mode, DialogPlace());
   ShowPlan();
 }
 
-void Win32Vellory::DriveDialog(int id) {
+void MainWindow::DriveDialog(int id) {
   if (id == cmd::kSelectDirectories)
     RunSelectBackupDirectories(session_, this, DialogPlace());
   else if (id == cmd::kAllowedDrives)
@@ -468,25 +468,25 @@ void Win32Vellory::DriveDialog(int id) {
   ShowPlan();
 }
 
-void Win32Vellory::NetworkDriveDialog(int /*id*/, bool connect) {
+void MainWindow::NetworkDriveDialog(int /*id*/, bool connect) {
   RunDriveMap(session_, this, !connect, DialogPlace());
 }
 
-void Win32Vellory::SortOrderDialog(int /*id*/) {
+void MainWindow::SortOrderDialog(int /*id*/) {
   if (v2::SortOrderDialog::Run(session_, this) && run_->Running()) runView_->ShowLists();
 }
 
-void Win32Vellory::InternetTestSetup(int /*id*/) {
+void MainWindow::InternetTestSetup(int /*id*/) {
   InternetSetupDialog(session_.Internet(), session_.DisplaySize(), [this] { RefreshStatus(); }, this).exec();
 }
 
-void Win32Vellory::Post(int id) {
+void MainWindow::Post(int id) {
   QMetaObject::invokeMethod(this, [this, id] { Command(id); }, Qt::QueuedConnection);
 }
 
 // ---- Main display and run --------------------------------------------------
 
-void Win32Vellory::CreateDisplay() {
+void MainWindow::CreateDisplay() {
   auto* stack = new QStackedLayout(centralWidget());
   stack->setContentsMargins(0, 0, 0, 0);
   form_ = new QWidget(centralWidget());
@@ -507,7 +507,7 @@ void Win32Vellory::CreateDisplay() {
                                                       [this] { RunFinished(); }});
 }
 
-void Win32Vellory::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
   // Escape cancels a run, also one that waits for the user.
   if (event->key() == Qt::Key_Escape && run_ != nullptr && run_->Running()) {
     Command(cmd::kCancel);
@@ -516,14 +516,14 @@ void Win32Vellory::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-void Win32Vellory::ShowPlan() {
+void MainWindow::ShowPlan() {
   display_->ShowPlan();
   // File Save is offered while the control file has changes to save.
   if (QAction* save = menus_->Action(cmd::kSave))
     save->setEnabled(ViewOfControlFile(session_.Backup().control).saveEnabled);
 }
 
-void Win32Vellory::ShowRunView(bool running) {
+void MainWindow::ShowRunView(bool running) {
   auto* stack = static_cast<QStackedLayout*>(centralWidget()->layout());
   if (running) {
     stack->setCurrentWidget(runView_->Widget());
@@ -534,38 +534,38 @@ void Win32Vellory::ShowRunView(bool running) {
   ShowPlan();
 }
 
-void Win32Vellory::RunFinished() {
+void MainWindow::RunFinished() {
   RefreshStatus();
   update();
   // Execute and Exit on the command line: the window closes after the run, whatever its outcome.
   if (session_.Processor().ExitAfterStart()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void Win32Vellory::Execute(bool prepared) {
+void MainWindow::Execute(bool prepared) {
   session_.Processor().SetExecuteAtStart(false);
   run_->Execute(prepared);
 }
 
-void Win32Vellory::ChooseDrive(int id) {
+void MainWindow::ChooseDrive(int id) {
   const char letter = id == cmd::kDriveStar ? '*' : static_cast<char>(id - cmd::kDriveBase);
   BackupSettings& settings = session_.Backup().settings;
   // The letter goes to the drive selector that has the focus; with none
   // focused only the result line is emptied.
   const QWidget* focus = focusWidget();
-  if (focus != nullptr && focus == display_->Control(display::kSourceSelector))
+  if (focus != nullptr && focus == display_->Control(cmd::kSourceSelector))
     settings.source = letter;
-  else if (focus != nullptr && focus == display_->Control(display::kBackupSelector))
+  else if (focus != nullptr && focus == display_->Control(cmd::kBackupSelector))
     settings.backup = letter;
   session_.Controller().ClearResultLine();
 }
 
-void Win32Vellory::Swap() {
+void MainWindow::Swap() {
   BackupSettings& settings = session_.Backup().settings;
   const auto isLetter = [](char c) { return c >= 'A' && c <= 'Z'; };
   if (isLetter(settings.source) && isLetter(settings.backup)) std::swap(settings.source, settings.backup);
 }
 
-void Win32Vellory::OpenFile() {
+void MainWindow::OpenFile() {
   OpenFileRequest request{"Open File", "All Files (*.*)", "ini", "Vellory2_User", lastOpenFolder_};
   std::optional<std::string> chosen;
   if (fileChooser_) {
@@ -609,7 +609,7 @@ void Win32Vellory::OpenFile() {
   RebuildDrives();
 }
 
-void Win32Vellory::ViewErrorLog() {
+void MainWindow::ViewErrorLog() {
   const std::string& log = session_.Log().LogFileName();
   if (HostFileExists(log) != 1) {
     Reporter::Message("File Not Found: \"%s\"", log.c_str());
@@ -623,7 +623,7 @@ void Win32Vellory::ViewErrorLog() {
   viewers_.push_back(pid);
 }
 
-void Win32Vellory::Command(int id) {
+void MainWindow::Command(int id) {
   if (!KeepsPendingMessage(id)) {
     session_.DiscardPendingMessage();
     support_.SetStatusText("");
@@ -685,9 +685,9 @@ void Win32Vellory::Command(int id) {
     case cmd::kSwap: Swap(); break;
     case cmd::kAbout: ui_.ShowWithIcon(programInformation_, "About Vellory2", icons::Program()); break;
     case cmd::kExit:
-    case cmd::kDestroy:
-    case cmd::kDestroyToo:
-    case cmd::kDestroyAlso: close(); break;
+    case cmd::kCloseOk:
+    case cmd::kCloseCancel:
+    case cmd::kCloseWindow: close(); break;
     case cmd::kWebSite:
       if (update_ != nullptr) update_->Command();
       break;
@@ -704,15 +704,15 @@ void Win32Vellory::Command(int id) {
       else
         ui_.RequestCancel();
       break;
-    case display::kSourceSelector:
-    case display::kBackupSelector:
+    case cmd::kSourceSelector:
+    case cmd::kBackupSelector:
       display_->SelectorChanged(id);
       if (!support_.Busy()) run.ClearResultLine();
       break;
     default:
       if (id >= cmd::kDriveA && id <= cmd::kDriveStar) {
         ChooseDrive(id);
-      } else if (id >= display::kVerifySelector && id <= display::kDeleteSelector) {
+      } else if (id >= cmd::kVerifySelector && id <= cmd::kDeleteSelector) {
         if (support_.Busy()) return;
         display_->SelectorChanged(id);
         run.ClearResultLine();

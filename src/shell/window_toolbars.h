@@ -21,7 +21,7 @@ class QMainWindow;
 
 namespace v2 {
 
-class Win32Toolbars : public QObject {
+class WindowToolbars : public QObject {
   Q_OBJECT
 
  public:
@@ -29,7 +29,7 @@ class Win32Toolbars : public QObject {
   // Position entry of toolbar i (0-3).
   static constexpr int PositionEntry(int i) { return WindowPositions::kToolbarFirst + 3 - i; }
 
-  Win32Toolbars(QMainWindow& window, std::function<void(int)> command);
+  WindowToolbars(QMainWindow& window, std::function<void(int)> command);
 
   void CreateToolbars();
   // Puts the toolbars into rows as their remembered rectangles say, or the

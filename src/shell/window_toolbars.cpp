@@ -1,4 +1,4 @@
-#include "shell/win32_toolbars.h"
+#include "shell/window_toolbars.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -25,10 +25,10 @@ QString Tip(const std::string& text) {
 
 }  // namespace
 
-Win32Toolbars::Win32Toolbars(QMainWindow& window, std::function<void(int)> command)
+WindowToolbars::WindowToolbars(QMainWindow& window, std::function<void(int)> command)
     : QObject(&window), window_(window), command_(std::move(command)) {}
 
-QToolBar* Win32Toolbars::MakeBar(int index, const char* title) {
+QToolBar* WindowToolbars::MakeBar(int index, const char* title) {
   auto* bar = new QToolBar(title, &window_);
   bar->setObjectName(QStringLiteral("band%1").arg(kFirstBandId + index));
   bar->setIconSize(QSize(20, 20));
@@ -46,7 +46,7 @@ QToolBar* Win32Toolbars::MakeBar(int index, const char* title) {
   return bar;
 }
 
-QAction* Win32Toolbars::AddButton(QToolBar& bar, const QIcon& icon, int id, const QString& tip) {
+QAction* WindowToolbars::AddButton(QToolBar& bar, const QIcon& icon, int id, const QString& tip) {
   QAction* action = bar.addAction(icon, tip);
   action->setToolTip(tip);
   action->setData(id);
@@ -54,7 +54,7 @@ QAction* Win32Toolbars::AddButton(QToolBar& bar, const QIcon& icon, int id, cons
   return action;
 }
 
-void Win32Toolbars::CreateToolbars() {
+void WindowToolbars::CreateToolbars() {
   QToolBar* files = MakeBar(0, "File");
   AddButton(*files, icons::Named("open"), cmd::kOpen, "File Open");
   AddButton(*files, icons::Named("save_as"), cmd::kSaveAs, "File SaveAs");
@@ -87,7 +87,7 @@ void Win32Toolbars::CreateToolbars() {
   Insert(BandArrangement{});
 }
 
-void Win32Toolbars::Insert(const BandArrangement& arrangement) {
+void WindowToolbars::Insert(const BandArrangement& arrangement) {
   for (const auto& bar : bars_) window_.removeToolBar(bar);
   for (const BandSlot& slot : arrangement.order) {
     if (slot.newRow) window_.addToolBarBreak(Qt::TopToolBarArea);
@@ -97,9 +97,9 @@ void Win32Toolbars::Insert(const BandArrangement& arrangement) {
   }
 }
 
-int Win32Toolbars::BandHeight(int i) const { return Bar(i)->sizeHint().height(); }
+int WindowToolbars::BandHeight(int i) const { return Bar(i)->sizeHint().height(); }
 
-void Win32Toolbars::ArrangeRebar(WindowPositions& positions) {
+void WindowToolbars::ArrangeRebar(WindowPositions& positions) {
   std::array<WindowRect, kToolbarCount> remembered{};
   std::array<int, kToolbarCount> heights{};
   for (int i = 0; i < kToolbarCount; ++i) {
@@ -113,18 +113,18 @@ void Win32Toolbars::ArrangeRebar(WindowPositions& positions) {
   RememberBands(positions);
 }
 
-void Win32Toolbars::ResetBands(WindowPositions& positions) {
+void WindowToolbars::ResetBands(WindowPositions& positions) {
   Insert(BandArrangement{});
   RememberBands(positions);
 }
 
-bool Win32Toolbars::LaidOut() const {
+bool WindowToolbars::LaidOut() const {
   for (const auto& bar : bars_)
     if (!bar->isVisibleTo(&window_) || !window_.isVisible()) return false;
   return true;
 }
 
-void Win32Toolbars::RememberBands(WindowPositions& positions) const {
+void WindowToolbars::RememberBands(WindowPositions& positions) const {
   if (!LaidOut()) return;
   int top = INT32_MAX;
   for (const auto& bar : bars_) top = std::min(top, bar->geometry().top());
@@ -134,7 +134,7 @@ void Win32Toolbars::RememberBands(WindowPositions& positions) const {
   }
 }
 
-std::vector<std::vector<int>> Win32Toolbars::Rows() const {
+std::vector<std::vector<int>> WindowToolbars::Rows() const {
   std::map<int, std::vector<std::pair<int, int>>> byTop;
   for (int i = 0; i < kToolbarCount; ++i) {
     const QRect g = Bar(i)->geometry();
@@ -149,7 +149,7 @@ std::vector<std::vector<int>> Win32Toolbars::Rows() const {
   return rows;
 }
 
-int Win32Toolbars::FitToolbarBand(const std::vector<DriveEntry>& entries) {
+int WindowToolbars::FitToolbarBand(const std::vector<DriveEntry>& entries) {
   QToolBar* drives = Bar(2);
   const QList<QAction*> old = drives->actions();
   for (QAction* action : old) {
@@ -165,18 +165,18 @@ int Win32Toolbars::FitToolbarBand(const std::vector<DriveEntry>& entries) {
   return drives->sizeHint().width();
 }
 
-void Win32Toolbars::ShowConnectionState(int state) {
+void WindowToolbars::ShowConnectionState(int state) {
   if (state == connectionState_) return;
   connectionState_ = state;
   connectionImage_ = ConnectionImage(state);
   if (QAction* button = Button(cmd::kInternetSetupButton)) button->setIcon(icons::Connection(connectionImage_));
 }
 
-void Win32Toolbars::SetEnabled(bool enabled) {
+void WindowToolbars::SetEnabled(bool enabled) {
   for (const auto& bar : bars_) bar->setEnabled(enabled);
 }
 
-QAction* Win32Toolbars::Button(int id) const {
+QAction* WindowToolbars::Button(int id) const {
   for (const auto& bar : bars_) {
     if (bar == nullptr) continue;
     for (QAction* action : bar->actions())

@@ -16,7 +16,7 @@
 
 #include "settings/window_positions.h"
 #include "shell/instance_slot.h"
-#include "shell/win32_support.h"
+#include "shell/busy_status.h"
 
 namespace v2 {
 
@@ -29,7 +29,7 @@ class RunView;
 class StatusBar;
 class Vellory2Session;
 class HelpViewer;
-class Win32Toolbars;
+class WindowToolbars;
 class WindowRun;
 class WebSiteUpdate;
 struct StatusContent;
@@ -43,7 +43,7 @@ struct OpenFileRequest {
   std::string folder;  // host folder of the file chosen last time; empty at first
 };
 
-class Win32Vellory : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -58,8 +58,8 @@ class Win32Vellory : public QMainWindow {
     std::string executablePath;  // names the title and the instance slots
   };
 
-  Win32Vellory(Vellory2Session& session, QtUserInterface& ui, StartUp startUp);
-  ~Win32Vellory() override;
+  MainWindow(Vellory2Session& session, QtUserInterface& ui, StartUp startUp);
+  ~MainWindow() override;
 
   // Window creation: menus, toolbars, status bar, then the settings file, the
   // command text, the timers and the start-up Execute or exit. Positions
@@ -81,9 +81,9 @@ class Win32Vellory : public QMainWindow {
   int ExitCode() const { return exitCode_; }
   bool InCreation() const { return inCreation_; }
 
-  Win32Support& Support() { return support_; }
+  BusyStatus& Support() { return support_; }
   MainMenus& Menus() { return *menus_; }
-  Win32Toolbars& Toolbars() { return *toolbars_; }
+  WindowToolbars& Toolbars() { return *toolbars_; }
   StatusBar& Status() { return *status_; }
   const InstanceSlot& Slot() const { return slot_; }
   const Fonts& WindowFonts() const { return fonts_; }
@@ -94,8 +94,8 @@ class Win32Vellory : public QMainWindow {
   WebSiteUpdate& Update() { return *update_; }
 
   // The timers' work, callable by tests.
-  void TimerZero();
-  void TimerTwo();
+  void PollDrivesAndStatus();
+  void PollConnection();
   // Takes the pending message the way the status bar does: logs it, and
   // with the status bar off shows it in an "Error" box.
   void RefreshStatus();
@@ -150,10 +150,10 @@ class Win32Vellory : public QMainWindow {
   Vellory2Session& session_;
   QtUserInterface& ui_;
   StartUp startUp_;
-  Win32Support support_;
+  BusyStatus support_;
   Fonts fonts_;
   MainMenus* menus_ = nullptr;
-  Win32Toolbars* toolbars_ = nullptr;
+  WindowToolbars* toolbars_ = nullptr;
   StatusBar* status_ = nullptr;
   HelpViewer* help_ = nullptr;
   QWidget* form_ = nullptr;
@@ -163,11 +163,11 @@ class Win32Vellory : public QMainWindow {
   std::unique_ptr<WindowRun> run_;
   FileChooser fileChooser_;
   std::string lastOpenFolder_;
-  std::vector<pid_t> viewers_;  // started viewers, reaped by timer 0
+  std::vector<pid_t> viewers_;  // started viewers, reaped by the status timer
   InstanceSlot slot_;
   std::string programInformation_;
-  QBasicTimer timer0_;
-  QBasicTimer timer2_;
+  QBasicTimer statusTimer_;
+  QBasicTimer connectionTimer_;
   unsigned drivesMask_ = 0;
   bool inCreation_ = false;
   bool closing_ = false;

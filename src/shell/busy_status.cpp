@@ -1,4 +1,4 @@
-#include "shell/win32_support.h"
+#include "shell/busy_status.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -32,18 +32,18 @@ Fonts CreateFonts() {
   return fonts;
 }
 
-Win32Support::~Win32Support() {
+BusyStatus::~BusyStatus() {
   if (waitCursor_) QApplication::restoreOverrideCursor();
 }
 
-void Win32Support::BeginBusy() {
+void BusyStatus::BeginBusy() {
   if (!texts_.BeginBusy()) return;
   if (hooks_.toolbars) hooks_.toolbars(true);
   if (hooks_.menus) hooks_.menus(true);
   Redraw();
 }
 
-bool Win32Support::EndBusy() {
+bool BusyStatus::EndBusy() {
   bool left = false;
   const bool still = texts_.EndBusy(&left);
   if (left) {
@@ -54,12 +54,12 @@ bool Win32Support::EndBusy() {
   return still;
 }
 
-void Win32Support::EndAllBusy() {
+void BusyStatus::EndAllBusy() {
   while (EndBusy()) {
   }
 }
 
-void Win32Support::SetBusyText(std::string_view text) {
+void BusyStatus::SetBusyText(std::string_view text) {
   if (texts_.SetBusyText(text) && !waitCursor_) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     waitCursor_ = true;
@@ -67,7 +67,7 @@ void Win32Support::SetBusyText(std::string_view text) {
   Redraw();
 }
 
-void Win32Support::SetDoneText(std::string_view text) {
+void BusyStatus::SetDoneText(std::string_view text) {
   texts_.SetDoneText(text);
   if (waitCursor_) {
     QApplication::restoreOverrideCursor();
@@ -76,18 +76,18 @@ void Win32Support::SetDoneText(std::string_view text) {
   Redraw();
 }
 
-void Win32Support::SetStatusText(std::string_view text) {
+void BusyStatus::SetStatusText(std::string_view text) {
   texts_.SetStatusText(text);
   Redraw();
 }
 
-bool Win32Support::StepDots() {
+bool BusyStatus::StepDots() {
   if (!texts_.StepDots(clock_.TickMs())) return false;
   Redraw();
   return true;
 }
 
-void Win32Support::Redraw() {
+void BusyStatus::Redraw() {
   if (hooks_.redraw) hooks_.redraw();
 }
 
