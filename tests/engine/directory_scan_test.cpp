@@ -1,7 +1,7 @@
 // The walk over a source tree and the reading of its directories, through
-// the engine's runs: the order of the walk, reading ahead of the walk,
-// excludes, the reference directories, totals below a directory, and
-// directories that cannot be read or walked.
+// the engine's runs: the order of the walk and of each listing, reading
+// ahead of the walk, excludes, filters, the reference directories, totals
+// below a directory, and directories that cannot be read or walked.
 
 #include "engine/directory_scan.h"
 
@@ -13,7 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/listing_format.h"
 #include "engine_fixture.h"
@@ -399,6 +402,136 @@ TEST_F(EngineRunTest, ADirectoryOnItsOwnPathIsReportedAndNotEntered) {
     // The disk reaches paths name by name, so it never takes "src\0\0/sub"
     // for "src" and finds no loop; a path opened whole would, and says so.
     EXPECT_TRUE(messages.empty() || messages == std::vector<std::string>{loop}) << c.line;
+  }
+}
+
+// One directory, or the tree below it with /S; an attribute filter or a
+// pattern chooses what is listed, never where the walk goes.
+TEST_F(EngineRunTest, SubdirectoriesAndFiltersChooseWhatIsListed) {
+  File("c/t/a.txt");
+  File("c/t/.dot.txt");  // hidden by its name
+  File("c/t/ro.txt");
+  File("c/t/sub/b.txt");
+  File("c/t/sub/deep/c.txt");
+  File("c/t/sub/deep/.hid");
+  Dir("c/t/empty");
+  ASSERT_EQ(::chmod((tmp_.Path() + "/c/t/ro.txt").c_str(), 0444), 0);
+  const struct {
+    const char* line;
+    const char* listed;
+  } cases[] = {
+      {"C:\\t", "[C:\\t\\*.*] empty sub .dot.txt a.txt ro.txt"},
+      {"C:\\t /S",
+       "[C:\\t\\*.*] empty sub .dot.txt a.txt ro.txt [C:\\t\\sub\\*.*] deep b.txt [C:\\t\\sub\\deep\\*.*] .hid c.txt"},
+      {"C:\\t /S /A-D", "[C:\\t\\*.*] .dot.txt a.txt ro.txt [C:\\t\\sub\\*.*] b.txt [C:\\t\\sub\\deep\\*.*] .hid c.txt"},
+      {"C:\\t /S /AD", "[C:\\t\\*.*] empty sub [C:\\t\\sub\\*.*] deep"},
+      {"C:\\t /S /AR", "[C:\\t\\*.*] ro.txt"},
+      {"C:\\t /S /AH", "[C:\\t\\*.*] .dot.txt [C:\\t\\sub\\deep\\*.*] .hid"},
+      {"C:\\t\\*.txt /S", "[C:\\t\\*.txt] .dot.txt a.txt ro.txt [C:\\t\\sub\\*.txt] b.txt [C:\\t\\sub\\deep\\*.txt] c.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.line), 0) << c.line;
+    EXPECT_EQ(Listed(), c.listed) << c.line;
+  }
+}
+
+// The listing of a walk that reads one directory after the other, on trees
+// whose names are all lower case and without a dot but for ".txt": each
+// directory's subdirectories, then its files, by name; only the entries
+// the reference directory lacks where one is given.
+void PlainWalk(const std::string& host, const std::string& windows, const std::string& reference, std::string& out) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> directories, files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(host))
+    (entry.is_directory() ? directories : files).push_back(entry.path().filename().string());
+  std::sort(directories.begin(), directories.end());
+  std::sort(files.begin(), files.end());
+  std::string listed;
+  for (const std::vector<std::string>* names : {&directories, &files})
+    for (const std::string& name : *names)
+      if (reference.empty() || !fs::exists(reference + "/" + name)) listed += " " + name;
+  if (!listed.empty()) out += " [" + windows + "*.*]" + listed;
+  for (const std::string& name : directories)
+    PlainWalk(host + "/" + name, windows + name + "\\", reference.empty() ? "" : reference + "/" + name, out);
+}
+
+// Wider than the window of directories read ahead, and deeper than the
+// walk queues at once: the reads ahead of the walk give what a plain walk
+// gives, with and without a reference directory for each directory.
+TEST_F(EngineRunTest, ReadingAheadGivesWhatAPlainWalkGives) {
+  std::string deep = "c/w/d000";
+  for (int level = 0; level < 40; ++level) deep += "/x";
+  File(deep + "/h.txt");
+  for (int i = 0; i < 300; ++i) {
+    const std::string d = std::string(i < 10 ? "d00" : i < 100 ? "d0" : "d") + std::to_string(i);
+    File("c/w/" + d + "/f.txt");
+    if (i % 7 == 0) {
+      File("c/w/" + d + "/s0/g.txt");
+      File("c/w/" + d + "/s1/g.txt");
+    }
+    // The backup holds every other directory, without its first subdirectory.
+    if (i % 2 == 0) File("e/b/" + d + "/f.txt");
+    if (i % 14 == 0) File("e/b/" + d + "/s1/g.txt");
+  }
+  std::string plain;
+  PlainWalk(tmp_.Path() + "/c/w", "C:\\w\\", "", plain);
+  EXPECT_EQ(Run("C:\\w /S"), 0);
+  EXPECT_EQ(Listed(), plain.substr(1));
+  EXPECT_EQ(engine_->Counters().directoriesRead, 1u + 300u + 2u * 43u + 40u);
+
+  std::string compared;
+  PlainWalk(tmp_.Path() + "/c/w", "C:\\w\\", tmp_.Path() + "/e/b", compared);
+  EXPECT_EQ(Run("C:\\w E:\\b /S/RS/NF"), 0);
+  EXPECT_EQ(Listed(), compared.substr(1));
+}
+
+// Where the Copy To ignores case, of names that differ only in case the
+// scan lists the first in byte order and names the others; an excluded
+// name is left out without a word, and a listing without a copy minds none.
+TEST_F(EngineRunTest, OnACopyToThatIgnoresCaseOneOfEachCaseTwinIsListed) {
+  File("c/src/Photos/a.jpg");
+  File("c/src/photos/b.jpg");
+  File("c/src/NOTE.txt");
+  File("c/src/Note.txt");
+  File("c/src/X.TMP");
+  File("c/src/x.tmp");
+  Dir("e/bak");
+  const struct {
+    bool folds;
+    const char* line;
+    int code;
+    const char* listed;
+    std::size_t messages;
+  } cases[] = {
+      {false, "C:\\src E:\\bak /FM/CP/S/RS/NF/E*.tmp", 0,
+       "[C:\\src\\*.*] Photos photos NOTE.txt Note.txt [C:\\src\\Photos\\*.*] a.jpg [C:\\src\\photos\\*.*] b.jpg", 0},
+      {true, "C:\\src E:\\bak /FM/CP/S/RS/NF/E*.tmp", 8,
+       "[C:\\src\\*.*] Photos NOTE.txt [C:\\src\\Photos\\*.*] a.jpg", 3},
+      {true, "C:\\src E:\\bak /S/RS/NF/E*.tmp", 0,
+       "[C:\\src\\*.*] Photos photos NOTE.txt Note.txt [C:\\src\\Photos\\*.*] a.jpg [C:\\src\\photos\\*.*] b.jpg", 0},
+  };
+  for (const auto& c : cases) {
+    engine_->SetCaseFoldProbe([&c](const std::string&) { return c.folds; });
+    EXPECT_EQ(Run(c.line), c.code) << c.line;
+    // Names equal but for case keep the order the directory gives them in.
+    const auto sorted = [](const std::string& listed) {
+      std::vector<std::string> words;
+      for (std::size_t at = 0; at < listed.size();) {
+        const std::size_t end = std::min(listed.find(' ', at), listed.size());
+        words.push_back(listed.substr(at, end - at));
+        at = end + 1;
+      }
+      std::sort(words.begin(), words.end());
+      return words;
+    };
+    EXPECT_EQ(sorted(Listed()), sorted(c.listed)) << c.folds << " " << c.line;
+    ASSERT_EQ(messages_.size(), c.messages) << c.line;
+    if (c.messages == 0) continue;
+    std::sort(messages_.begin(), messages_.end() - 1);  // as the directory gives them
+    EXPECT_EQ(messages_[0],
+              "Copy To ignores case, not copied: \"C:\\src\\Note.txt\" (its name differs only in case from \"NOTE.txt\")");
+    EXPECT_EQ(messages_[1],
+              "Copy To ignores case, not copied: \"C:\\src\\photos\" (its name differs only in case from \"Photos\")");
   }
 }
 
