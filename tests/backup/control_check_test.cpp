@@ -24,10 +24,15 @@ class ControlCheckTest : public BackupFixture {
     Settings().source = 'C';
   }
 
-  ControlCheck Check(std::initializer_list<const char*> texts, const std::string& backups = "E") {
+  template <typename Texts>
+  ControlCheck Check(const Texts& texts, const std::string& backups = "E", const DriveFiles* files = nullptr) {
     ControlLines lines;
-    for (const char* text : texts) lines.push_back(MakeControlLine(text));
-    return CheckControlLines(lines, files_, Settings(), backups);
+    for (const auto& text : texts) lines.push_back(MakeControlLine(text));
+    return CheckControlLines(lines, files != nullptr ? *files : files_, Settings(), backups);
+  }
+  ControlCheck Check(std::initializer_list<const char*> texts, const std::string& backups = "E",
+                     const DriveFiles* files = nullptr) {
+    return Check<std::initializer_list<const char*>>(texts, backups, files);
   }
 
   // The checked line of this number (from 1).
@@ -153,9 +158,7 @@ TEST_F(ControlCheckTest, VerdictOfEveryKindOfLine) {
       {{"some words"}, "ignored: not a ?:\\ line", false, 0},
   };
   for (const Case& k : cases) {
-    ControlLines lines;
-    for (const std::string& text : k.lines) lines.push_back(MakeControlLine(text));
-    const ControlCheck check = CheckControlLines(lines, files_, Settings(), "E");
+    const ControlCheck check = Check(k.lines);
     const CheckedLine& line = Line(check, static_cast<int>(k.lines.size()));
     EXPECT_EQ(line.text, k.lines.back());
     EXPECT_EQ(line.verdict, k.verdict) << k.lines.back();
@@ -230,9 +233,7 @@ TEST_F(ControlCheckTest, MissingDirectoriesAndWhatTheRunDoesAboutThem) {
   };
   for (const Case& k : cases) {
     Settings().State(kMake) = k.make;
-    ControlLines lines;
-    for (const char* text : k.lines) lines.push_back(MakeControlLine(text));
-    const ControlCheck check = CheckControlLines(lines, files_, Settings(), "E");
+    const ControlCheck check = Check(k.lines);
     ASSERT_EQ(check.findings.size(), k.findings.size()) << k.name;
     for (std::size_t i = 0; i < k.findings.size(); ++i) {
       EXPECT_EQ(check.findings[i].text, k.findings[i].text) << k.name;
@@ -258,9 +259,7 @@ TEST_F(ControlCheckTest, BackupAndSourceDirectoriesInsideEachOther) {
   const std::string c = Root('C');
   MakeDirs({"C:\\Data\\Backup\\Data", "C:\\Data\\Backup\\Data\\Mail"});
   DriveFiles nested(*DriveTable::Parse("C=" + c + ";E=" + c + "/Data/Backup"));
-  ControlLines lines;
-  for (const char* text : {"[Copy]", "?:\\Data", "?:\\Data\\Mail"}) lines.push_back(MakeControlLine(text));
-  const ControlCheck check = CheckControlLines(lines, nested, Settings(), "E");
+  const ControlCheck check = Check({"[Copy]", "?:\\Data", "?:\\Data\\Mail"}, "E", &nested);
   const std::string backup = c + "/Data/Backup";
   EXPECT_EQ(Findings(check), (std::vector<std::string>{
                                  "Line 2: backup directory E:\\Data (" + backup +
@@ -272,14 +271,13 @@ TEST_F(ControlCheckTest, BackupAndSourceDirectoriesInsideEachOther) {
 
   // The source inside the backup: the backup drive's root is the source's.
   DriveFiles around(*DriveTable::Parse("C=" + c + "/Data/Backup;E=" + c));
-  ControlLines one{MakeControlLine("[Copy]"), MakeControlLine("?:\\Data")};
-  EXPECT_EQ(Findings(CheckControlLines(one, around, Settings(), "E")),
+  EXPECT_EQ(Findings(Check({"[Copy]", "?:\\Data"}, "E", &around)),
             std::vector<std::string>{"Line 2: source directory C:\\Data (" + backup +
                                      "/Data) lies inside backup directory E:\\Data (" + c + "/Data) of line 2"});
   // A name that merely begins like another is no nesting: "Datax" is not inside "Data".
   dir_.MakeDir("c/Datax/Data");
   DriveFiles beside(*DriveTable::Parse("C=" + c + ";E=" + c + "/Datax"));
-  EXPECT_TRUE(CheckControlLines(one, beside, Settings(), "E").findings.empty());
+  EXPECT_TRUE(Check({"[Copy]", "?:\\Data"}, "E", &beside).findings.empty());
 }
 
 }  // namespace
