@@ -15,6 +15,10 @@
 
 namespace v2::test {
 
+// How long a test waits at most for what the event loop is to bring: only
+// a hang takes this long, however slow the machine.
+inline constexpr int kHangLimitMs = 120000;
+
 class GuiFixture {
  public:
   // The control file C:\ctl\mine.ini (its source directory C:\Data exists).

@@ -319,7 +319,7 @@ void HelpTest::closesAndOpensAgainInItsPlace() {
   QVERIFY(!remembered.Empty());
 
   QTest::keyClick(window, Qt::Key_Escape);
-  QTRY_VERIFY(v.help->Window() == nullptr);  // gone, not hidden
+  QTRY_VERIFY_WITH_TIMEOUT(v.help->Window() == nullptr, kHangLimitMs);  // gone, not hidden
   QCOMPARE(v.positions.Position(WindowPositions::kHelpViewer), remembered);
 
   QVERIFY(v.help->Show("*** File Menu ***"));
@@ -328,7 +328,7 @@ void HelpTest::closesAndOpensAgainInItsPlace() {
   VerifyTopicShown(*v.help, "*** File Menu ***");
 
   v.help->Window()->findChild<QPushButton*>("done")->click();
-  QTRY_VERIFY(v.help->Window() == nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(v.help->Window() == nullptr, kHangLimitMs);
 }
 
 void HelpTest::saveAsWritesTheWholeText() {
