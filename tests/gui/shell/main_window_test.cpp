@@ -223,4 +223,4 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
 }
 
 QTEST_MAIN(StartUpTest)
-#include "startup_test.moc"
+#include "main_window_test.moc"

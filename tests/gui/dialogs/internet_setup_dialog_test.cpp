@@ -192,4 +192,4 @@ void InternetSetupTest::commandsOpenTheDialogAndTheLog() {
 }
 
 QTEST_MAIN(InternetSetupTest)
-#include "internet_setup_test.moc"
+#include "internet_setup_dialog_test.moc"

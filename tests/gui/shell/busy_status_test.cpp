@@ -210,4 +210,4 @@ void BusyTest::shortenToFit() {
 }
 
 QTEST_MAIN(BusyTest)
-#include "busy_test.moc"
+#include "busy_status_test.moc"

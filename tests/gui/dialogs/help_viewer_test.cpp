@@ -367,4 +367,4 @@ void HelpTest::printToPdfHoldsTheText() {
 }
 
 QTEST_MAIN(HelpTest)
-#include "help_test.moc"
+#include "help_viewer_test.moc"

@@ -201,4 +201,4 @@ void ToolbarsTest::connectionImage() {
 }
 
 QTEST_MAIN(ToolbarsTest)
-#include "toolbars_test.moc"
+#include "window_toolbars_test.moc"

@@ -110,4 +110,4 @@ void UpdateTest::closeDuringASlowDownloadDoesNotWait() {
 }
 
 QTEST_MAIN(UpdateTest)
-#include "update_test.moc"
+#include "web_site_update_test.moc"

@@ -122,4 +122,4 @@ void DriveMapTest::givenDriveTableIsShownButNotChanged() {
 }
 
 QTEST_MAIN(DriveMapTest)
-#include "drive_map_test.moc"
+#include "drive_map_dialog_test.moc"
