@@ -49,9 +49,7 @@ class LoopbackServer {
   }
   ~LoopbackServer() {
     stop_ = true;
-    if (::write(wake_[1], "x", 1) < 0) {
-      // The pipe is gone: Serve still sees stop_ at its next connection.
-    }
+    [[maybe_unused]] const ssize_t woken = ::write(wake_[1], "x", 1);
     thread_.join();
     ::close(listener_);
     ::close(wake_[0]);
@@ -62,11 +60,6 @@ class LoopbackServer {
   void Set(const std::string& path, Answer answer) {
     std::lock_guard<std::mutex> lock(mutex_);
     answers_[path] = std::move(answer);
-  }
-  // Whether a slow answer has begun.
-  bool SlowStarted() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return slowStarted_;
   }
   // Waits until a slow answer has begun; false when none began within `limit`.
   bool AwaitSlowStart(std::chrono::milliseconds limit) {
@@ -123,7 +116,7 @@ class LoopbackServer {
       Send(client, answer.body);
       return;
     }
-    SetSlow(true, SlowEnd::kNotYet);
+    SetSlow(SlowEnd::kNotYet);
     SlowEnd end = SlowEnd::kWhole;
     for (const char c : answer.body) {
       // Paced so that the client never finds it stalled; a client that
@@ -137,12 +130,13 @@ class LoopbackServer {
         break;
       }
     }
-    SetSlow(true, end);
+    SetSlow(end);
   }
 
-  void SetSlow(bool started, SlowEnd end) {
+  // A slow answer has begun, or ended as `end` says.
+  void SetSlow(SlowEnd end) {
     std::lock_guard<std::mutex> lock(mutex_);
-    slowStarted_ = started;
+    slowStarted_ = true;
     slowEnd_ = end;
     slowChanged_.notify_all();
   }
@@ -161,7 +155,7 @@ class LoopbackServer {
   int wake_[2] = {-1, -1};  // written once, to end every wait of the server
   int port_ = 0;
   std::atomic<bool> stop_{false};
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable slowChanged_;
   bool slowStarted_ = false;
   SlowEnd slowEnd_ = SlowEnd::kNotYet;
