@@ -15,7 +15,7 @@
 #include "services/reporter.h"
 #include "shell/command_ids.h"
 #include "shell/main_display.h"
-#include "shell/run_view.h"
+#include "frontend/run_view.h"
 #include "shell/window_run.h"
 
 using namespace v2;
