@@ -1,5 +1,6 @@
 #include "engine/run_options.h"
 
+#include "engine/engine_return_code.h"
 #include "engine/option_errors.h"
 #include "engine/option_parser.h"
 #include "platform/text.h"
@@ -30,7 +31,7 @@ RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& ar
     if (const int kind = parser.Parse(*inputs.preset)) {
       Reporter::Report(Reporter::kQuillon, "Environment Variable \"%sCMD\" Error - %s", inputs.programName.c_str(),
                          OptionErrorMessage(kind, parser.FailingText()).c_str());
-      result.returnCode |= 16;
+      result.returnCode |= kEngineCommandLineError;
     }
   }
   parser.Markers() = OptionMarkers{};
@@ -50,7 +51,7 @@ RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& ar
   }
   if (result.commandLineFailed) {
     Reporter::Report(Reporter::kQuillon, "%s", failure.c_str());
-    result.returnCode |= 16;
+    result.returnCode |= kEngineCommandLineError;
   }
 
   parser.Derive();

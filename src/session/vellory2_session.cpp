@@ -54,9 +54,11 @@ void Vellory2Session::StartUp(const std::string& commandText, const std::functio
   SettingsFile settings(registry_, settingsPath_);
   if (!readOnly_) settings.RemoveLeftovers();
   backup_.commands.SetQuietDeleteFallback(true);
-  const int read = HostFileExists(settingsPath_) == 1 ? settings.ReadSettings() : 0;
+  using Read = SettingsFile::ReadResult;
+  const Read read = HostFileExists(settingsPath_) == PathKind::kFile ? settings.ReadSettings() : Read::kRead;
+  const bool readFailed = read == Read::kLinesFailed || read == Read::kUnreadable;
   backup_.commands.SetQuietDeleteFallback(false);
-  if (read < 0) {
+  if (readFailed) {
     startUpFailed_ = true;
     Reporter::SetContinue();
     Reporter::Report(0, " - INI File Parameter");
@@ -68,7 +70,7 @@ void Vellory2Session::StartUp(const std::string& commandText, const std::functio
     startUpFailed_ = true;
     Reporter::SetContinue();
     Reporter::Report(0, " - Command Line Parameter");
-  } else if (read < 0 && commandTextReplacesSavedChoices_ && settings.FailedLines() > 0 &&
+  } else if (readFailed && commandTextReplacesSavedChoices_ && settings.FailedLines() > 0 &&
              std::size_t(settings.FailedLines()) == backup_.commands.SavedChoiceFailures() &&
              backup_.commands.SavedChoicesReplaced()) {
     // The pending message is the file's alone, about choices set again since.

@@ -572,7 +572,7 @@ void MainWindow::OpenFile() {
 
 void MainWindow::ViewErrorLog() {
   const std::string& log = session_.Monitoring().LogPath();
-  if (HostFileExists(log) != 1) {
+  if (HostFileExists(log) != PathKind::kFile) {
     Reporter::Message("File Not Found: \"%s\"", log.c_str());
     return;
   }
