@@ -17,7 +17,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos);
 // Names equal without regard to case.
 bool NamesEqualNoCase(std::string_view a, std::string_view b);
 
-// Windows wildcard match of one name against a spec's name part:
+// Windows wildcard match of one name against a pattern's name part:
 // "*" any run of characters, "?" exactly one character, case ignored;
 // "*.*" (and "*") matches every name, also names without a dot; a trailing
 // ".*" also matches a name without any dot ("README.*" matches "README"),

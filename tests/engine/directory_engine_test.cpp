@@ -26,7 +26,7 @@ TEST_F(EngineRunTest, SpecsFiltersAndSizes) {
   // /S1 removes the directories from the listing; the walk still descends.
   EXPECT_EQ(Run("C:\\d /S /S1"), 0);
   EXPECT_EQ(Listed(), "[C:\\d\\*.*] big.doc small.doc note.txt [C:\\d\\sub\\*.*] deep.doc");
-  // A directory named as the spec's name part is listed whole under /S.
+  // A directory matching the pattern's name part is listed whole under /S.
   File("c/d/sub.txt");
   EXPECT_EQ(Run("C:\\d\\sub.* /S"), 0);
   EXPECT_EQ(Listed(), "[C:\\d\\sub.*] sub.txt sub [C:\\d\\sub\\*.*] deep.doc");
