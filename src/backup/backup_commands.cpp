@@ -254,7 +254,7 @@ int BackupCommands::Apply(Word word, std::string_view text, std::size_t& pos) {
   const auto pathValue = [&](std::string& token) {
     pos = ValueStart(text, pos);
     std::size_t end = 0;
-    const int result = ParseToken(text.substr(pos), &end, token, kCommandSeparators, kCommandCapacity, 0);
+    const int result = ParseToken(reporter_, text.substr(pos), &end, token, kCommandSeparators, kCommandCapacity, 0);
     pos += end;
     return result;
   };
@@ -286,7 +286,7 @@ int BackupCommands::Apply(Word word, std::string_view text, std::size_t& pos) {
         // Delete still runs, but asks first.
         s.State(kDelete) = kYesConfirm;
         if (quietDeleteFallback_) return 1;
-        Reporter::Message("Delete: No Confirm not allowed at this time");
+        reporter_.Message("Delete: No Confirm not allowed at this time");
         return -2;
       }
       s.State(kDelete) = value;
@@ -355,7 +355,7 @@ int BackupCommands::SetDrive(bool backup, std::string_view text, std::size_t& po
   }
   if (c < 'A' || c > 'Z') {
     if (given.size() == 1) given[0] = c;
-    Reporter::Message(invalid, given.c_str());
+    reporter_.Message(invalid, given.c_str());
     return -2;
   }
   const Choice choice = backup ? kBackupChoice : kSourceChoice;
@@ -395,7 +395,7 @@ int BackupCommands::SetControlFile(std::string_view name) {
   const auto found = FindControlFile(name, &tried);
   requestedControlFile_ = found ? *found : tried;
   if (!found) {
-    Reporter::Message("Unable to open INI File: \"%s\"", tried.c_str());
+    reporter_.Message("Unable to open INI File: \"%s\"", tried.c_str());
     return -2;
   }
   const std::string& path = *found;
@@ -414,12 +414,12 @@ int BackupCommands::SetDexePath(std::string_view name) {
   if (!EndsWithNoCase(path, "\\D.EXE")) path += "\\D.exe";
   const auto resolved = ResolveProgramFile(path);
   if (!resolved) {
-    Reporter::Message("Invalid D.exe path: \"%s\"", path.c_str());
+    reporter_.Message("Invalid D.exe path: \"%s\"", path.c_str());
     return -2;
   }
   const std::string found = control_.ApplyProgramDrive(*resolved);
   if (files_.FileExists(found) != 1) {
-    Reporter::Message("D.exe not found: \"%s\"", found.c_str());
+    reporter_.Message("D.exe not found: \"%s\"", found.c_str());
     return -2;
   }
   control_.SetDexePath(found);

@@ -346,8 +346,8 @@ bool ControlCheck::Clean() const {
          std::none_of(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.problem; });
 }
 
-ControlCheck CheckControlLines(const ControlLines& lines, const DriveFiles& files, const BackupSettings& settings,
-                               const std::string& backupLetters) {
+ControlCheck CheckControlLines(Reporter& reporter, const ControlLines& lines, const DriveFiles& files,
+                               const BackupSettings& settings, const std::string& backupLetters) {
   ControlCheck check;
   std::vector<PathUse> uses;
   const ControlReading reading(lines);
@@ -362,7 +362,7 @@ ControlCheck CheckControlLines(const ControlLines& lines, const DriveFiles& file
     const std::string upper = UpperAscii(text);
     const auto notOption = [&](std::string_view options, unsigned stops) {
       std::string word;
-      const int found = FirstPathWord(options, word);
+      const int found = FirstPathWord(reporter, options, word);
       if (found == 0) return;
       checked.verdict += found < 0 ? std::string("; a quote in the options is never closed: the run stops")
                                    : "; \"" + word + "\" is not an option: the run stops (a path with blanks needs quotes)";
@@ -408,7 +408,7 @@ ControlCheck CheckControlLines(const ControlLines& lines, const DriveFiles& file
         // Options of an argument line that the run stops at (said there).
         for (const Action a : {kClean, kCopy, kDelete}) {
           std::string word;
-          if ((line.actions & (1u << a)) && FirstPathWord(reading.Arguments(line, a), word) != 0)
+          if ((line.actions & (1u << a)) && FirstPathWord(reporter, reading.Arguments(line, a), word) != 0)
             checked.stopsFor |= 1u << a;
         }
         if (line.actions & (1u << kClean)) CleanVerdict(files, OnDrive(line.token, source, false), checked);

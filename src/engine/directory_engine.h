@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/drive_files.h"
 #include "services/program_info.h"
+#include "services/reporter.h"
 #include "services/user_interface.h"
 
 namespace v2 {
@@ -34,7 +35,7 @@ inline constexpr int kEngineVersion = 426;  // 128 + version 2.98
 
 class DirectoryEngine {
  public:
-  DirectoryEngine(DriveFiles& files, UserInterface& ui, const Clock& clock);
+  DirectoryEngine(Reporter& reporter, DriveFiles& files, UserInterface& ui, const Clock& clock);
   virtual ~DirectoryEngine() = default;
 
   // The program name (title, preset variable "<name>CMD") and the
@@ -131,6 +132,7 @@ class DirectoryEngine {
   // Return code -1 and "CANCELLED: ..." after a cancel; the drive/time line.
   void EndCancelledAndTimed();
 
+  Reporter& reporter_;
   DriveFiles& files_;
   // Through a listing, and through an action: the folders a call reached
   // stay the ones it began on (a backup run holds them across its steps).

@@ -455,9 +455,9 @@ TEST_F(EngineRunTest, ExcludeListFilesGiveOneSpecPerLine) {
                  "\n"
                  "C:\\w\\listed.txt 5\n");
   DateTimeFormat dateTime;
-  TrackingFile tracking(clock_, dateTime);
-  TaggedFile tagged(*files_, tracking);
-  ExcludeListFileReader reader(tagged);
+  TrackingFile tracking(reporter, clock_, dateTime);
+  TaggedFile tagged(reporter, *files_, tracking);
+  ExcludeListFileReader reader(reporter, tagged);
   engine_->SetExcludeListReader(&reader);
   EXPECT_EQ(Run("C:\\w \"/E<C:\\list.txt\""), 0);
   EXPECT_EQ(Listed(), "[C:\\w\\*.*] keep.txt");
@@ -601,7 +601,7 @@ TEST_F(EngineRunTest, ADirectoryOnItsOwnPathIsReportedAndNotEntered) {
   DriveTable table;
   table.Set('C', tmp_.Path() + "/c/src" + std::string("\0\0", 2));
   DriveFiles files(std::move(table));
-  DirectoryEngine engine(files, ui_, clock_);
+  DirectoryEngine engine(reporter, files, ui_, clock_);
   std::vector<std::string> messages;
   engine.SetMessageSink([&messages](const std::string& m) { messages.push_back(m); });
   const std::string loop = "Directory loop (it lies on its own path), not read: \"C:\\sub\\sub\\\"";
@@ -616,7 +616,7 @@ TEST_F(EngineRunTest, ADirectoryOnItsOwnPathIsReportedAndNotEntered) {
   for (const auto& c : cases) {
     messages.clear();
     ArgumentTable args;
-    ASSERT_EQ(SplitCommandLine(c.line, "quillon2", args), 0);
+    ASSERT_EQ(SplitCommandLine(reporter, c.line, "quillon2", args), 0);
     EXPECT_EQ(engine.Run(args), c.result) << c.line;
     // The disk reaches paths name by name, so it never takes "src\0\0/sub"
     // for "src" and finds no loop; a path opened whole would, and says so.
