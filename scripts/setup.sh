@@ -12,6 +12,8 @@ VELLORY2_PACKAGES=(cmake ninja-build g++ ccache libgtest-dev rsync hyperfine pyt
   poppler-utils
   # clang and its runtime (libFuzzer, sanitizers) build the fuzz targets (scripts/fuzz.sh).
   clang libclang-rt-dev
+  # scripts/lint.sh: the pinned formatter and the agreed static checks.
+  clang-format-14 clang-tidy-14
   # Installing and packaging: manual pages (scdoc, man), icons, the desktop
   # entry and bash completion checked, the Debian package built and checked.
   scdoc man-db groff-base librsvg2-bin desktop-file-utils bash-completion file

@@ -289,7 +289,8 @@ std::vector<DirectoryScan::Pool::Request> DirectoryScan::SubdirectoryReads(const
     child.find.followLink = false;
     std::string key = at.reference ? ReferenceKey(child.directory) : SourceKey(child.host, "*.*");
     std::string host = child.host;
-    requests.push_back(DirectoryRead(std::move(key), std::move(host), "*.*", false, child.find, std::move(child)));
+    const FindOptions find = child.find;  // taken before child moves into the request
+    requests.push_back(DirectoryRead(std::move(key), std::move(host), "*.*", false, find, std::move(child)));
   }
   return requests;
 }
