@@ -113,6 +113,16 @@ int StateValue(std::string_view text, std::size_t& pos) {
   return kYesConfirm;
 }
 
+// A path value (quoted or up to a separator) into token; pos moves past
+// it. False after a reported error.
+bool PathValue(Reporter& reporter, std::string_view text, std::size_t& pos, std::string& token) {
+  pos = ValueStart(text, pos);
+  std::size_t end = 0;
+  const int result = ParseToken(reporter, text.substr(pos), &end, token, kCommandSeparators, kCommandCapacity, 0);
+  pos += end;
+  return result >= 0;
+}
+
 bool IsAsciiLetter(char c) {
   const char up = ToUpperAscii(c);
   return up >= 'A' && up <= 'Z';
@@ -145,7 +155,7 @@ int BackupCommands::HandleSection(std::string_view line, std::size_t& pos) {
   readingSaved_ = true;
   const int result = SectionOwner::HandleSection(line, pos);
   readingSaved_ = false;
-  return result < 0 ? -1 : result;
+  return result < 0 ? kFailedAfterSome : result;
 }
 
 void BackupCommands::Keep(Choice choice, std::string line) {
@@ -224,120 +234,119 @@ int BackupCommands::ParseBackupCommands(std::string_view text, std::size_t& pos)
     if (result < 0) {
       NoteSavedFailure(match->word, text, next);
       pos = at;
-      return recognised ? -1 : -2;
+      return recognised ? kFailedAfterSome : kFailed;
     }
     recognised = recognised || result > 0;
     at = SkipWhite(text, next);
   }
   pos = at;
-  return recognised ? 3 : 0;
+  return recognised ? kRecognised : kNothing;
 }
 
 int BackupCommands::Apply(Word word, std::string_view text, std::size_t& pos) {
-  BackupSettings& s = settings_;
-  const int d = s.NoConfirmDelete();
-  // The group words: =N turns every action off, not only the group's.
-  const auto group = [&](auto confirm, auto noConfirm) {
-    const int value = StateValue(text, pos);
-    if (value < 0) return 0;
-    if (value == kNo) s.SetAll(kNo);
-    if (value == kYesConfirm) confirm();
-    if (value == kYesNoConfirm) noConfirm();
-    return 1;
-  };
-  const auto single = [&](Action action) {
-    const int value = StateValue(text, pos);
-    if (value < 0) return 0;
-    s.State(action) = value;
-    return 1;
-  };
-  const auto pathValue = [&](std::string& token) {
-    pos = ValueStart(text, pos);
-    std::size_t end = 0;
-    const int result = ParseToken(reporter_, text.substr(pos), &end, token, kCommandSeparators, kCommandCapacity, 0);
-    pos += end;
-    return result;
-  };
-
   switch (word) {
-    case Word::AllConfirm: s.SetAll(kYesConfirm); return 1;
-    case Word::AllNoConfirm: s.SetStates(kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, d); return 1;
-    case Word::AllNo: s.SetAll(kNo); return 1;
-    case Word::Ancd: s.allowNoConfirmDelete = true; return 1;
-    case Word::All:
-      return group([&] { s.SetAll(kYesConfirm); },
-                   [&] { s.SetStates(kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, d); });
+    case Word::All: return ApplyGroup(Word::AllConfirm, Word::AllNoConfirm, text, pos);
+    case Word::CopyDelete: return ApplyGroup(Word::CopyDeleteConfirm, Word::CopyDeleteNoConfirm, text, pos);
+    case Word::Duplicate: return ApplyGroup(Word::DuplicateConfirm, Word::DuplicateNoConfirm, text, pos);
+    case Word::Sync: return ApplyGroup(Word::SyncConfirm, Word::SyncNoConfirm, text, pos);
+    case Word::Make: return ApplyState(kMake, text, pos);
+    case Word::Clean: return ApplyState(kClean, text, pos);
+    case Word::Total: return ApplyState(kTotal, text, pos);
+    case Word::Copy: return ApplyState(kCopy, text, pos);
+    case Word::Delete: return ApplyDeleteState(text, pos);
+    case Word::Source: return SetDrive(false, text, pos);
     case Word::Backup: return SetDrive(true, text, pos);
-    case Word::CopyDeleteConfirm: s.SetStates(kNo, kNo, kNo, kYesConfirm, kYesConfirm); return 1;
-    case Word::CopyDeleteNoConfirm: ApplyCopyDeletePreset(s); return 1;
-    case Word::CopyDelete:
-      return group([&] { s.SetStates(kNo, kNo, kNo, kYesConfirm, kYesConfirm); }, [&] { ApplyCopyDeletePreset(s); });
-    case Word::Copy: return single(kCopy);
-    case Word::Clean: return single(kClean);
-    case Word::DuplicateConfirm: s.SetStates(kYesConfirm, kYesConfirm, kNo, kYesConfirm, kYesConfirm); return 1;
-    case Word::DuplicateNoConfirm: ApplyDuplicatePreset(s); return 1;
-    case Word::Duplicate:
-      return group([&] { s.SetStates(kYesConfirm, kYesConfirm, kNo, kYesConfirm, kYesConfirm); },
-                   [&] { ApplyDuplicatePreset(s); });
-    case Word::Delete: {
-      const int value = StateValue(text, pos);
-      if (value < 0) return 0;
-      if (value == kYesNoConfirm && !s.allowNoConfirmDelete) {
-        // Delete still runs, but asks first.
-        s.State(kDelete) = kYesConfirm;
-        if (quietDeleteFallback_) return 1;
-        reporter_.Message("Delete: No Confirm not allowed at this time");
-        return -2;
-      }
-      s.State(kDelete) = value;
-      return 1;
-    }
+    case Word::File: return ApplyFile(text, pos);
     case Word::Dexe: {
       std::string token;
-      if (pathValue(token) < 0) return -2;
+      if (!PathValue(reporter_, text, pos, token)) return -2;
       return SetDexePath(token);
     }
+    case Word::MultiBackups: ApplyMultipleBackups(text, pos); return 1;
     case Word::Execute:
       if (!SavedChoicesReplaced()) executedBeforeReplaced_ = true;
       processor_.SetExecuteAtStart(true);
       if (buildRunList_ && buildRunList_() < 0) return -2;
       return 1;
-    case Word::File: {
-      std::string token;
-      if (pathValue(token) < 0) return -2;
-      const int result = SetControlFile(token);
-      if (result > 0) {
-        Replaced(kFileChoice);
-      } else if (readingSaved_ && !FindControlFile(token)) {
-        Keep(kFileChoice, Format("FILE=\"%s\"", token.c_str()));
-      }
-      return result;
-    }
-    case Word::Make: return single(kMake);
-    case Word::MultiBackups: {
-      pos = ValueStart(text, pos);
-      std::string mask(kNoDrives);
-      for (; pos < text.size() && IsAsciiLetter(text[pos]); ++pos) {
-        const char up = ToUpperAscii(text[pos]);
-        mask[static_cast<std::size_t>(up - 'A')] = up;
-      }
-      control_.Allowed().multiple = mask;
-      control_.Changes().multipleBackups = true;
-      drives_.ListDrives();
-      return 1;
-    }
-    case Word::Reverse: std::swap(s.source, s.backup); return 1;
-    case Word::SyncConfirm: s.SetStates(kNo, kYesConfirm, kNo, kYesConfirm, kYesConfirm); return 1;
-    case Word::SyncNoConfirm: ApplySynchronizePreset(s); return 1;
-    case Word::Sync:
-      return group([&] { s.SetStates(kNo, kYesConfirm, kNo, kYesConfirm, kYesConfirm); },
-                   [&] { ApplySynchronizePreset(s); });
-    case Word::Source: return SetDrive(false, text, pos);
-    case Word::TotalConfirm: s.SetStates(kNo, kNo, kYesConfirm, kNo, kNo); return 1;
-    case Word::TotalNoConfirm: s.SetStates(kNo, kNo, kYesNoConfirm, kNo, kNo); return 1;
-    case Word::Total: return single(kTotal);
+    default: ApplyPreset(word); return 1;
   }
-  return 0;
+}
+
+void BackupCommands::ApplyPreset(Word word) {
+  BackupSettings& s = settings_;
+  switch (word) {
+    case Word::AllConfirm: s.SetAll(kYesConfirm); break;
+    case Word::AllNoConfirm:
+      s.SetStates(kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, s.NoConfirmDelete());
+      break;
+    case Word::AllNo: s.SetAll(kNo); break;
+    case Word::Ancd: s.allowNoConfirmDelete = true; break;
+    case Word::CopyDeleteConfirm: s.SetStates(kNo, kNo, kNo, kYesConfirm, kYesConfirm); break;
+    case Word::CopyDeleteNoConfirm: ApplyCopyDeletePreset(s); break;
+    case Word::DuplicateConfirm: s.SetStates(kYesConfirm, kYesConfirm, kNo, kYesConfirm, kYesConfirm); break;
+    case Word::DuplicateNoConfirm: ApplyDuplicatePreset(s); break;
+    case Word::Reverse: std::swap(s.source, s.backup); break;
+    case Word::SyncConfirm: s.SetStates(kNo, kYesConfirm, kNo, kYesConfirm, kYesConfirm); break;
+    case Word::SyncNoConfirm: ApplySynchronizePreset(s); break;
+    case Word::TotalConfirm: s.SetStates(kNo, kNo, kYesConfirm, kNo, kNo); break;
+    case Word::TotalNoConfirm: s.SetStates(kNo, kNo, kYesNoConfirm, kNo, kNo); break;
+    default: break;  // the words with a value
+  }
+}
+
+int BackupCommands::ApplyGroup(Word confirm, Word noConfirm, std::string_view text, std::size_t& pos) {
+  const int value = StateValue(text, pos);
+  if (value < 0) return 0;
+  // =N turns every action off, not only the group's.
+  if (value == kNo) settings_.SetAll(kNo);
+  if (value == kYesConfirm) ApplyPreset(confirm);
+  if (value == kYesNoConfirm) ApplyPreset(noConfirm);
+  return 1;
+}
+
+int BackupCommands::ApplyState(Action action, std::string_view text, std::size_t& pos) {
+  const int value = StateValue(text, pos);
+  if (value < 0) return 0;
+  settings_.State(action) = value;
+  return 1;
+}
+
+int BackupCommands::ApplyDeleteState(std::string_view text, std::size_t& pos) {
+  const int value = StateValue(text, pos);
+  if (value < 0) return 0;
+  if (value == kYesNoConfirm && !settings_.allowNoConfirmDelete) {
+    // Delete still runs, but asks first.
+    settings_.State(kDelete) = kYesConfirm;
+    if (quietDeleteFallback_) return 1;
+    reporter_.Message("Delete: No Confirm not allowed at this time");
+    return -2;
+  }
+  settings_.State(kDelete) = value;
+  return 1;
+}
+
+int BackupCommands::ApplyFile(std::string_view text, std::size_t& pos) {
+  std::string token;
+  if (!PathValue(reporter_, text, pos, token)) return -2;
+  const int result = SetControlFile(token);
+  if (result > 0) {
+    Replaced(kFileChoice);
+  } else if (readingSaved_ && !FindControlFile(token)) {
+    Keep(kFileChoice, Format("FILE=\"%s\"", token.c_str()));
+  }
+  return result;
+}
+
+void BackupCommands::ApplyMultipleBackups(std::string_view text, std::size_t& pos) {
+  pos = ValueStart(text, pos);
+  std::string mask(kNoDrives);
+  for (; pos < text.size() && IsAsciiLetter(text[pos]); ++pos) {
+    const char up = ToUpperAscii(text[pos]);
+    mask[static_cast<std::size_t>(up - 'A')] = up;
+  }
+  control_.Allowed().multiple = mask;
+  control_.Changes().multipleBackups = true;
+  drives_.ListDrives();
 }
 
 int BackupCommands::SetDrive(bool backup, std::string_view text, std::size_t& pos) {
@@ -372,12 +381,12 @@ int BackupCommands::SetDrive(bool backup, std::string_view text, std::size_t& po
 
 std::optional<std::string> BackupCommands::ResolveProgramFile(std::string_view name) const {
   auto full = FullPath(files_, name);
-  if (full && files_.FileExists(*full) == 1) return full;
+  if (full && files_.FileExists(*full) == PathKind::kFile) return full;
   const bool bare = name.find_first_of("\\/:") == std::string_view::npos;
   const std::string& programDirectory = control_.ProgramDirectory();
   if (bare && !programDirectory.empty()) {
     std::string inProgramDirectory = programDirectory + std::string(name);
-    if (files_.FileExists(inProgramDirectory) == 1) return inProgramDirectory;
+    if (files_.FileExists(inProgramDirectory) == PathKind::kFile) return inProgramDirectory;
   }
   return full;
 }
@@ -385,7 +394,7 @@ std::optional<std::string> BackupCommands::ResolveProgramFile(std::string_view n
 std::optional<std::string> BackupCommands::FindControlFile(std::string_view name, std::string* tried) const {
   const auto resolved = ResolveProgramFile(name);
   std::string path = resolved ? control_.ApplyProgramDrive(*resolved) : std::string(name);
-  if (resolved && files_.FileExists(path) == 1) return path;
+  if (resolved && files_.FileExists(path) == PathKind::kFile) return path;
   if (tried != nullptr) *tried = std::move(path);
   return std::nullopt;
 }
@@ -418,7 +427,7 @@ int BackupCommands::SetDexePath(std::string_view name) {
     return -2;
   }
   const std::string found = control_.ApplyProgramDrive(*resolved);
-  if (files_.FileExists(found) != 1) {
+  if (files_.FileExists(found) != PathKind::kFile) {
     reporter_.Message("D.exe not found: \"%s\"", found.c_str());
     return -2;
   }

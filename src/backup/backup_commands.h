@@ -50,7 +50,7 @@ class BackupCommands final : public SectionOwner {
   // unplugged disk costs no setting.
   void WriteSection(std::string& out) const override;
   int ParseCommands(std::string_view line, std::size_t& pos) override { return ParseBackupCommands(line, pos); }
-  // A failing word makes the line's result -1; the reader goes on.
+  // A failing word makes the line's result kFailedAfterSome; the reader goes on.
   int HandleSection(std::string_view line, std::size_t& pos) override;
 
   // Settings-file lines that failed on a SOURCE=, BACKUP= or FILE= with
@@ -60,10 +60,10 @@ class BackupCommands final : public SectionOwner {
   std::size_t SavedChoiceFailures() const { return savedFailures_.size(); }
   bool SavedChoicesReplaced() const;
 
-  // Recognises the command words at pos, one after another. 3 when any was
-  // recognised, 0 when none; -2 after a reported error (-1 when words before
-  // it took effect). pos is left where parsing stopped; a word whose value
-  // is missing moves it without counting as recognised.
+  // Recognises the command words at pos, one after another: kRecognised,
+  // kNothing, or after a reported error kFailed (kFailedAfterSome when words
+  // before it took effect). pos is left where parsing stopped; a word whose
+  // value is missing moves it without counting as recognised.
   int ParseBackupCommands(std::string_view text, std::size_t& pos);
 
   // FILE=: makes the file the current control file and loads it.
@@ -80,6 +80,16 @@ class BackupCommands final : public SectionOwner {
   // Applies one word whose text ends at pos; pos moves past its value.
   // 1 applied, 0 value missing, negative after a reported error.
   int Apply(Word word, std::string_view text, std::size_t& pos);
+  // The words that set the actions' states without a value of their own.
+  void ApplyPreset(Word word);
+  // ALL=, DUPLICATE=, ...: N turns every action off; Y and YN set the preset
+  // of the word with confirmation and of the one without.
+  int ApplyGroup(Word confirm, Word noConfirm, std::string_view text, std::size_t& pos);
+  // MAKE=, CLEAN=, TOTAL=, COPY= set one action's state; DELETE=YN only after ANCD.
+  int ApplyState(Action action, std::string_view text, std::size_t& pos);
+  int ApplyDeleteState(std::string_view text, std::size_t& pos);
+  int ApplyFile(std::string_view text, std::size_t& pos);
+  void ApplyMultipleBackups(std::string_view text, std::size_t& pos);
   int SetDrive(bool backup, std::string_view text, std::size_t& pos);
 
   enum Choice { kSourceChoice, kBackupChoice, kFileChoice, kChoiceCount };

@@ -44,7 +44,7 @@ CleanReach ReachOfCleanPath(const DriveFiles& files, std::string_view path) {
   }
   const std::size_t cut = target.rfind('\\');
   const std::string name = target.substr(cut + 1);
-  if (!HasWildcards(name) && files.FileExists(target) == -1) {
+  if (!HasWildcards(name) && files.FileExists(target) == PathKind::kDirectory) {
     reach.refusal = CleanReach::kFolder;
     return reach;
   }

@@ -153,14 +153,14 @@ void CheckDirectories(const std::vector<PathUse>& uses, const DriveFiles& files,
   for (const PathUse& use : uses) {
     if ((use.actions & ~(1u << kClean)) == 0) continue;  // Clean lines name files, wildcards welcome
     std::string path = OnDrive(use.token, source);
-    int exists = files.FileExists(path);
-    if (exists == 1) {
+    PathKind exists = files.FileExists(path);
+    if (exists == PathKind::kFile) {
       DirectoryOf(path);
       exists = files.FileExists(path);
     }
     // Make passes over a missing source; verification and the engine passes stop.
     const unsigned stops = use.actions & (kVerifiedActions | (1u << kTotal));
-    if (exists != -1) {
+    if (exists != PathKind::kDirectory) {
       findings.push_back({Format("Line %d: %s is missing on source drive %c (%s): %s", use.line, path.c_str(), source,
                                  HostOf(files, path).c_str(), stops != 0 ? "the run stops there" : "Make passes over it"),
                           true, stops});
@@ -174,7 +174,7 @@ void CheckDirectories(const std::vector<PathUse>& uses, const DriveFiles& files,
     for (const char b : backupLetters) {
       const std::string backup = OnDrive(path, ToUpperAscii(b));
       pairs.push_back({use.line, path, backup});
-      if (files.FileExists(backup) == -1) continue;
+      if (files.FileExists(backup) == PathKind::kDirectory) continue;
       const bool made = (use.actions & (1u << kMake)) != 0 && settings.State(kMake) > kNo;
       // Only the Copy lines' backup directories are verified.
       const bool verified = (use.actions & (1u << kCopy)) != 0;
@@ -290,7 +290,7 @@ void CheckCaseCollisions(const std::vector<PathUse>& uses, const DriveFiles& fil
     if ((use.actions & (1u << kCopy)) == 0) continue;
     const std::string top = OnDrive(use.token, ToUpperAscii(settings.source));
     const auto host = files.ToHost(top);
-    if (!host || files.FileExists(top) != -1) continue;
+    if (!host || files.FileExists(top) != PathKind::kDirectory) continue;
     std::vector<std::pair<std::string, std::string>> pending{{*host, top}};  // host path, Windows path
     while (!pending.empty()) {
       const std::string dir = std::move(pending.back().first);
@@ -339,6 +339,83 @@ void NoteBackupFileSystems(const DriveFiles& files, const std::string& backupLet
   }
 }
 
+// What the verdict on one line looks at besides the line.
+struct LineContext {
+  Reporter& reporter;  // a quote the options never close
+  ControlReading reading;
+  const DriveFiles& files;
+  const BackupSettings& settings;
+  const std::string& backupLetters;
+};
+
+// The first word of options that is no option stops the run where they count.
+void OptionsVerdict(Reporter& reporter, std::string_view options, unsigned stops, CheckedLine& checked) {
+  std::string word;
+  const int found = FirstPathWord(reporter, options, word);
+  if (found == 0) return;
+  checked.verdict += found < 0 ? std::string("; a quote in the options is never closed: the run stops")
+                               : "; \"" + word + "\" is not an option: the run stops (a path with blanks needs quotes)";
+  checked.problem = true;
+  checked.stopsFor |= stops;
+}
+
+// A "?:\" line: the actions that take it, where, and what stops them.
+void PathVerdict(const ReadLine& line, const LineContext& context, CheckedLine& checked) {
+  const char source = ToUpperAscii(context.settings.source);
+  checked.verdict = Names(line.actions) + ": " + OnDrive(line.token, source);
+  if ((line.actions & kBackupActions) && !context.backupLetters.empty())
+    checked.verdict += " -> " + OnDrive(line.token, ToUpperAscii(context.backupLetters[0]));
+  unsigned off = 0;
+  for (int a = 0; a < kActionCount; ++a)
+    if ((line.actions & (1u << a)) && context.settings.State(static_cast<Action>(a)) == kNo) off |= 1u << a;
+  if (off != 0) checked.verdict += " (off now: " + Names(off) + ")";
+  if (!line.extras.empty()) checked.verdict += "; options " + line.extras;
+  constexpr unsigned kEngineActions = (1u << kClean) | (1u << kTotal) | (1u << kCopy) | (1u << kDelete);
+  OptionsVerdict(context.reporter, line.extras, line.actions & kEngineActions, checked);
+  // Options of an argument line that the run stops at (said there).
+  for (const Action a : {kClean, kCopy, kDelete}) {
+    std::string word;
+    if ((line.actions & (1u << a)) && FirstPathWord(context.reporter, context.reading.Arguments(line, a), word) != 0)
+      checked.stopsFor |= 1u << a;
+  }
+  if (line.actions & (1u << kClean)) CleanVerdict(context.files, OnDrive(line.token, source, false), checked);
+  checked.takenBy = line.actions;
+}
+
+void LineVerdict(const ReadLine& line, const LineContext& context, CheckedLine& checked) {
+  const std::string_view text = line.text;
+  const std::string upper = UpperAscii(text);
+  switch (line.role) {
+    case LineRole::kHeading:
+      switch (line.block) {
+        case Block::kComments: checked.verdict = "comments: ignored, with the lines below it"; break;
+        case Block::kHeader: checked.verdict = "the header line follows"; break;
+        case Block::kDexe: checked.verdict = "the D.EXE section: marks a control file"; break;
+        case Block::kAllowedDrives: checked.verdict = "the allowed drives follow"; break;
+        default: HeadingVerdict(text, upper, line.actions, checked);
+      }
+      break;
+    case LineRole::kHeaderText: checked.verdict = "the header text"; break;
+    case LineRole::kDexePath: checked.verdict = "the D.EXE path (kept, never run)"; break;
+    case LineRole::kDriveKey:
+      checked.verdict = std::string("allowed drives (") + kDriveKeyNames[line.driveKey] + ")";
+      break;
+    case LineRole::kArguments:
+      checked.verdict = std::string("options of the ") + kActionNames[line.argumentAction] +
+                        " lines below: " + (line.value.empty() ? "the default ones" : std::string(line.value));
+      // The run stops at the first line that takes these options, not here.
+      OptionsVerdict(context.reporter, line.value, 0, checked);
+      break;
+    case LineRole::kBrokenPath:
+      checked.verdict = "the closing quote is missing: the run stops here";
+      checked.problem = true;
+      checked.stopsFor = line.actions;
+      break;
+    case LineRole::kPath: PathVerdict(line, context, checked); break;
+    default: OtherVerdict(line, upper, context.files, ToUpperAscii(context.settings.source), checked);
+  }
+}
+
 }  // namespace
 
 bool ControlCheck::Clean() const {
@@ -350,75 +427,15 @@ ControlCheck CheckControlLines(Reporter& reporter, const ControlLines& lines, co
                                const BackupSettings& settings, const std::string& backupLetters) {
   ControlCheck check;
   std::vector<PathUse> uses;
-  const ControlReading reading(lines);
-  const char source = ToUpperAscii(settings.source);
+  const LineContext context{reporter, ControlReading(lines), files, settings, backupLetters};
   int number = 0;
-  for (const ReadLine& line : reading.Lines()) {
+  for (const ReadLine& line : context.reading.Lines()) {
     ++number;
     if (line.role == LineRole::kBlank) continue;
     if (line.block == Block::kComments && line.role != LineRole::kHeading) continue;
-    const std::string_view text = line.text;
-    CheckedLine checked{number, std::string(text), {}, false};
-    const std::string upper = UpperAscii(text);
-    const auto notOption = [&](std::string_view options, unsigned stops) {
-      std::string word;
-      const int found = FirstPathWord(reporter, options, word);
-      if (found == 0) return;
-      checked.verdict += found < 0 ? std::string("; a quote in the options is never closed: the run stops")
-                                   : "; \"" + word + "\" is not an option: the run stops (a path with blanks needs quotes)";
-      checked.problem = true;
-      checked.stopsFor |= stops;
-    };
-    switch (line.role) {
-      case LineRole::kHeading:
-        switch (line.block) {
-          case Block::kComments: checked.verdict = "comments: ignored, with the lines below it"; break;
-          case Block::kHeader: checked.verdict = "the header line follows"; break;
-          case Block::kDexe: checked.verdict = "the D.EXE section: marks a control file"; break;
-          case Block::kAllowedDrives: checked.verdict = "the allowed drives follow"; break;
-          default: HeadingVerdict(text, upper, line.actions, checked);
-        }
-        break;
-      case LineRole::kHeaderText: checked.verdict = "the header text"; break;
-      case LineRole::kDexePath: checked.verdict = "the D.EXE path (kept, never run)"; break;
-      case LineRole::kDriveKey: checked.verdict = std::string("allowed drives (") + kDriveKeyNames[line.driveKey] + ")"; break;
-      case LineRole::kArguments: {
-        checked.verdict = std::string("options of the ") + kActionNames[line.argumentAction] + " lines below: " +
-                          (line.value.empty() ? "the default ones" : std::string(line.value));
-        // The run stops at the first line that takes these options, not here.
-        notOption(line.value, 0);
-        break;
-      }
-      case LineRole::kBrokenPath:
-        checked.verdict = "the closing quote is missing: the run stops here";
-        checked.problem = true;
-        checked.stopsFor = line.actions;
-        break;
-      case LineRole::kPath: {
-        checked.verdict = Names(line.actions) + ": " + OnDrive(line.token, source);
-        if ((line.actions & kBackupActions) && !backupLetters.empty())
-          checked.verdict += " -> " + OnDrive(line.token, ToUpperAscii(backupLetters[0]));
-        unsigned off = 0;
-        for (int a = 0; a < kActionCount; ++a)
-          if ((line.actions & (1u << a)) && settings.State(static_cast<Action>(a)) == kNo) off |= 1u << a;
-        if (off != 0) checked.verdict += " (off now: " + Names(off) + ")";
-        if (!line.extras.empty()) checked.verdict += "; options " + line.extras;
-        constexpr unsigned kEngineActions = (1u << kClean) | (1u << kTotal) | (1u << kCopy) | (1u << kDelete);
-        notOption(line.extras, line.actions & kEngineActions);
-        // Options of an argument line that the run stops at (said there).
-        for (const Action a : {kClean, kCopy, kDelete}) {
-          std::string word;
-          if ((line.actions & (1u << a)) && FirstPathWord(reporter, reading.Arguments(line, a), word) != 0)
-            checked.stopsFor |= 1u << a;
-        }
-        if (line.actions & (1u << kClean)) CleanVerdict(files, OnDrive(line.token, source, false), checked);
-        checked.takenBy = line.actions;
-        uses.push_back({number, line.actions, line.token});
-        break;
-      }
-      default:
-        OtherVerdict(line, upper, files, source, checked);
-    }
+    CheckedLine checked{number, std::string(line.text), {}, false};
+    LineVerdict(line, context, checked);
+    if (line.role == LineRole::kPath) uses.push_back({number, line.actions, line.token});
     check.lines.push_back(std::move(checked));
   }
   CheckDirectories(uses, files, settings, backupLetters, check.findings);

@@ -87,6 +87,145 @@ bool SelectedLines(std::string& out, const SelectionTree& selection, std::string
   return named;
 }
 
+// The lines a written control file gets from the program, whatever it held.
+struct OwnLines {
+  std::string controlDir;  // the file's directory, "?" for its drive
+  std::string dexeLine;
+  std::string headerLine;
+  std::string allowedBlock;                  // the three mask lines and an empty line
+  const SelectionTree* selection = nullptr;  // when it has directories
+};
+
+void CommentsBlock(std::string& out, const std::string& fullPath) {
+  const std::string fileName = fullPath.substr(fullPath.rfind('\\') + 1);
+  Line(out, "[Comments]");
+  Line(out, Format("Source to Backup Directories defined in \"%s\"", fullPath.c_str()));
+  Line(out, "Made by Vellory2, the personal data backup program; see its help for this file's layout");
+  const std::size_t dot = std::min(fileName.rfind('.'), fileName.size());
+  Line(out, Format("Use: [Drive:\\Path\\]%s File=[Drive:\\Path\\]%s%s any_vellory2_arguements", kProductName,
+                   fileName.substr(0, dot).c_str(), fileName.substr(dot).c_str()));
+  Line(out, "Lines to be processed must start with ?:\\");
+  Line(out, "D.EXE is a standalone program and is not used by Vellory2, only Vellory");
+  Line(out, "D.EXE is included for backwards compatability only");
+  Line(out, "D.EXE and Vellory2 Arguement Lines are iarg= carg= and darg=");
+  out.push_back('\n');
+}
+
+// A new file: every block, the selected directories (or the control file's
+// own directory) as its lines.
+void FreshLayout(std::string& out, const OwnLines& own) {
+  Line(out, "[D.EXE]");
+  Line(out, own.dexeLine);
+  out.push_back('\n');
+  Line(out, "[Header]");
+  Line(out, own.headerLine);
+  out.push_back('\n');
+  Line(out, "[Allowed Drives]");
+  out += own.allowedBlock;
+  Line(out, "[Clean]");
+  CleanRems(out, true);
+  Line(out, "[Total Mkdir Copy Delete]");
+  ActionRems(out);
+  bool named = false;
+  if (own.selection != nullptr) {
+    named = SelectedLines(out, *own.selection, own.controlDir);
+    out.push_back('\n');
+  }
+  if (!named && own.controlDir.size() > 3) {
+    Line(out, "\"" + own.controlDir + "\"" + std::string(kOwnExclusions));
+    out.push_back('\n');
+  }
+}
+
+// Old lines the rewrite replaces: up to the next heading, or in [Clean]
+// up to the first clean line or argument line (a heading that also names
+// other actions may start with their carg or darg line).
+enum class Skip { None, ToHeading, CleanPreamble };
+
+// The blocks a file has already; the rewrite adds the others after [Header].
+struct PresentBlocks {
+  bool allowedDrives = false;
+  bool clean = false;
+};
+
+PresentBlocks BlocksOf(const ControlReading& reading) {
+  PresentBlocks present;
+  for (const ReadLine& line : reading.Lines()) {
+    if (line.role != LineRole::kHeading) continue;
+    present.allowedDrives = present.allowedDrives || line.block == Block::kAllowedDrives;
+    present.clean = present.clean || (line.actions & (1u << kClean)) != 0;
+  }
+  return present;
+}
+
+// Where the old [Clean] preamble ends.
+bool EndsCleanPreamble(std::string_view kept) {
+  return HasPlaceholderMark(kept) || StartsWithNoCase(kept, "iarg") || StartsWithNoCase(kept, "carg") ||
+         StartsWithNoCase(kept, "darg");
+}
+
+// Writes a heading of the old file and what the program puts below it;
+// returns which of the old lines below it go.
+Skip RewriteHeading(std::string& out, const ControlLine& line, const ReadLine& read, const OwnLines& own,
+                    PresentBlocks present) {
+  if (read.block == Block::kComments) return Skip::ToHeading;
+  Line(out, line.text);
+  constexpr unsigned kSelectedActions = (1u << kMake) | (1u << kTotal) | (1u << kCopy) | (1u << kDelete);
+  if (read.block == Block::kDexe) {
+    Line(out, own.dexeLine);
+    out.push_back('\n');
+    return Skip::ToHeading;
+  }
+  if (read.block == Block::kHeader) {
+    Line(out, own.headerLine);
+    out.push_back('\n');
+    if (!present.allowedDrives) {
+      Line(out, "[Allowed Drives]");
+      out += own.allowedBlock;
+    }
+    if (!present.clean) {
+      Line(out, "[Clean]");
+      CleanRems(out, false);
+    }
+    return Skip::ToHeading;
+  }
+  if (read.block == Block::kAllowedDrives) {
+    out += own.allowedBlock;
+    return Skip::ToHeading;
+  }
+  if (read.actions & (1u << kClean)) return Skip::CleanPreamble;
+  if (own.selection != nullptr && (read.actions & kSelectedActions) != 0) {
+    ActionRems(out);
+    SelectedLines(out, *own.selection, own.controlDir);
+    out.push_back('\n');
+    return Skip::ToHeading;
+  }
+  return Skip::None;
+}
+
+// An existing file: its own lines kept, the program's blocks written anew.
+void RewriteLines(std::string& out, const ControlLines& lines, const OwnLines& own) {
+  const ControlReading reading(lines);
+  const PresentBlocks present = BlocksOf(reading);
+  Skip skip = Skip::None;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ReadLine& read = reading.Lines()[i];
+    if (read.role != LineRole::kHeading) {
+      if (skip == Skip::ToHeading) continue;
+      if (skip == Skip::CleanPreamble) {
+        if (!EndsCleanPreamble(read.text)) continue;
+        CleanRems(out, false);
+        skip = Skip::None;
+      }
+      Line(out, lines[i].text);
+      continue;
+    }
+    if (skip == Skip::CleanPreamble) CleanRems(out, false);
+    skip = RewriteHeading(out, lines[i], read, own, present);
+  }
+  if (skip == Skip::CleanPreamble) CleanRems(out, false);
+}
+
 }  // namespace
 
 ControlFile::ControlFile(Reporter& reporter, const DriveFiles& files)
@@ -201,129 +340,26 @@ int ControlFile::LoadControlLines(std::string_view given) {
 
 std::string ControlFile::ComposeText(const ControlLines& lines, const SelectionTree* selection,
                                      const std::string& fullPath) const {
-  const std::size_t slash = fullPath.rfind('\\');
-  const std::string fileName = fullPath.substr(slash + 1);
-  std::string controlDir = fullPath;
-  DirectoryOf(controlDir);
-  controlDir[0] = '?';
+  OwnLines own;
+  own.controlDir = fullPath;
+  DirectoryOf(own.controlDir);
+  own.controlDir[0] = '?';
   const std::string dateTime = dateTimeText_ ? dateTimeText_() : std::string();
-  const bool withSelection = selection != nullptr && selection->Size() > 0;
-
-  const std::string dexeLine = dexePath_.empty()
-                                   ? "\"" + controlDir + (controlDir.back() == '\\' ? "" : "\\") + "d.exe\""
+  own.dexeLine = dexePath_.empty() ? "\"" + own.controlDir + (own.controlDir.back() == '\\' ? "" : "\\") + "d.exe\""
                                    : "\"?" + dexePath_.substr(1) + "\"";
-  const std::string headerLine = Format("*** Source Files to Backup Control Program %s ***", dateTime.c_str());
-  const auto allowedBlock = [&](std::string& out) {
-    Line(out, "ASD=" + FullMask(allowed_.source));
-    Line(out, "ABD=" + FullMask(allowed_.backup));
-    Line(out, "AMBD=" + FullMask(allowed_.multiple));
-    out.push_back('\n');
-  };
+  own.headerLine = Format("*** Source Files to Backup Control Program %s ***", dateTime.c_str());
+  Line(own.allowedBlock, "ASD=" + FullMask(allowed_.source));
+  Line(own.allowedBlock, "ABD=" + FullMask(allowed_.backup));
+  Line(own.allowedBlock, "AMBD=" + FullMask(allowed_.multiple));
+  own.allowedBlock.push_back('\n');
+  if (selection != nullptr && selection->Size() > 0) own.selection = selection;
 
   std::string out;
-  Line(out, "[Comments]");
-  Line(out, Format("Source to Backup Directories defined in \"%s\"", fullPath.c_str()));
-  Line(out, "Made by Vellory2, the personal data backup program; see its help for this file's layout");
-  const std::size_t dot = std::min(fileName.rfind('.'), fileName.size());
-  Line(out, Format("Use: [Drive:\\Path\\]%s File=[Drive:\\Path\\]%s%s any_vellory2_arguements", kProductName,
-                   fileName.substr(0, dot).c_str(), fileName.substr(dot).c_str()));
-  Line(out, "Lines to be processed must start with ?:\\");
-  Line(out, "D.EXE is a standalone program and is not used by Vellory2, only Vellory");
-  Line(out, "D.EXE is included for backwards compatability only");
-  Line(out, "D.EXE and Vellory2 Arguement Lines are iarg= carg= and darg=");
-  out.push_back('\n');
-
-  if (lines.empty()) {
-    Line(out, "[D.EXE]");
-    Line(out, dexeLine);
-    out.push_back('\n');
-    Line(out, "[Header]");
-    Line(out, headerLine);
-    out.push_back('\n');
-    Line(out, "[Allowed Drives]");
-    allowedBlock(out);
-    Line(out, "[Clean]");
-    CleanRems(out, true);
-    Line(out, "[Total Mkdir Copy Delete]");
-    ActionRems(out);
-    bool named = false;
-    if (withSelection) {
-      named = SelectedLines(out, *selection, controlDir);
-      out.push_back('\n');
-    }
-    if (!named && controlDir.size() > 3) {
-      Line(out, "\"" + controlDir + "\"" + std::string(kOwnExclusions));
-      out.push_back('\n');
-    }
-    return out;
-  }
-
-  const ControlReading reading(lines);
-  bool hasAllowedDrives = false;
-  bool hasClean = false;
-  for (const ReadLine& line : reading.Lines()) {
-    if (line.role != LineRole::kHeading) continue;
-    hasAllowedDrives = hasAllowedDrives || line.block == Block::kAllowedDrives;
-    hasClean = hasClean || (line.actions & (1u << kClean)) != 0;
-  }
-
-  // Old lines the rewrite replaces: up to the next heading, or in [Clean]
-  // up to the first clean line or argument line (a heading that also names
-  // other actions may start with their carg or darg line).
-  enum class Skip { None, ToHeading, CleanPreamble } skip = Skip::None;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const ControlLine& line = lines[i];
-    const ReadLine& read = reading.Lines()[i];
-    const std::string_view kept = read.text;
-    if (read.role != LineRole::kHeading) {
-      if (skip == Skip::ToHeading) continue;
-      if (skip == Skip::CleanPreamble) {
-        if (!HasPlaceholderMark(kept) && !StartsWithNoCase(kept, "iarg") && !StartsWithNoCase(kept, "carg") &&
-            !StartsWithNoCase(kept, "darg"))
-          continue;
-        CleanRems(out, false);
-        skip = Skip::None;
-      }
-      Line(out, line.text);
-      continue;
-    }
-    if (skip == Skip::CleanPreamble) CleanRems(out, false);
-    skip = Skip::None;
-    if (read.block == Block::kComments) {
-      skip = Skip::ToHeading;
-      continue;
-    }
-    Line(out, line.text);
-    constexpr unsigned kSelectedActions = (1u << kMake) | (1u << kTotal) | (1u << kCopy) | (1u << kDelete);
-    if (read.block == Block::kDexe) {
-      Line(out, dexeLine);
-      out.push_back('\n');
-      skip = Skip::ToHeading;
-    } else if (read.block == Block::kHeader) {
-      Line(out, headerLine);
-      out.push_back('\n');
-      if (!hasAllowedDrives) {
-        Line(out, "[Allowed Drives]");
-        allowedBlock(out);
-      }
-      if (!hasClean) {
-        Line(out, "[Clean]");
-        CleanRems(out, false);
-      }
-      skip = Skip::ToHeading;
-    } else if (read.block == Block::kAllowedDrives) {
-      allowedBlock(out);
-      skip = Skip::ToHeading;
-    } else if (read.actions & (1u << kClean)) {
-      skip = Skip::CleanPreamble;
-    } else if (withSelection && (read.actions & kSelectedActions) != 0) {
-      ActionRems(out);
-      SelectedLines(out, *selection, controlDir);
-      out.push_back('\n');
-      skip = Skip::ToHeading;
-    }
-  }
-  if (skip == Skip::CleanPreamble) CleanRems(out, false);
+  CommentsBlock(out, fullPath);
+  if (lines.empty())
+    FreshLayout(out, own);
+  else
+    RewriteLines(out, lines, own);
   return out;
 }
 

@@ -53,7 +53,7 @@ std::string ControlFileHint(const std::string& host, const DriveFiles& files, co
   if (root == nullptr) return {};
   const auto windows = table.ToWindows(host);
   std::string example, exampleHost;
-  if (windows && (*windows)[0] == drive && files.FileExists(*windows) == 1) {
+  if (windows && (*windows)[0] == drive && files.FileExists(*windows) == PathKind::kFile) {
     exampleHost = host;
     example = *windows;
   } else {
@@ -97,7 +97,7 @@ std::vector<std::string> PlaceNotes(std::string_view message, const DriveFiles& 
   const char letter = ToUpperAscii(path[0]);
   if (std::string absent = AbsentLetter(table, letter); !absent.empty()) {
     notes.push_back(std::move(absent));
-  } else if (const auto host = files.ToHost(path); host && files.FileExists(path) == 0) {
+  } else if (const auto host = files.ToHost(path); host && files.FileExists(path) == PathKind::kMissing) {
     // A path that is there is not what went wrong: the message says what did.
     std::string note = path + " is " + *host + ", which does not exist";
     if (message.starts_with("Invalid Backup Drive")) note += "; Make (MAKE=Y) creates it";

@@ -121,9 +121,9 @@ int RunBuilder::BuildRunList() {
   return 0;
 }
 
-int RunBuilder::SourceDirectory(std::string& path) const {
-  int exists = files_.FileExists(path);
-  if (exists == 1) {
+PathKind RunBuilder::SourceDirectory(std::string& path) const {
+  PathKind exists = files_.FileExists(path);
+  if (exists == PathKind::kFile) {
     DirectoryOf(path);
     exists = files_.FileExists(path);
   }
@@ -224,18 +224,20 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
       case kRunCopy:
       case kRunDelete: {
         Strip(path);
-        const int exists = SourceDirectory(path);
-        if (exists == 0 || (exists != -1 && code != kRunMake && code != kRunVerifySource)) {
+        const PathKind exists = SourceDirectory(path);
+        if (exists == PathKind::kMissing ||
+            (exists != PathKind::kDirectory && code != kRunMake && code != kRunVerifySource)) {
           if (code == kRunMake) return 0;
           reporter_.Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
           return -2;
         }
         if (code == kRunVerifySource) return 0;
-        if (code == kRunMake) return exists == -1 ? MakeDirectory(OnDrive(path, b), line.number, b) : 0;
+        if (code == kRunMake)
+          return exists == PathKind::kDirectory ? MakeDirectory(OnDrive(path, b), line.number, b) : 0;
         const std::string backupPath = OnDrive(path, b);
         if (code == kRunVerifyBackup) {
           // The source itself behind another letter is no backup of it.
-          if (Exists(backupPath) != -1 || SameDirectory(path, backupPath)) {
+          if (Exists(backupPath) != PathKind::kDirectory || SameDirectory(path, backupPath)) {
             reporter_.Message("Invalid Backup Drive %c Directory: \"%s\"", b, backupPath.c_str());
             return -2;
           }
@@ -245,7 +247,7 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
       }
       case kRunTotal:
         Strip(path);
-        if (files_.FileExists(path) != -1) {
+        if (files_.FileExists(path) != PathKind::kDirectory) {
           reporter_.Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
           return -2;
         }
@@ -261,12 +263,12 @@ bool RunBuilder::SameDirectory(const std::string& a, const std::string& b) const
   return hostA && hostB && SameHostDirectory(*hostA, *hostB);
 }
 
-int RunBuilder::Exists(const std::string& path) const {
-  return plan_ != nullptr && plan_->Has(path) ? -1 : files_.FileExists(path);
+PathKind RunBuilder::Exists(const std::string& path) const {
+  return plan_ != nullptr && plan_->Has(path) ? PathKind::kDirectory : files_.FileExists(path);
 }
 
 int RunBuilder::MakeDirectory(const std::string& path, int line, char backup) {
-  if (Exists(path) == -1) return 0;
+  if (Exists(path) == PathKind::kDirectory) return 0;
   if (plan_ == nullptr && settings_.State(kMake) == kYesConfirm) {
     ui_.Beep();
     const std::string question = Format("Create Directory: \"%s\"", path.c_str());
@@ -283,7 +285,7 @@ int RunBuilder::MakeDirectory(const std::string& path, int line, char backup) {
   };
   for (std::size_t cut = path.find('\\', 3); cut != std::string::npos; cut = path.find('\\', cut + 1)) {
     const std::string parent = path.substr(0, cut);
-    if (Exists(parent) != -1 && !create(parent, true)) return 1;
+    if (Exists(parent) != PathKind::kDirectory && !create(parent, true)) return 1;
   }
   if (!create(path, false)) return 1;
   ++totals_.directoriesMade;

@@ -108,13 +108,13 @@ class RunBuilder {
   // is made, cleaned, copied or deleted.
   int CheckEngineLines() const;
   void AppendHeader(char source, char backup);
-  // The source path of a verified line reduced to its directory; 0 when
-  // nothing is there.
-  int SourceDirectory(std::string& path) const;
+  // The source path of a verified line reduced to its directory; kMissing
+  // when nothing is there.
+  PathKind SourceDirectory(std::string& path) const;
   // Whether two Windows paths lead to one directory on the host.
   bool SameDirectory(const std::string& a, const std::string& b) const;
   // FileExists, with the directories a dry run's Make would create.
-  int Exists(const std::string& path) const;
+  PathKind Exists(const std::string& path) const;
   int MakeDirectory(const std::string& path, int line, char backup);
   // Creates one directory, asking what to do while it fails. false when the
   // user gave up (reported).

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/engine_return_code.h"
+
 namespace v2 {
 
 class DirectoryEngine;
@@ -29,11 +31,11 @@ struct RunEngineCounts {
 
 class RunEngine {
  public:
-  static constexpr int kCancelled = -1;
+  static constexpr int kCancelled = kEngineCancelled;
   // Return code bits of items the operation could not copy or delete (a
   // failure box answered with Ignore).
-  static constexpr int kDeleteFailed = 4;
-  static constexpr int kCopyFailed = 8;
+  static constexpr int kDeleteFailed = kEngineDeleteFailed;
+  static constexpr int kCopyFailed = kEngineCopyFailed;
 
   virtual ~RunEngine() = default;
 

@@ -154,8 +154,8 @@ bool CliApplication::RunBackup() {
 }
 
 bool CliApplication::CheckControlFile() {
-  BackupControl& backup = session_.Backup();
-  ControlFile& control = backup.control;
+  const BackupControl& backup = session_.Backup();
+  const ControlFile& control = backup.control;
   // A file FILE= refused is the one to explain.
   const std::string path = backup.commands.RequestedControlFile().empty() ? control.Path()
                                                                           : backup.commands.RequestedControlFile();
@@ -163,14 +163,14 @@ bool CliApplication::CheckControlFile() {
     err_ << "vellory2-cli: --check needs a control file, e.g. --check FILE=C:\\mine.ini\n";
     return true;
   }
-  if (control.LoadControlLines(path) == 0) {
+  if (session_.ControlEditing().LoadLines(path) == 0) {
     FlushPendingMessage();
     return true;
   }
   const BackupSettings& settings = backup.settings;
   std::string letters;
   if (settings.backup == '*') {
-    backup.drives.ListDrives();
+    session_.Choices().ListDrives();
     letters = backup.drives.MultipleBackupLetters();
   } else if (settings.backup != ' ') {
     letters = std::string(1, ToUpperAscii(settings.backup));

@@ -17,24 +17,24 @@ CliBackup::CliBackup(Vellory2Session& session, std::ostream& out, std::ostream& 
       in_(in),
       interactive_(interactive),
       takeMessages_(std::move(takeMessages)) {
-  session_.Controller().SetEvents(this);
+  session_.SetRunEvents(this);
 }
 
 bool CliBackup::Run() {
-  RunController& controller = session_.Controller();
+  const RunController& run = session_.RunState();
   session_.Execute(true);
   takeMessages_();
-  while (controller.Running()) {
-    if (!controller.Waiting()) {
-      controller.DoStep();
+  while (run.Running()) {
+    if (!run.Waiting()) {
+      session_.StepRun();
     } else if (Confirm()) {
-      controller.Continue();
+      session_.ContinueRun();
     } else {
-      controller.Cancel();
+      session_.CancelRun();
     }
     takeMessages_();
   }
-  return controller.Succeeded();
+  return run.Succeeded();
 }
 
 void CliBackup::NodeStarted(const RunNode&, const std::string& progressLine) {
@@ -80,7 +80,7 @@ void CliBackup::Finished(bool, const std::string& resultLine) {
 }
 
 void CliBackup::PrintSelection(FileAction action) const {
-  const EngineItemList& items = session_.Engine().Items();
+  const EngineItemList& items = session_.Listing().Items();
   for (const EngineItem& item : items.Items())
     if (TouchedBy(item, action)) err_ << "  " << items.SourcePath(item) << '\n';
 }
@@ -98,9 +98,9 @@ std::optional<std::string> CliBackup::ReadAnswer(const char* prompt) {
 
 bool CliBackup::Confirm() {
   if (!interactive_) return false;
-  const DirectoryEngine& engine = session_.Engine();
-  const FileAction action = PendingAction(engine.Options(), engine.Counters(), engine.Cancelled());
-  const ActionSelection selection = SelectionFor(engine.Items(), action);
+  const StepListing& listing = session_.Listing();
+  const FileAction action = listing.Pending();
+  const ActionSelection selection = SelectionFor(listing.Items(), action);
   err_ << ActionVerb(action) << ' ' << GroupedNumber(selection.files) << (selection.files == 1 ? " file" : " files")
        << " (" << GroupedNumber(selection.bytes) << " bytes)";
   if (selection.directories != 0)

@@ -30,7 +30,7 @@ class CliBackup final : public RunEvents {
   // cancels it while the caller holds an InterruptRequest.
   bool Run();
   // The run asked for cannot start: prints the failure result lines.
-  void Refuse() { session_.Controller().Refuse(); }
+  void Refuse() { session_.RefuseRun(); }
   // Names the backup copies a Copy step left alone, below their count.
   void SetListNames(bool on) { listNames_ = on; }
 

@@ -136,7 +136,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   if (engine.Options().helpRequested) {
     std::fputs(HelpText().c_str(), out_);
     // Help lists nothing, which is no failure; a failing option still is.
-    return code == 1 ? 0 : code & 0xFF;
+    return code == kEngineNothingFound ? 0 : code & 0xFF;
   }
   if (engine.Options().versionOnly) std::fputs(VersionText("quillon2").c_str(), out_);
   WriteListing(engine);

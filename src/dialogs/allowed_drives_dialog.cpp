@@ -70,7 +70,7 @@ void DriveMaskBoxes::SetAll(bool allowed) {
 AllowedDrivesDialog::AllowedDrivesDialog(Vellory2Session& session, QWidget* parent, DialogHooks hooks)
     : ControlFileDialog(session, parent, QStringLiteral("Select Allowed Source and Backup Drive Letters"),
                         WindowPositions::kAllowedDrives, QSize(400, 300), std::move(hooks)) {
-  AllowedDrives& allowed = Control().Allowed();
+  AllowedDrives& allowed = Editing().Allowed();
   const auto group = [this](const QString& title, const QString& name) {
     auto* box = new QGroupBox(title, this);
     box->setObjectName(name);
@@ -88,35 +88,34 @@ AllowedDrivesDialog::AllowedDrivesDialog(Vellory2Session& session, QWidget* pare
   Body()->addStretch(1);
   for (DriveMaskBoxes* boxes : {source_, backup_, multiple_}) {
     connect(boxes, &DriveMaskBoxes::Changed, this, [this] {
-      Control().Changes().content = true;
+      Editing().Changes().content = true;
       ShowTitles();
     });
   }
 }
 
 void AllowedDrivesDialog::Open() {
-  ControlFile& control = Control();
-  if (control.Valid()) {
-    control.ReadControlFile(control.Path());
+  ControlFileEditing& editing = Editing();
+  if (editing.File().Valid()) {
+    editing.ReadWhole();
   } else {
-    control.Allowed() = AllowedDrives{};
+    editing.Allowed() = AllowedDrives{};
   }
   for (DriveMaskBoxes* boxes : {source_, backup_, multiple_}) boxes->Show();
-  control.Changes().content = false;
+  editing.Changes().content = false;
   ShowTitles();
-  kept_ = control.Allowed();
+  kept_ = editing.Allowed();
 }
 
 bool AllowedDrivesDialog::SaveTo(const std::string& windowsPath) {
-  ControlFile& control = Control();
-  const ControlLines lines = control.Lines();
-  return control.WriteControlFile(lines, nullptr, windowsPath, SourceLetter()) >= 0;
+  const ControlLines lines = Control().Lines();
+  return Editing().Write(lines, false, windowsPath) >= 0;
 }
 
 void AllowedDrivesDialog::DropChanges() {
   // The masks as the dialog found them, which is what it read.
-  Control().Allowed() = kept_;
-  Control().Changes().content = false;
+  Editing().Allowed() = kept_;
+  Editing().Changes().content = false;
 }
 
 // ---- AllowedMultipleDrivesDialog -----------------------------------------------
@@ -125,7 +124,7 @@ AllowedMultipleDrivesDialog::AllowedMultipleDrivesDialog(Vellory2Session& sessio
                                                          int instanceOffset)
     : PlacedDialog(session, parent, WindowPositions::kAllowedMultipleBackupDrives, QSize(400, 200), instanceOffset) {
   setWindowTitle(QStringLiteral("Select Allowed Multiple Backup Drive Letters"));
-  std::string& mask = session_.Backup().control.Allowed().multiple;
+  std::string& mask = session_.ControlEditing().Allowed().multiple;
   kept_ = mask;
   auto* layout = new QVBoxLayout(this);
   auto* group = new QGroupBox(QStringLiteral("Allowed Multiple Backup Drive Letters"), this);
@@ -148,7 +147,7 @@ AllowedMultipleDrivesDialog::AllowedMultipleDrivesDialog(Vellory2Session& sessio
 }
 
 void AllowedMultipleDrivesDialog::reject() {
-  session_.Backup().control.Allowed().multiple = kept_;
+  session_.ControlEditing().Allowed().multiple = kept_;
   QDialog::reject();
 }
 

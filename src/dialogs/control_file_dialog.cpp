@@ -133,9 +133,11 @@ ControlFileDialog::ControlFileDialog(Vellory2Session& session, QWidget* parent, 
   connect(done, &QPushButton::clicked, this, [this] { Done(); });
 }
 
-ControlFile& ControlFileDialog::Control() { return session_.Backup().control; }
+ControlFileEditing& ControlFileDialog::Editing() { return session_.ControlEditing(); }
 
-char ControlFileDialog::SourceLetter() const { return session_.Backup().settings.source; }
+const ControlFile& ControlFileDialog::Control() { return Editing().File(); }
+
+char ControlFileDialog::SourceLetter() { return Editing().SourceLetter(); }
 
 void ControlFileDialog::ShowTitles() {
   const ControlFileTitles titles = TitlesOf(Control());
@@ -162,13 +164,13 @@ bool ControlFileDialog::Save() {
 bool ControlFileDialog::SaveAs() {
   QString folder;
   if (Control().Valid()) {
-    if (const auto host = session_.Files().ToHost(Control().Path())) folder = QFileInfo(Text(*host)).absolutePath();
-  } else if (const auto host = session_.Files().ToHost(Control().ProgramDirectory())) {
+    if (const auto host = Editing().ToHost(Control().Path())) folder = QFileInfo(Text(*host)).absolutePath();
+  } else if (const auto host = Editing().ToHost(Control().ProgramDirectory())) {
     folder = Text(*host);
   }
   const auto chosen = hooks_.chooseSaveAs ? hooks_.chooseSaveAs(this) : AskSaveAsFile(this, folder);
   if (!chosen) return false;
-  const auto windows = session_.Files().Drives().ToWindows(chosen->toStdString());
+  const auto windows = Editing().ToWindows(chosen->toStdString());
   const std::string& program = Control().ProgramDirectory();
   if (!windows || (!program.empty() && ToUpperAscii((*windows)[0]) != ToUpperAscii(program[0]))) {
     session_.Port().Ask(Format("Control Files are kept on the program drive %c: - Not Saved: %s",
@@ -199,11 +201,10 @@ void ControlFileDialog::Reload() {
 }
 
 void ControlFileDialog::DropChanges() {
-  ControlFile& control = Control();
-  if (!control.Changes().Any() || !control.Valid()) return;
-  if (control.LoadControlLines(control.Path()) > 0)
-    session_.Backup().tree.MarkTreeFromControlLines(control.Lines(), SourceLetter(), control.Changes());
-  control.Changes().Clear();
+  ControlFileEditing& editing = Editing();
+  if (!editing.File().Changes().Any() || !editing.File().Valid()) return;
+  if (editing.LoadLines() > 0) editing.MarkTree();
+  editing.Changes().Clear();
   ShowPendingError();
 }
 

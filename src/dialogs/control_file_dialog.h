@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace v2 {
 
 class ControlFile;
+class ControlFileEditing;
 class Vellory2Session;
 
 struct DialogHooks {
@@ -95,8 +96,9 @@ class ControlFileDialog : public PlacedDialog {
   virtual void DropChanges();
   virtual void Print() {}
 
-  ControlFile& Control();
-  char SourceLetter() const;
+  ControlFileEditing& Editing();
+  const ControlFile& Control();
+  char SourceLetter();
   // Where the dialog's own controls go, between the title lines and the buttons.
   QVBoxLayout* Body() const { return body_; }
 

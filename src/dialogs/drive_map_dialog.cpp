@@ -11,13 +11,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <cstring>
-
 #include "backup/backup_drives.h"
 #include "platform/drive_table.h"
 #include "platform/text.h"
-#include "platform/text_file.h"
 #include "platform/volume.h"
 #include "session/vellory2_session.h"
 
@@ -97,9 +93,10 @@ DriveMapDialog::DriveMapDialog(Vellory2Session& session, QWidget* parent, const 
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   connect(table_, &QTableWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
 
-  if (session_.DrivesGiven()) {
-    note->setText(QStringLiteral("The drive letters are set by --drives or VELLORY2_DRIVES for this run of the "
-                                 "program; the drive map file is not used."));
+  if (session_.DriveMap().Given()) {
+    note->setText(
+        QStringLiteral("The drive letters are set by --drives or VELLORY2_DRIVES for this run of the "
+                       "program; the drive map file is not used."));
     for (QWidget* w : std::initializer_list<QWidget*>{letters_, folder_, browse_, map_}) w->setEnabled(false);
   } else {
     note->setText(Text(Format("Letters given here are kept in %s; a share must be mounted before its letter "
@@ -110,20 +107,13 @@ DriveMapDialog::DriveMapDialog(Vellory2Session& session, QWidget* parent, const 
   Refresh();
 }
 
-std::string DriveMapDialog::MapPath() const {
-  return session_.ProgramDirectoryPath() + "/" + DriveTable::kDriveMapFile;
-}
-
-std::string DriveMapDialog::MappedLetters() const {
-  std::string text;
-  ReadWholeFile(MapPath(), text);
-  return DriveTable::MapLetters(text);
-}
+std::string DriveMapDialog::MapPath() const { return session_.DriveMap().MapPath(); }
 
 void DriveMapDialog::Refresh() {
-  const DriveTable& drives = session_.Files().Drives();
+  const DriveMapping& mapping = session_.DriveMap();
+  const DriveTable& drives = mapping.Drives();
   const std::vector<MountEntry> mounts = ReadMountInfo();
-  const std::string mapped = session_.DrivesGiven() ? std::string() : MappedLetters();
+  const std::string mapped = mapping.Given() ? std::string() : mapping.MappedLetters();
   const QString current = letters_->currentText();
   table_->setRowCount(0);
   letters_->clear();
@@ -142,7 +132,7 @@ void DriveMapDialog::Refresh() {
       }
     }
     QString from = QStringLiteral("found mount");
-    if (session_.DrivesGiven())
+    if (mapping.Given())
       from = QStringLiteral("--drives");
     else if (mapped.find(letter) != std::string::npos)
       from = QStringLiteral("drive map file");
@@ -175,39 +165,29 @@ bool DriveMapDialog::Refuse(const std::string& text) {
 
 bool DriveMapDialog::Map(char letter, const QString& folder) {
   letter = ToUpperAscii(letter);
-  if (session_.DrivesGiven()) return Refuse("The drive letters are set by --drives or VELLORY2_DRIVES");
-  if (letter < 'A' || letter > 'Z' || session_.Files().Drives().Root(letter) != nullptr)
-    return Refuse(Format("Drive Letter %c: is in use", letter));
+  DriveMapping& mapping = session_.DriveMap();
+  if (const auto refused = mapping.RefuseLetter(letter)) return Refuse(*refused);
   const std::string root = QFileInfo(folder).absoluteFilePath().toStdString();
   const QFileInfo info(folder);
   if (folder.isEmpty() || folder.trimmed() != folder || folder.contains(u'\n') || folder.contains(u'\r') ||
       !info.isAbsolute())
     return Refuse(Format("Invalid Folder for Drive %c: \"%s\"", letter, folder.toStdString().c_str()));
   if (!info.isDir()) return Refuse(Format("Folder Not Found: \"%s\"", folder.toStdString().c_str()));
-  return WriteMap(letter, root);
+  return Changed(mapping.Map(letter, root));
 }
 
-bool DriveMapDialog::Disconnect(char letter) {
-  letter = ToUpperAscii(letter);
-  if (session_.DrivesGiven() || MappedLetters().find(letter) == std::string::npos)
-    return Refuse(Format("Drive Letter %c: is not in the drive map file", letter));
-  return WriteMap(letter, {});
-}
+bool DriveMapDialog::Disconnect(char letter) { return Changed(session_.DriveMap().Disconnect(ToUpperAscii(letter))); }
 
-bool DriveMapDialog::WriteMap(char letter, const std::string& root) {
-  std::string text;
-  if (const int error = ReadWholeFile(MapPath(), text); error != 0 && error != ENOENT)
-    return Refuse(Format("Unable to read %s: %s", MapPath().c_str(), std::strerror(error)));
-  if (const int error = WriteTextFile(MapPath(), DriveTable::MapWithEntry(text, letter, root), 0644); error != 0)
-    return Refuse(Format("Unable to write %s: %s", MapPath().c_str(), std::strerror(error)));
-  session_.RebuildDrives();
+bool DriveMapDialog::Changed(const std::optional<std::string>& refused) {
+  if (refused) return Refuse(*refused);
   Refresh();
   return true;
 }
 
-int RunDriveMap(Vellory2Session& session, QWidget* parent, bool disconnect, const DialogHooks& hooks) {
+int RunDriveMap(Vellory2Session& session, QWidget* parent, DriveMapMode mode, const DialogHooks& hooks) {
   DriveMapDialog dialog(session, parent,
-                        disconnect ? QStringLiteral("Disconnect Network Drive") : QStringLiteral("Map Network Drive"),
+                        mode == DriveMapMode::kDisconnect ? QStringLiteral("Disconnect Network Drive")
+                                                          : QStringLiteral("Map Network Drive"),
                         hooks.instanceOffset);
   return dialog.exec();
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 #include "dialogs/control_file_dialog.h"
@@ -37,9 +38,8 @@ class DriveMapDialog : public PlacedDialog {
 
  private:
   std::string MapPath() const;
-  // The letters the drive map file names.
-  std::string MappedLetters() const;
-  bool WriteMap(char letter, const std::string& root);
+  // Shows why the drive map file was not changed, or the table as it is now.
+  bool Changed(const std::optional<std::string>& refused);
   bool Refuse(const std::string& text);
   void SelectionChanged();
 
@@ -51,8 +51,9 @@ class DriveMapDialog : public PlacedDialog {
   QPushButton* disconnect_ = nullptr;
 };
 
-// The dialog as the Map Network Drive (0x243f) and Disconnect Network Drive
-// (0x2440) commands open it.
-int RunDriveMap(Vellory2Session& session, QWidget* parent, bool disconnect, const DialogHooks& hooks = {});
+// Which command opened the dialog (its title): Map Network Drive (0x243f)
+// or Disconnect Network Drive (0x2440).
+enum class DriveMapMode { kMap, kDisconnect };
+int RunDriveMap(Vellory2Session& session, QWidget* parent, DriveMapMode mode, const DialogHooks& hooks = {});
 
 }  // namespace v2

@@ -26,7 +26,7 @@ EditControlFileDialog::EditControlFileDialog(Vellory2Session& session, QWidget* 
   Body()->addWidget(editor_);
   resize(640, 480);
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-    Control().Changes().content = true;
+    Editing().Changes().content = true;
     ShowTitles();
   });
 }
@@ -45,7 +45,7 @@ bool EditControlFileDialog::Fill() {
     ShowPendingError();
     return false;
   }
-  Control().Changes().content = false;
+  Editing().Changes().content = false;
   ShowTitles();
   return true;
 }
@@ -65,7 +65,7 @@ bool EditControlFileDialog::SaveTo(const std::string& windowsPath) {
     }
     lines.push_back(MakeControlLine(text));
   }
-  if (Control().WriteControlFile(lines, nullptr, windowsPath, SourceLetter()) < 0) return false;
+  if (Editing().Write(lines, false, windowsPath) < 0) return false;
   // The writer adds what it keeps up to date (the header's date, the drives).
   return Fill();
 }
@@ -78,15 +78,16 @@ QString EditControlFileDialog::DocumentName() {
 
 void EditControlFileDialog::Print() { PrintText(this, DocumentName(), editor_->toPlainText()); }
 
-int RunEditControlFile(Vellory2Session& session, QWidget* parent, int mode, const DialogHooks& hooks) {
+int RunEditControlFile(Vellory2Session& session, QWidget* parent, ControlFileMode mode, const DialogHooks& hooks) {
   EditControlFileDialog dialog(session, parent, hooks);
   if (!dialog.Fill()) return QDialog::Rejected;
   switch (mode) {
-    case EditControlFileDialog::kPrint: dialog.Print(); return QDialog::Accepted;
-    case EditControlFileDialog::kSave: return dialog.Save() ? QDialog::Accepted : QDialog::Rejected;
-    case EditControlFileDialog::kSaveAs: return dialog.SaveAs() ? QDialog::Accepted : QDialog::Rejected;
-    default: return dialog.exec();
+    case ControlFileMode::kPrint: dialog.Print(); return QDialog::Accepted;
+    case ControlFileMode::kSave: return dialog.Save() ? QDialog::Accepted : QDialog::Rejected;
+    case ControlFileMode::kSaveAs: return dialog.SaveAs() ? QDialog::Accepted : QDialog::Rejected;
+    case ControlFileMode::kInteractive: break;
   }
+  return dialog.exec();
 }
 
 }  // namespace v2

@@ -9,11 +9,16 @@ class QPlainTextEdit;
 
 namespace v2 {
 
+// What the dialog does: stay open until the user closes it, or print, save
+// or save as and close by itself.
+enum class ControlFileMode { kInteractive, kPrint, kSave, kSaveAs };
+
 class EditControlFileDialog : public ControlFileDialog {
   Q_OBJECT
 
  public:
-  enum Mode { kInteractive = 0, kPrint = 1, kSave = 2, kSaveAs = 3 };
+  using Mode = ControlFileMode;
+  using enum ControlFileMode;
   // A control-file line holds at most this many characters.
   static constexpr int kLineChars = 8196;
 
@@ -34,9 +39,8 @@ class EditControlFileDialog : public ControlFileDialog {
   QPlainTextEdit* editor_ = nullptr;
 };
 
-// The dialog as the main window opens it: mode 0 until the user closes it;
-// modes 1-3 print, save or save as and close by themselves. Returns the
-// dialog's result (QDialog::Accepted or Rejected).
-int RunEditControlFile(Vellory2Session& session, QWidget* parent, int mode, const DialogHooks& hooks = {});
+// The dialog as the main window opens it in `mode`. Returns the dialog's
+// result (QDialog::Accepted or Rejected).
+int RunEditControlFile(Vellory2Session& session, QWidget* parent, ControlFileMode mode, const DialogHooks& hooks = {});
 
 }  // namespace v2

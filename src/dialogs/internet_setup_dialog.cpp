@@ -36,6 +36,19 @@ InternetSetupDialog::InternetSetupDialog(InternetTest& internet, WindowPositions
   setWindowTitle(kCaption);
   setObjectName(QString("dialog%1").arg(kTemplate));
 
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(MakeUrlBox());
+  layout->addWidget(MakeTestBox());
+  layout->addWidget(MakeResetBox());
+  layout->addLayout(MakeButtons());
+  setMinimumWidth(fontMetrics().averageCharWidth() * 90);
+
+  Fill();
+  const WindowRect& place = positions_.Position(WindowPositions::kInternetTestSetup);
+  if (place.left != 0 || place.top != 0) move(place.left, place.top);
+}
+
+QGroupBox* InternetSetupDialog::MakeUrlBox() {
   auto* urlBox = new QGroupBox("URLs Tested", this);
   auto* urlForm = new QFormLayout(urlBox);
   for (int i = 0; i < InternetTest::kUrls; ++i) {
@@ -46,7 +59,10 @@ InternetSetupDialog::InternetSetupDialog(InternetTest& internet, WindowPositions
       if (!filling_) internet_.SetUrl(i, Std(text));
     });
   }
+  return urlBox;
+}
 
+QGroupBox* InternetSetupDialog::MakeTestBox() {
   auto* testBox = new QGroupBox("Tests", this);
   auto* testGrid = new QGridLayout(testBox);
   connected_ = new QCheckBox("Test for Internet &Connected", testBox);
@@ -90,7 +106,10 @@ InternetSetupDialog::InternetSetupDialog(InternetTest& internet, WindowPositions
   connect(downTime_, &QSpinBox::valueChanged, this, [this](int minutes) {
     if (!filling_) internet_.SetDownTimeMinutes(minutes);
   });
+  return testBox;
+}
 
+QGroupBox* InternetSetupDialog::MakeResetBox() {
   auto* resetBox = new QGroupBox("Reset Internet Connection Protocol", this);
   auto* resetForm = new QFormLayout(resetBox);
   program_ = new QLineEdit(resetBox);
@@ -128,7 +147,10 @@ InternetSetupDialog::InternetSetupDialog(InternetTest& internet, WindowPositions
   connect(keys_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!filling_) internet_.SetDownKeys(Std(text));
   });
+  return resetBox;
+}
 
+QHBoxLayout* InternetSetupDialog::MakeButtons() {
   auto* done = new QPushButton("Done", this);
   auto* defaults = new QPushButton("Default URLs and Settings", this);
   example_ = new QPushButton(ExampleLabel(0), this);
@@ -154,17 +176,7 @@ InternetSetupDialog::InternetSetupDialog(InternetTest& internet, WindowPositions
   buttons->addWidget(testReset);
   buttons->addStretch(1);
   buttons->addWidget(done);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(urlBox);
-  layout->addWidget(testBox);
-  layout->addWidget(resetBox);
-  layout->addLayout(buttons);
-  setMinimumWidth(fontMetrics().averageCharWidth() * 90);
-
-  Fill();
-  const WindowRect& place = positions_.Position(WindowPositions::kInternetTestSetup);
-  if (place.left != 0 || place.top != 0) move(place.left, place.top);
+  return buttons;
 }
 
 QWidget* InternetSetupDialog::Control(int id) const { return findChild<QWidget*>(QString("id%1").arg(id)); }

@@ -8,6 +8,8 @@
 #include <functional>
 
 class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -41,6 +43,11 @@ class InternetSetupDialog final : public QDialog {
   void reject() override;
 
  private:
+  // The dialog's parts from top to bottom, each wired to the settings.
+  QGroupBox* MakeUrlBox();
+  QGroupBox* MakeTestBox();
+  QGroupBox* MakeResetBox();
+  QHBoxLayout* MakeButtons();
   void Fill();
   void KeepPosition();
 

@@ -33,11 +33,11 @@ SelectDirectoriesDialog::SelectDirectoriesDialog(Vellory2Session& session, QWidg
 }
 
 void SelectDirectoriesDialog::Open() {
-  ControlFile& control = Control();
-  if (control.Valid()) control.LoadControlLines(control.Path());
-  session_.Backup().tree.MarkTreeFromControlLines(control.Lines(), SourceLetter(), control.Changes());
+  ControlFileEditing& editing = Editing();
+  if (editing.File().Valid()) editing.LoadLines();
+  editing.MarkTree();
   Fill();
-  control.Changes().selection = false;
+  editing.Changes().selection = false;
   ShowTitles();
 }
 
@@ -53,7 +53,7 @@ void SelectDirectoriesDialog::Fill() {
 }
 
 std::size_t SelectDirectoriesDialog::AddItems(QTreeWidgetItem* parent, std::size_t first, int depth) {
-  const auto& nodes = session_.Backup().tree.Nodes();
+  const auto& nodes = Editing().Tree().Nodes();
   std::size_t i = first;
   while (i < nodes.size() && nodes[i].depth > depth) {
     const SelectionNode& node = nodes[i];
@@ -95,56 +95,52 @@ void SelectDirectoriesDialog::Select(const QString& path) {
   }
 }
 
-std::optional<std::size_t> SelectDirectoriesDialog::NodeOf(const QTreeWidgetItem* item) const {
+std::optional<std::size_t> SelectDirectoriesDialog::NodeOf(const QTreeWidgetItem* item) {
   if (item == nullptr || item == root_) return std::nullopt;
-  return session_.Backup().tree.Find(item->data(0, kPathRole).toString().toStdString());
+  return Editing().Tree().Find(item->data(0, kPathRole).toString().toStdString());
 }
 
 void SelectDirectoriesDialog::CheckChanged(QTreeWidgetItem* item) {
   const auto index = NodeOf(item);
   if (!index) return;
-  SelectionTree& tree = session_.Backup().tree;
-  SelectionNode& node = tree.Nodes()[*index];
+  ControlFileEditing& editing = Editing();
+  const SelectionNode& node = editing.Tree().Nodes()[*index];
   const bool checked = item->checkState(0) == Qt::Checked;
   if (checked == node.checked) return;
-  Control().Changes().selection = true;
-  node.checked = checked;
-  if (checked && node.expanded) {
-    // Checking an open directory checks what it holds instead: scanned afresh.
-    const QString path = QString::fromStdString(node.text);
-    tree.CollapseNode(*index);
-    tree.ExpandNode(*index, SourceLetter());
-    Refill(path);
-  }
+  editing.Changes().selection = true;
+  // Checking an open directory checks what it holds instead: scanned afresh.
+  const bool rescanned = checked && node.expanded;
+  const QString path = QString::fromStdString(node.text);
+  editing.CheckDirectory(*index, checked);
+  if (rescanned) Refill(path);
   ShowTitles();
 }
 
 void SelectDirectoriesDialog::Expanded(QTreeWidgetItem* item) {
   const auto index = NodeOf(item);
   if (!index) return;
-  SelectionTree& tree = session_.Backup().tree;
-  if (tree.Nodes()[*index].expanded) return;
-  Control().Changes().selection = true;
+  ControlFileEditing& editing = Editing();
+  if (editing.Tree().Nodes()[*index].expanded) return;
+  editing.Changes().selection = true;
   const QString path = item->data(0, kPathRole).toString();
-  tree.ExpandNode(*index, SourceLetter());
+  editing.ExpandDirectory(*index);
   Refill(path);
 }
 
 void SelectDirectoriesDialog::Collapsed(QTreeWidgetItem* item) {
   const auto index = NodeOf(item);
   if (!index) return;
-  SelectionTree& tree = session_.Backup().tree;
-  if (!tree.Nodes()[*index].expanded) return;
-  Control().Changes().selection = true;
+  ControlFileEditing& editing = Editing();
+  if (!editing.Tree().Nodes()[*index].expanded) return;
+  editing.Changes().selection = true;
   const QString path = item->data(0, kPathRole).toString();
-  tree.CollapseNode(*index);
+  editing.CollapseDirectory(*index);
   Refill(path);
 }
 
 bool SelectDirectoriesDialog::SaveTo(const std::string& windowsPath) {
-  ControlFile& control = Control();
-  const ControlLines lines = control.Lines();
-  const bool saved = control.WriteControlFile(lines, &session_.Backup().tree, windowsPath, SourceLetter()) >= 0;
+  const ControlLines lines = Control().Lines();
+  const bool saved = Editing().Write(lines, true, windowsPath) >= 0;
   // The writer marks the tree again from what it wrote.
   Fill();
   return saved;

@@ -34,7 +34,7 @@ class SelectDirectoriesDialog : public ControlFileDialog {
   std::size_t AddItems(QTreeWidgetItem* parent, std::size_t first, int depth);
   void Refill(const QString& path);
   void Select(const QString& path);
-  std::optional<std::size_t> NodeOf(const QTreeWidgetItem* item) const;
+  std::optional<std::size_t> NodeOf(const QTreeWidgetItem* item);
   void CheckChanged(QTreeWidgetItem* item);
   void Expanded(QTreeWidgetItem* item);
   void Collapsed(QTreeWidgetItem* item);

@@ -52,7 +52,7 @@ SortOrderDialog::SortOrderDialog(Vellory2Session& session, QWidget* parent) : QD
   root->addWidget(new QLabel("Sort keys: G group directories, N name, E extension, D date, S size, H hidden/system;\n"
                              "a \"-\" before a key reverses it.",
                              this));
-  field_ = new QLineEdit(QString::fromStdString(session.Options().SortOrder()), this);
+  field_ = new QLineEdit(QString::fromStdString(session.SortOrder()), this);
   field_->setObjectName("sortOrder");
   field_->setMaxLength(static_cast<int>(kExamined));
   root->addWidget(field_);
@@ -71,11 +71,10 @@ SortOrderDialog::SortOrderDialog(Vellory2Session& session, QWidget* parent) : QD
   }
   root->addLayout(presets);
 
-  tracksBefore_ = session.Engine().Options().lineTracksOrder;
+  tracksBefore_ = session.LineTracksOrder();
   tracks_ = new QCheckBox("File Line Order Tracks File Sort Order", this);
   tracks_->setChecked(tracksBefore_);
-  connect(tracks_, &QCheckBox::toggled, this,
-          [this](bool on) { session_.Engine().Options().lineTracksOrder = on; });
+  connect(tracks_, &QCheckBox::toggled, this, [this](bool on) { session_.SetLineTracksOrder(on); });
   root->addWidget(tracks_);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -98,14 +97,12 @@ void SortOrderDialog::Filter(const QString& typed) {
 
 void SortOrderDialog::accept() {
   const std::string order = FilterSortOrder(field_->text().toStdString()).text;
-  session_.Options().SetSortOrder(order);
-  session_.Engine().SetSortOrder(session_.Options().SortOrder());
-  session_.Engine().Resort(session_.Options().SortOrder());
+  session_.SetSortOrder(order);
   QDialog::accept();
 }
 
 void SortOrderDialog::reject() {
-  session_.Engine().Options().lineTracksOrder = tracksBefore_;
+  session_.SetLineTracksOrder(tracksBefore_);
   QDialog::reject();
 }
 

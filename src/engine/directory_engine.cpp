@@ -92,13 +92,14 @@ int DirectoryEngine::Run(const ArgumentTable& args) {
   }
 
   if (returnCode_ != kEngineVersion) {
-    if (!counters_.AnythingListed() && returnCode_ == 0) returnCode_ = 1;
-    if (!(returnCode_ == 16 && !counters_.AnythingListed())) countsLine_ = v2::CountsLine(counters_, options_);
+    if (!counters_.AnythingListed() && returnCode_ == 0) returnCode_ = kEngineNothingFound;
+    if (!(returnCode_ == kEngineCommandLineError && !counters_.AnythingListed()))
+      countsLine_ = v2::CountsLine(counters_, options_);
   }
   EndCancelledAndTimed();
   if ((options_.copy || options_.referenceCompare) && referenceItems_.Empty() && referenceRoot_)
     referenceItems_.AddDirectory({referenceRoot_->Spec(), referenceRoot_->directory, {}, {}});
-  if (options_.confirm == 2 && returnCode_ == 1) options_.confirm = 0;
+  if (options_.confirm == 2 && returnCode_ == kEngineNothingFound) options_.confirm = 0;
   ui_.SetBusyText("");
   busy_ = kEngineIdle;
   // What was listed from a folder that is gone now (read through the
@@ -123,14 +124,14 @@ bool DirectoryEngine::ChooseReference(const ArgumentTable& args, int pathTokens,
     reporter_.Report(Reporter::kQuillon,
                      "Command Line Error - Too few Paths: Source [drive:][path] not specified for %s Path!", role);
     FlushMessages();
-    returnCode_ |= 32;
+    returnCode_ |= kEngineInvalidPath;
     return false;
   } else {
     returnCode_ |= ReportPathError(kInvalidDirectory, "Reference", "");
     return false;
   }
   ScanSpec root;
-  if (planned_ && planned_(token) && files_.FileExists(token) == 0) {
+  if (planned_ && planned_(token) && files_.FileExists(token) == PathKind::kMissing) {
     root.directory = token.back() == '\\' ? token : token + '\\';
     root.host = files_.ToHost(token).value_or(std::string());
     root.pattern = "*.*";
@@ -145,7 +146,7 @@ bool DirectoryEngine::ChooseReference(const ArgumentTable& args, int pathTokens,
   if (copy && options_.alternateNames) {
     reporter_.Report(Reporter::kQuillon, "Copy with Alternate 8.3 names Not Allowed!");
     FlushMessages();
-    returnCode_ |= 16;
+    returnCode_ |= kEngineCommandLineError;
     return false;
   }
   settings_.push_back(ReferencePathLine(root.Spec(), options_));
@@ -243,7 +244,7 @@ int DirectoryEngine::ActionStep() {
   HoldDisk();
   const FileAction action = PendingAction(options_, counters_, cancelled_);
   if (action != FileAction::kNone && (listedFromLostFolder_ || DiskLost())) {
-    returnCode_ |= action == FileAction::kDelete ? 4 : 8;
+    returnCode_ |= action == FileAction::kDelete ? kEngineDeleteFailed : kEngineCopyFailed;
   } else if (action != FileAction::kNone) {
     static constexpr const char* kStatus[] = {"", "Copying", "Moving", "Deleting", "Changing Attr"};
     ui_.SetBusyText(kStatus[static_cast<int>(action)]);
@@ -266,7 +267,7 @@ int DirectoryEngine::ActionStep() {
     if ((action == FileAction::kCopy || action == FileAction::kMove) && referenceRoot_)
       lastDrive_ = referenceRoot_->Drive();
     // Copies that went to the disk after it was unmounted are not on it.
-    if (DiskLost()) returnCode_ |= action == FileAction::kDelete ? 4 : 8;
+    if (DiskLost()) returnCode_ |= action == FileAction::kDelete ? kEngineDeleteFailed : kEngineCopyFailed;
     cancelled_ = cancelled_ || step.Cancelled();
     cancelledItem_ = step.CancelledItem();
     ui_.SetProgressLine(0, "");

@@ -15,6 +15,7 @@
 #include "engine/copy_to_notes.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
+#include "engine/engine_return_code.h"
 #include "engine/exclude_list.h"
 #include "engine/listing_format.h"
 #include "engine/path_token.h"
@@ -28,10 +29,6 @@
 namespace v2 {
 
 enum EngineBusyState { kEngineIdle = 0, kEngineRun = 1, kEngineAction = 2 };
-
-// Return code values beyond the bit flags.
-inline constexpr int kEngineCancelled = -1;
-inline constexpr int kEngineVersion = 426;  // 128 + version 2.98
 
 class DirectoryEngine {
  public:

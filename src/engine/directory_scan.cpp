@@ -5,6 +5,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/engine_return_code.h"
 #include "engine/entry_order.h"
 #include "platform/case_lookup.h"
 #include "platform/copy_support.h"
@@ -128,7 +129,7 @@ bool DirectoryScan::ReportPathTooLong(const FindResult& result, const std::strin
   // and the run counts it rather than seeming whole.
   reporter_.Report(Reporter::kQuillon, "Path too long, not read: \"%s\"", directory.c_str());
   Reported();
-  returnBits_ |= 32;
+  returnBits_ |= kEngineInvalidPath;
   return true;
 }
 
@@ -449,15 +450,7 @@ void DirectoryScan::SkipReferenceRoot(const std::string& path) {
   Reported();
 }
 
-std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, const std::string& target, bool walk,
-                                                           EngineCounters& counters, bool readReference) {
-  std::vector<Node> children;
-  ++counters.directoriesRead;
-  ui_.StepDots();
-  const bool compare = options_.referenceCompare;
-  const std::uint64_t unit = AllocationUnit(node.directory[0]);
-  const std::uint64_t targetUnit = referenceRoot_ ? AllocationUnit(referenceRoot_->Drive()) : 1;
-  const bool readAll = walk && node.pattern != "*.*";
+DirectoryScan::FoundDirectory DirectoryScan::TakeSource(const Node& node, bool walk) {
   const Pool::Request read = SourceRead(node, walk);
   FoundDirectory source = pool_.Take(read.key, read.job, &childReads_);
   std::vector<FindEntry>& found = source.entries;
@@ -467,7 +460,11 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     found.resize(i + 1);
     break;
   }
-  if (ReportFindFailure(source.result, node.directory) && options_.copy) returnBits_ |= 8;
+  if (ReportFindFailure(source.result, node.directory) && options_.copy) returnBits_ |= kEngineCopyFailed;
+  return source;
+}
+
+void DirectoryScan::LoadReference(const Node& node, const std::string& target, bool readReference) {
   if (readReference && referenceLoaded_ != target) {
     // The path is looked up only when no read was queued.
     TakeReference(target,
@@ -480,6 +477,17 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     none.result.status = FindStatus::kPathNotFound;
     TakeReference(target, std::move(none));
   }
+}
+
+std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, const std::string& target, bool walk,
+                                                           EngineCounters& counters, bool readReference) {
+  ++counters.directoriesRead;
+  ui_.StepDots();
+  const std::uint64_t unit = AllocationUnit(node.directory[0]);
+  const std::uint64_t targetUnit = referenceRoot_ ? AllocationUnit(referenceRoot_->Drive()) : 1;
+  FoundDirectory source = TakeSource(node, walk);
+  std::vector<FindEntry>& found = source.entries;
+  LoadReference(node, target, readReference);
   // A reference that could not be read looks empty: every entry would go
   // for deletion as having no counterpart. So does one that vanished since
   // its parent was read (a source disk unplugged during the run).
@@ -499,127 +507,149 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
     return false;
   };
 
-  std::size_t needBits = 0;  // entries something looked at the attributes of
-  std::vector<EngineEntry> listed;
-  std::vector<std::string> renamed;  // listed names whose Copy To entry differs in case only
-  for (std::size_t index = 0; index < found.size(); ++index) {
-    FindEntry& f = found[index];
-    if (!collides.empty() && collides[index]) continue;
-    const bool dot = f.name == "." || f.name == "..";
-    const bool isDir = (f.attributes & kAttrDirectory) != 0;
-    const bool subdirectory = isDir && !dot && !WalkExcluded(f.name);
-    if (subdirectory && IsReferenceRoot(f)) {
-      SkipReferenceRoot(node.directory + f.name);
-      continue;
-    }
-    // A directory on its own path is neither walked nor totalled: it would
-    // hold its own ancestors without end.
-    const bool loops = subdirectory && node.path.Holds(f.identity);
-    if (loops && (walk || options_.subdirTotals)) ReportLoop(node.directory + f.name);
-    const bool walkInto = walk && subdirectory && !loops;
-    const bool listable =
-        !keepAll && (!readAll || MatchesSpec(node.pattern, f.name)) && (!dot || options_.includeDotDirs);
-    // A copy also compares what it would walk into.
-    if (!listable && !(walkInto && compare && options_.copy)) {
-      if (walkInto) children.push_back(Child(node, f, referenceLost, sourceHolds));
-      continue;
-    }
-    TimedEntry timed = MakeEntry(f);
-    EngineEntry& e = timed.entry;
-    Counterparts counterparts;
-    const bool selected = !compare || reference_.Selects(timed, options_, &counterparts, sourceHolds);
-    if (compare && options_.copy && counterparts.otherKind != nullptr && counterparts.sameKind == nullptr) {
-      // The Copy To directory holds another kind of entry under this name:
-      // the copy can put neither this entry there nor anything below it.
-      CompleteAttributes(node.host, f, e, needBits);
-      if (PassesFilters(e, options_) && !IsExcluded(f.name, isDir)) {
-        reporter_.Report(Reporter::kQuillon,
-                         "Copy To holds a %s of this name, not copied (remove it or run Delete): \"%s%s\"",
-                         KindText(KindOf(*counterparts.otherKind)), node.directory.c_str(), f.name.c_str());
-        Reported();
-        returnBits_ |= 8;
-      }
-      continue;
-    }
-    if (walkInto) children.push_back(Child(node, f, referenceLost, sourceHolds));
-    if (!listable) continue;
-    // The source renamed it in case only (sub -> Sub): the copy gives the
-    // Copy To entry the new name.
-    const bool caseRenamed = options_.copy && counterparts.sameKind != nullptr && !dot &&
-                             counterparts.sameKind->name != e.name && !sourceHolds(counterparts.sameKind->name);
-    if (!selected && !caseRenamed) {
-      if (options_.copy && counterparts.sameKindNewer) CompleteAttributes(node.host, f, e, needBits);
-      if (options_.copy && counterparts.sameKindNewer && PassesFilters(e, options_) && !IsExcluded(f.name, isDir))
-        out_.notes.newerCopies.push_back(node.directory + f.name);
-      continue;
-    }
-    CompleteAttributes(node.host, f, e, needBits);
-    if (!PassesFilters(e, options_) || Excluded(e, f.name, counters)) continue;
-    if (isDir) {
-      ++counters.directoriesListed;
-      if (options_.subdirTotals && !dot && !loops) {
-        // What lies below a listed directory belongs to the totals, or a
-        // Total run would count only the top directory's own files; a walk
-        // into it counts those files itself, each once.
-        const Total total =
-            SubtreeTotal(JoinHost(node.host, f.name), node.directory + f.name + "\\", node.path.Down(f.identity));
-        e.size = total.bytes;
-        if (!walkInto) {
-          counters.bytesListed += total.bytes;
-          counters.allocatedBytes += total.allocated;
-        }
-      }
-    } else {
-      if (options_.allocationUnits) e.size = RoundedToUnit(e.size, unit);
-      ++counters.filesListed;
-      counters.bytesListed += e.size;
-      counters.allocatedBytes += RoundedToUnit(e.size, unit);
-      if (options_.copy) counters.bytesNeeded += RoundedToUnit(e.size, targetUnit);
-    }
-    if (caseRenamed) renamed.push_back(e.name);
-    listed.push_back(std::move(e));
-  }
+  const bool readAll = walk && node.pattern != "*.*";
+  DirectoryPass pass{node, walk, readAll, keepAll, referenceLost, sourceHolds, counters, unit, targetUnit};
+  for (std::size_t index = 0; index < found.size(); ++index)
+    if (collides.empty() || !collides[index]) TakeEntry(pass, found[index]);
   // Where most entries differ from the backup, reading their bits one by
   // one on this thread costs more than reading them with the directory.
-  if (found.size() >= kFewEntries) storedWithRead_ = needBits * 2 > found.size();
+  if (found.size() >= kFewEntries) storedWithRead_ = pass.needBits * 2 > found.size();
   std::vector<FindEntry>().swap(found);
 
+  ListDirectory(node, target, pass.listed, pass.renamed);
+  if (walk) SortChildren(node, pass.children);
+  return std::move(pass.children);
+}
+
+void DirectoryScan::TakeEntry(DirectoryPass& pass, FindEntry& f) {
+  const Node& node = pass.node;
+  const bool compare = options_.referenceCompare;
+  const bool dot = f.name == "." || f.name == "..";
+  const bool isDir = (f.attributes & kAttrDirectory) != 0;
+  const bool subdirectory = isDir && !dot && !WalkExcluded(f.name);
+  if (subdirectory && IsReferenceRoot(f)) {
+    SkipReferenceRoot(node.directory + f.name);
+    return;
+  }
+  // A directory on its own path is neither walked nor totalled: it would
+  // hold its own ancestors without end.
+  const bool loops = subdirectory && node.path.Holds(f.identity);
+  if (loops && (pass.walk || options_.subdirTotals)) ReportLoop(node.directory + f.name);
+  const bool walkInto = pass.walk && subdirectory && !loops;
+  const bool listable =
+      !pass.keepAll && (!pass.readAll || MatchesSpec(node.pattern, f.name)) && (!dot || options_.includeDotDirs);
+  // A copy also compares what it would walk into.
+  if (!listable && !(walkInto && compare && options_.copy)) {
+    if (walkInto) pass.children.push_back(Child(node, f, pass.referenceLost, pass.sourceHolds));
+    return;
+  }
+  TimedEntry timed = MakeEntry(f);
+  EngineEntry& e = timed.entry;
+  Counterparts counterparts;
+  const bool selected = !compare || reference_.Selects(timed, options_, &counterparts, pass.sourceHolds);
+  if (compare && options_.copy && counterparts.otherKind != nullptr && counterparts.sameKind == nullptr) {
+    RefuseOverOtherKind(pass, f, e, *counterparts.otherKind);
+    return;
+  }
+  if (walkInto) pass.children.push_back(Child(node, f, pass.referenceLost, pass.sourceHolds));
+  if (!listable) return;
+  // The source renamed it in case only (sub -> Sub): the copy gives the
+  // Copy To entry the new name.
+  const bool caseRenamed = options_.copy && counterparts.sameKind != nullptr && !dot &&
+                           counterparts.sameKind->name != e.name && !pass.sourceHolds(counterparts.sameKind->name);
+  if (!selected && !caseRenamed) {
+    if (options_.copy && counterparts.sameKindNewer) CompleteAttributes(node.host, f, e, pass.needBits);
+    if (options_.copy && counterparts.sameKindNewer && PassesFilters(e, options_) && !IsExcluded(f.name, isDir))
+      out_.notes.newerCopies.push_back(node.directory + f.name);
+    return;
+  }
+  CompleteAttributes(node.host, f, e, pass.needBits);
+  if (!PassesFilters(e, options_) || Excluded(e, f.name, pass.counters)) return;
+  if (isDir)
+    CountDirectory(pass, f, e, dot || loops, walkInto);
+  else
+    CountFile(pass, e);
+  if (caseRenamed) pass.renamed.push_back(e.name);
+  pass.listed.push_back(std::move(e));
+}
+
+void DirectoryScan::RefuseOverOtherKind(DirectoryPass& pass, FindEntry& f, EngineEntry& e, const EngineEntry& other) {
+  // The Copy To directory holds another kind of entry under this name:
+  // the copy can put neither this entry there nor anything below it.
+  CompleteAttributes(pass.node.host, f, e, pass.needBits);
+  if (PassesFilters(e, options_) && !IsExcluded(f.name, (f.attributes & kAttrDirectory) != 0)) {
+    reporter_.Report(Reporter::kQuillon,
+                     "Copy To holds a %s of this name, not copied (remove it or run Delete): \"%s%s\"",
+                     KindText(KindOf(other)), pass.node.directory.c_str(), f.name.c_str());
+    Reported();
+    returnBits_ |= kEngineCopyFailed;
+  }
+}
+
+void DirectoryScan::CountDirectory(DirectoryPass& pass, const FindEntry& f, EngineEntry& e, bool notBelow,
+                                   bool walkInto) {
+  EngineCounters& counters = pass.counters;
+  ++counters.directoriesListed;
+  if (!options_.subdirTotals || notBelow) return;
+  // What lies below a listed directory belongs to the totals, or a Total run
+  // would count only the top directory's own files; a walk into it counts
+  // those files itself, each once.
+  const Node& node = pass.node;
+  const Total total =
+      SubtreeTotal(JoinHost(node.host, f.name), node.directory + f.name + "\\", node.path.Down(f.identity));
+  e.size = total.bytes;
+  if (!walkInto) {
+    counters.bytesListed += total.bytes;
+    counters.allocatedBytes += total.allocated;
+  }
+}
+
+void DirectoryScan::CountFile(DirectoryPass& pass, EngineEntry& e) {
+  EngineCounters& counters = pass.counters;
+  if (options_.allocationUnits) e.size = RoundedToUnit(e.size, pass.unit);
+  ++counters.filesListed;
+  counters.bytesListed += e.size;
+  counters.allocatedBytes += RoundedToUnit(e.size, pass.unit);
+  if (options_.copy) counters.bytesNeeded += RoundedToUnit(e.size, pass.targetUnit);
+}
+
+void DirectoryScan::ListDirectory(const Node& node, const std::string& target, std::vector<EngineEntry>& listed,
+                                  const std::vector<std::string>& renamed) {
   SortEntries(listed, options_.sortKeys);
   if (options_.deleteFiles && options_.subdirectories && options_.referenceSubdirectories) {
     // The directory itself goes after its contents.
     auto self = std::find_if(listed.begin(), listed.end(), [](const EngineEntry& e) { return e.name == "."; });
     if (self != listed.end()) std::rotate(self, self + 1, listed.end());
   }
-  if (!listed.empty() && !options_.totalsOnly) {
-    // The copy puts each entry under the source's own name: a case rename
-    // listed above gave the Copy To directory that name first.
-    std::string copyTarget = perDirectory_ && !target.empty() ? referenceRoot_->directory + node.relative : target;
-    std::string targetHost = target.empty() ? std::string() : ReferenceHost(copyTarget).value_or(std::string());
-    out_.items.AddDirectory({node.directory + node.pattern, node.directory, std::move(copyTarget), std::move(targetHost)});
-    for (EngineEntry& e : listed) {
-      const bool caseRename = !renamed.empty() && std::find(renamed.begin(), renamed.end(), e.name) != renamed.end();
-      out_.items.AddEntry(std::move(e), baseFlags_ | (caseRename ? kItemCaseRename : 0u));
-    }
+  if (listed.empty() || options_.totalsOnly) return;
+  // The copy puts each entry under the source's own name: a case rename
+  // listed above gave the Copy To directory that name first.
+  std::string copyTarget = perDirectory_ && !target.empty() ? referenceRoot_->directory + node.relative : target;
+  std::string targetHost = target.empty() ? std::string() : ReferenceHost(copyTarget).value_or(std::string());
+  out_.items.AddDirectory(
+      {node.directory + node.pattern, node.directory, std::move(copyTarget), std::move(targetHost)});
+  for (EngineEntry& e : listed) {
+    const bool caseRename = !renamed.empty() && std::find(renamed.begin(), renamed.end(), e.name) != renamed.end();
+    out_.items.AddEntry(std::move(e), baseFlags_ | (caseRename ? kItemCaseRename : 0u));
   }
+}
 
-  if (walk) {
-    std::vector<std::size_t> order(children.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const std::size_t cut = node.directory.size();
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return WalksBefore(std::string_view(children[a].directory).substr(cut),
-                         std::string_view(children[b].directory).substr(cut), options_.sortKeys);
-    });
-    std::vector<Node> sorted;
-    sorted.reserve(children.size());
-    for (std::size_t i : order) {
-      sorted.push_back(std::move(children[i]));
-      sorted.back().order = node.order;
-      sorted.back().order.push_back(static_cast<std::uint32_t>(sorted.size() - 1));
-    }
-    children.swap(sorted);
+void DirectoryScan::SortChildren(const Node& node, std::vector<Node>& children) const {
+  std::vector<std::size_t> order(children.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const std::size_t cut = node.directory.size();
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return WalksBefore(std::string_view(children[a].directory).substr(cut),
+                       std::string_view(children[b].directory).substr(cut), options_.sortKeys);
+  });
+  std::vector<Node> sorted;
+  sorted.reserve(children.size());
+  for (std::size_t i : order) {
+    sorted.push_back(std::move(children[i]));
+    sorted.back().order = node.order;
+    sorted.back().order.push_back(static_cast<std::uint32_t>(sorted.size() - 1));
   }
-  return children;
+  children.swap(sorted);
 }
 
 std::vector<bool> DirectoryScan::CaseCollisionsIn(const std::vector<FindEntry>& found, const std::string& directory) {
@@ -645,10 +675,10 @@ std::vector<bool> DirectoryScan::CaseCollisionsIn(const std::vector<FindEntry>& 
     left[i] = true;
     if (IsExcluded(f.name, (f.attributes & kAttrDirectory) != 0)) continue;
     ++caseCollisions_;
-    returnBits_ |= 8;
+    returnBits_ |= kEngineCopyFailed;
     reporter_.Report(Reporter::kQuillon,
-                     "Copy To ignores case, not copied: \"%s%s\" (its name differs only in case from \"%s\")",
-                     directory.c_str(), f.name.c_str(), found[keeper].name.c_str());
+                       "Copy To ignores case, not copied: \"%s%s\" (its name differs only in case from \"%s\")",
+                       directory.c_str(), f.name.c_str(), found[keeper].name.c_str());
     Reported();
   }
   return left;

@@ -102,6 +102,42 @@ class DirectoryScan {
   // walk when `walk`.
   std::vector<Node> ReadSource(const Node& node, const std::string& target, bool walk, EngineCounters& counters,
                                bool readReference);
+  // What the parts of ReadSource share while they go through one directory.
+  struct DirectoryPass {
+    const Node& node;
+    bool walk;
+    bool readAll;  // the walk reads every name; only the pattern's are listed
+    bool keepAll;  // the reference was lost under a delete: nothing is listed
+    bool referenceLost;
+    const SourceHolds& sourceHolds;
+    EngineCounters& counters;
+    std::uint64_t unit;        // the source drive's allocation unit
+    std::uint64_t targetUnit;  // the Copy To drive's
+    std::size_t needBits = 0;  // entries something looked at the attributes of
+    std::vector<EngineEntry> listed{};
+    std::vector<std::string> renamed{};  // listed names whose Copy To entry differs in case only
+    std::vector<Node> children{};
+  };
+  // The source directory's entries, cut where the user cancelled.
+  FoundDirectory TakeSource(const Node& node, bool walk);
+  // Makes the reference list hold `target` (when `readReference`), or an
+  // empty one where the parent's reference has no such directory.
+  void LoadReference(const Node& node, const std::string& target, bool readReference);
+  // One entry of the directory: compared, filtered, counted and listed, and
+  // walked into when it is a subdirectory.
+  void TakeEntry(DirectoryPass& pass, FindEntry& found);
+  // An entry whose name the Copy To holds as another kind (a file where the
+  // source has a directory): reported, never copied.
+  void RefuseOverOtherKind(DirectoryPass& pass, FindEntry& found, EngineEntry& entry, const EngineEntry& other);
+  // The counters of a listed directory (with /TS its subtree's size unless
+  // `notBelow`) and of a listed file.
+  void CountDirectory(DirectoryPass& pass, const FindEntry& found, EngineEntry& entry, bool notBelow, bool walkInto);
+  void CountFile(DirectoryPass& pass, EngineEntry& entry);
+  // Sorts the listed entries and hands them to the item list.
+  void ListDirectory(const Node& node, const std::string& target, std::vector<EngineEntry>& listed,
+                     const std::vector<std::string>& renamed);
+  // Puts the subdirectories in walk order and gives each its place.
+  void SortChildren(const Node& node, std::vector<Node>& children) const;
   static FoundDirectory Enumerate(const std::optional<std::string>& host, std::string_view pattern, bool driveRoot,
                                   const FindOptions& find);
   // The read of a source directory and its key in the pool.

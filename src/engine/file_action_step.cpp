@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "engine/engine_return_code.h"
 #include "engine/listing_format.h"
 #include "engine/path_token.h"
 #include "engine/progress_text.h"
@@ -202,7 +203,7 @@ void FileActionStep::StopForLostDisk(const std::string& path) {
 void FileActionStep::Refuse(const std::string& path, int reason, FailedOperation operation) {
   const MessageResult choice = ShowFailure(ui_, operation, Quoted(path), reason, MessageButtons::OkCancel);
   if (choice == MessageResult::Cancel) cancel_.Cancel();
-  bits_ |= 8;
+  bits_ |= kEngineCopyFailed;
 }
 
 int FileActionStep::SetAttributesTried(std::string_view path, std::uint32_t attributes) const {
@@ -255,7 +256,7 @@ bool FileActionStep::CopyItem(std::size_t index, bool move) {
   if (item.Has(kItemCaseRename)) {
     if (UntilDone(FailedOperation::kDirectoryCreate, target,
                   [&] { return parent ? RenameInCase(*parent, item.entry.name) : ENOENT; }) != 0) {
-      bits_ |= 8;
+      bits_ |= kEngineCopyFailed;
       ++counts_.failedCopyDirectories;
       return false;
     }
@@ -295,7 +296,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   if (item.Has(kItemCaseRename) && targetDirectoryHost_ &&
       UntilDone(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source,
                 [&] { return RenameInCase(*targetDirectoryHost_, item.entry.name); }) != 0) {
-    bits_ |= 8;
+    bits_ |= kEngineCopyFailed;
     ++counts_.failedCopyFiles;
     return false;
   }
@@ -318,7 +319,7 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
     return false;
   }
   const bool sameDrive = DriveIndex(source) == DriveIndex(target);
-  const bool inPlace = move && sameDrive && targetHost && disk_.PathKind(*targetHost) == 0;
+  const bool inPlace = move && sameDrive && targetHost && disk_.KindOf(*targetHost) == PathKind::kMissing;
   FreeSpace& space = SpaceOf(directory.target);
   const std::uint64_t needed = RoundedToUnit(item.entry.size, space.unit);
   // A rename needs no room; a copy needs all of it, as the old copy stays
@@ -358,7 +359,7 @@ bool FileActionStep::CopyEnded(std::size_t index, int error, std::uint64_t total
     return false;
   }
   if (error != 0) {
-    bits_ |= 8;
+    bits_ |= kEngineCopyFailed;
     ++counts_.failedCopyFiles;
     return false;
   }
@@ -504,7 +505,8 @@ std::optional<std::string> FileActionStep::TargetHost(const std::string& name) c
   // source has a file of that name too: then each keeps its own copy.
   std::string found = files_.HostBelow(*targetDirectoryHost_, name);
   if (found != exact && sourceDirectoryHost_) {
-    if (disk_.PathKind(JoinHost(*sourceDirectoryHost_, found.substr(found.rfind('/') + 1))) != 0) return exact;
+    if (disk_.KindOf(JoinHost(*sourceDirectoryHost_, found.substr(found.rfind('/') + 1))) != PathKind::kMissing)
+      return exact;
   }
   return found;
 }
@@ -526,7 +528,7 @@ bool FileActionStep::EnsureDirectory(const std::string& directory, const std::st
   std::vector<Missing> missing;
   std::optional<std::string> host = directoryHost ? directoryHost : files_.ToHost(target);
   while (!target.empty()) {
-    if (host && disk_.PathKind(*host) == -1) break;
+    if (host && disk_.KindOf(*host) == PathKind::kDirectory) break;
     const bool counterpart = !source.empty() && EqualsNoCase(LastName(source), LastName(target));
     missing.push_back({target, counterpart ? source : std::string(), host});
     const auto parentHost = directoryHost && host ? HostParent(*host) : std::nullopt;
@@ -552,11 +554,11 @@ bool FileActionStep::CreateOneDirectory(const std::string& target, const std::st
   bool madeMeanwhile = false;
   const int error = UntilDone(FailedOperation::kDirectoryCreate, target, [&] {
     const int made = host ? disk_.CreateDirectory(*host) : ENOENT;
-    madeMeanwhile = made == EEXIST && disk_.PathKind(*host) == -1;
+    madeMeanwhile = made == EEXIST && disk_.KindOf(*host) == PathKind::kDirectory;
     return madeMeanwhile ? 0 : made;
   });
   if (error != 0) {
-    bits_ |= 8;
+    bits_ |= kEngineCopyFailed;
     return false;
   }
   if (madeMeanwhile) return true;
@@ -569,7 +571,8 @@ bool FileActionStep::CreateOneDirectory(const std::string& target, const std::st
     NoteChangedDirectory(HostParent(*host), HostParent(*sourceHost));
   }
   std::uint32_t attributes = 0;
-  if (sourceHost && disk_.PathKind(*sourceHost) == -1 && operations_.GetAttributes(source, attributes) == 0) {
+  if (sourceHost && disk_.KindOf(*sourceHost) == PathKind::kDirectory &&
+      operations_.GetAttributes(source, attributes) == 0) {
     if (options_.resetArchive && (attributes & kAttrArchive)) {
       attributes &= ~kAttrArchive;
       SetAttributesTried(source, attributes);
@@ -637,7 +640,7 @@ bool FileActionStep::DeleteFileItem(std::size_t index, bool move) {
     ShowCountProgress("Deleting", "Deleted", false);
   }
   if (UntilDone(FailedOperation::kFileDelete, path, [&] { return host ? disk_.DeleteFile(*host) : ENOENT; }) != 0) {
-    bits_ |= 4;
+    bits_ |= kEngineDeleteFailed;
     ++counts_.failedDeleteFiles;
     return false;
   }
@@ -660,7 +663,7 @@ bool FileActionStep::RemoveDirectoryItem(std::size_t index) {
   const auto host = ListedHost(item);
   if (UntilDone(FailedOperation::kDirectoryDelete, path, [&] { return host ? disk_.RemoveDirectory(*host) : ENOENT; }) !=
       0) {
-    bits_ |= 4;
+    bits_ |= kEngineDeleteFailed;
     ++counts_.failedDeleteDirectories;
     return false;
   }

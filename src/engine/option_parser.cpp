@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/engine_return_code.h"
 #include "engine/file_attributes.h"
 #include "engine/option_errors.h"
 #include "platform/text.h"
@@ -313,7 +314,7 @@ void OptionParser::Exclude() {
   std::vector<std::string> specs;
   const int result = excludeReader_.Read(argument, specs);
   if (result < 0) {
-    returnBits_ |= 32;
+    returnBits_ |= kEngineInvalidPath;
     options_.excludeListFailed = true;
     return;
   }

@@ -1,5 +1,6 @@
 #include "engine/path_token.h"
 
+#include "engine/engine_return_code.h"
 #include "platform/name_match.h"
 #include "platform/text.h"
 
@@ -7,10 +8,10 @@ namespace v2 {
 
 int PathErrorBits(int error) {
   switch (error) {
-    case kInvalidDrive: return 64;
+    case kInvalidDrive: return kEngineInvalidDrive;
     case kInvalidPath:
-    case kInvalidDirectory: return 32;
-    case kDriveNotReady: return 2;
+    case kInvalidDirectory: return kEngineInvalidPath;
+    case kDriveNotReady: return kEngineDriveNotReady;
     default: return 0;
   }
 }
@@ -62,12 +63,13 @@ int ResolvePathToken(const DriveFiles& files, std::string_view token, ScanSpec& 
   std::string name = absolute.substr(cut + 1);
   if (HasWildcards(directory)) return kInvalidPath;
 
-  if (!HasWildcards(name) && files.FileExists(absolute) == -1) {
+  if (!HasWildcards(name) && files.FileExists(absolute) == PathKind::kDirectory) {
     directory = absolute + "\\";
     name = "*.*";
   } else {
     const bool root = directory.size() == 3;
-    if (!root && files.FileExists(directory.substr(0, directory.size() - 1)) != -1) return kInvalidPath;
+    if (!root && files.FileExists(directory.substr(0, directory.size() - 1)) != PathKind::kDirectory)
+      return kInvalidPath;
   }
   auto host = HostDirectory(files, directory);
   if (!host) return kInvalidPath;

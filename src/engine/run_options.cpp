@@ -1,5 +1,6 @@
 #include "engine/run_options.h"
 
+#include "engine/engine_return_code.h"
 #include "engine/option_errors.h"
 #include "engine/option_parser.h"
 #include "platform/text.h"
@@ -30,8 +31,8 @@ RunOptionsResult ParseRunOptions(Reporter& reporter, EngineOptions& options, con
   if (inputs.preset && !inputs.preset->empty() && CharCount(*inputs.preset) <= kPresetMaxChars) {
     if (const int kind = parser.Parse(*inputs.preset)) {
       reporter.Report(Reporter::kQuillon, "Environment Variable \"%sCMD\" Error - %s", inputs.programName.c_str(),
-                      OptionErrorMessage(kind, parser.FailingText()).c_str());
-      result.returnCode |= 16;
+                         OptionErrorMessage(kind, parser.FailingText()).c_str());
+      result.returnCode |= kEngineCommandLineError;
     }
   }
   parser.Markers() = OptionMarkers{};
@@ -51,7 +52,7 @@ RunOptionsResult ParseRunOptions(Reporter& reporter, EngineOptions& options, con
   }
   if (result.commandLineFailed) {
     reporter.Report(Reporter::kQuillon, "%s", failure.c_str());
-    result.returnCode |= 16;
+    result.returnCode |= kEngineCommandLineError;
   }
 
   parser.Derive();

@@ -16,10 +16,9 @@
 #include "fileview/keyboard_line.h"
 #include "fileview/list_selection.h"
 #include "fileview/progress_line.h"
+#include "frontend/qt_user_interface.h"
 #include "services/reporter.h"
 #include "session/vellory2_session.h"
-#include "shell/command_ids.h"
-#include "shell/qt_user_interface.h"
 
 namespace v2 {
 
@@ -28,11 +27,6 @@ namespace {
 constexpr int kTreeFill = kFillImages | kFillListing | kFillExpand;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-FileAction Pending(Vellory2Session& session) {
-  const DirectoryEngine& engine = session.Engine();
-  return PendingAction(engine.Options(), engine.Counters(), engine.Cancelled());
-}
 
 }  // namespace
 
@@ -170,33 +164,32 @@ void EngineFileView::Clear() {
 }
 
 void EngineFileView::FillTrees() {
-  DirectoryEngine& engine = session_.Engine();
-  const EngineOptions& options = engine.Options();
+  StepListing& listing = session_.Listing();
+  const EngineOptions& options = listing.Options();
   const int mode = session_.Options().DisplayModeBits();
-  DriveFiles& files = session_.Files();
-  const auto volume = [&files](char letter) { return files.Drives().Volume(letter); };
-  files_->Fill(std::make_unique<ItemViewList>(engine.Items(), options, "Files", volume), kTreeFill, mode);
-  reference_->Fill(std::make_unique<ItemViewList>(engine.ReferenceItems(), options, "Reference/Copy To", volume),
+  const auto volume = [&listing](char letter) { return listing.Volume(letter); };
+  files_->Fill(std::make_unique<ItemViewList>(listing.Items(), options, "Files", volume), kTreeFill, mode);
+  reference_->Fill(std::make_unique<ItemViewList>(listing.ReferenceItems(), options, "Reference/Copy To", volume),
                    kTreeFill, mode);
   std::vector<std::string> excludes;
   if (options.displayExcludes) excludes = options.excludes.Specs();
   const bool anyExcludes = !excludes.empty();
-  excludes_->Fill(std::make_unique<LineViewList>(std::move(excludes), engine.ExcludeHeader()), kFillImages | kFillExpand,
-                  mode);
+  excludes_->Fill(std::make_unique<LineViewList>(std::move(excludes), listing.ExcludeHeader()),
+                  kFillImages | kFillExpand, mode);
   excludes_->setVisible(anyExcludes);
-  parameters_->Fill(std::make_unique<LineViewList>(engine.SettingsList(), std::nullopt), kFillImages | kFillExpand,
+  parameters_->Fill(std::make_unique<LineViewList>(listing.SettingsList(), std::nullopt), kFillImages | kFillExpand,
                     mode);
 }
 
 void EngineFileView::ShowLists() {
-  DirectoryEngine& engine = session_.Engine();
-  if (!engine.Command().empty()) history_.Record(engine.Command());
+  const StepListing& listing = session_.Listing();
+  if (!listing.Command().empty()) history_.Record(listing.Command());
   commandBox_->clear();
   for (const CommandHistory::Entry& entry : history_.Entries()) commandBox_->addItem(Text(entry.command));
-  commandBox_->setCurrentText(Text(engine.Command()));
+  commandBox_->setCurrentText(Text(listing.Command()));
 
   FillTrees();
-  const bool hasReference = !engine.ReferenceItems().Empty();
+  const bool hasReference = !listing.ReferenceItems().Empty();
   if (!dualChosen_) ShowDual(hasReference && session_.Options().AutoDisplayReference());
   if (!hasReference) ShowDual(false);
   SelectionEdited(*files_);
@@ -219,10 +212,10 @@ void EngineFileView::SetWaiting(bool waiting) {
 
 void EngineFileView::Beep() {
   // Once a run, the first time it waits for the user on an action.
-  const DirectoryEngine& engine = session_.Engine();
-  if (beeped_ || !session_.Options().BeepOnInput() || engine.Options().confirm == 0) return;
-  const FileAction pending = Pending(session_);
-  if (pending == FileAction::kNone || SelectionFor(engine.Items(), pending).Empty()) return;
+  const StepListing& listing = session_.Listing();
+  if (beeped_ || !session_.Options().BeepOnInput() || listing.Options().confirm == 0) return;
+  const FileAction pending = listing.Pending();
+  if (pending == FileAction::kNone || SelectionFor(listing.Items(), pending).Empty()) return;
   beeped_ = true;
   session_.Port().Beep();
 }
@@ -242,16 +235,15 @@ void EngineFileView::SelectionEdited(EngineTree& tree) {
 }
 
 void EngineFileView::UpdateButtons() {
-  DirectoryEngine& engine = session_.Engine();
+  const StepListing& listing = session_.Listing();
   const bool busy = !waiting_;
-  const FileAction pending = Pending(session_);
-  Button(kActionButton).setText(Text(ActionCaption(pending, !SelectionFor(engine.Items(), pending).Empty())));
+  const FileAction pending = listing.Pending();
+  Button(kActionButton).setText(Text(ActionCaption(pending, !SelectionFor(listing.Items(), pending).Empty())));
   Button(kActionButton).setEnabled(!busy);
 
-  const bool confirm = engine.Options().confirm != 0;
+  const bool confirm = listing.Options().confirm != 0;
   Button(kConfirmButton).setText(confirm ? "Remove Confirm" : "Add Confirm");
-  Button(kConfirmButton)
-      .setEnabled(!(pending == FileAction::kDelete && !session_.Backup().settings.allowNoConfirmDelete));
+  Button(kConfirmButton).setEnabled(!(pending == FileAction::kDelete && !listing.NoConfirmDeleteAllowed()));
 
   EngineTree& tree = FocusTree();
   const ViewList* list = tree.Model().List();
@@ -267,9 +259,9 @@ void EngineFileView::UpdateButtons() {
   Button(kCollapseButton).setText(Text(SideCaption("Collapse All", dual_, right)));
   Button(kCollapseButton).setEnabled(!busy && anyRows);
 
-  const EngineOptions& options = engine.Options();
+  const EngineOptions& options = listing.Options();
   Button(kDualButton).setText(Text(DualCaption(dual_, options.referenceCompare, options.copy)));
-  Button(kDualButton).setEnabled(!busy && !engine.ReferenceItems().Empty());
+  Button(kDualButton).setEnabled(!busy && !listing.ReferenceItems().Empty());
   Button(kCancelButton).setEnabled(true);
 }
 

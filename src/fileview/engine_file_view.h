@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "fileview/command_history.h"
-#include "shell/run_view.h"
+#include "frontend/run_view.h"
 
 class QComboBox;
 class QLabel;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "shell/text_fit.h"
+#include "frontend/text_fit.h"
 
 namespace v2 {
 

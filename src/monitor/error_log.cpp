@@ -35,7 +35,7 @@ const std::string& ErrorLog::LogFileName() {
 }
 
 bool ErrorLog::LogFileExists() {
-  return HostFileExists(LogFileName()) != 0;  // a directory there counts too
+  return HostFileExists(LogFileName()) != PathKind::kMissing;  // a directory there counts too
 }
 
 int ErrorLog::Write(const std::string& rowText) {
@@ -80,7 +80,7 @@ int ErrorLog::ParseCommands(std::string_view line, std::size_t& pos) {
     std::string_view word;
     int mode;
   } kWords[] = {{"ELO", 0}, {"ELR", 2}, {"EL", 1}};
-  int result = 0;
+  int result = kNothing;
   for (;;) {
     pos = SkipBlanks(line, pos);
     const std::string_view rest = line.substr(pos);
@@ -95,7 +95,7 @@ int ErrorLog::ParseCommands(std::string_view line, std::size_t& pos) {
       }
     }
     if (!taken) return result;
-    result = 3;
+    result = kRecognised;
   }
 }
 

@@ -258,13 +258,13 @@ void InternetTest::WriteSection(std::string& out) const {
 }
 
 int InternetTest::ParseCommands(std::string_view line, std::size_t& pos) {
-  int result = 0;
+  int result = kNothing;
   for (;;) {
     pos = SkipSeparators(line, pos);
     const int one = ParseOne(line, pos);
-    if (one < 0) return -2;
+    if (one < 0) return kFailed;
     if (one == 0) return result;
-    result = 3;
+    result = kRecognised;
   }
 }
 

@@ -59,7 +59,7 @@ std::string ProgramRunner::OutputPath() {
 
 int ProgramRunner::OpenWithViewer(const std::string& hostPath) {
   ReapFinished();
-  if (HostFileExists(hostPath) == 0) {
+  if (HostFileExists(hostPath) == PathKind::kMissing) {
     reporter_.Message("File Not Found: \"%s\"", hostPath.c_str());
     return 0;
   }
@@ -106,9 +106,9 @@ int ProgramRunner::RunProgram(const std::string& displayName, const std::string&
   std::optional<std::string> host;
   const std::string_view bare = Unquoted(program);
   if (bare.starts_with('/')) {
-    if (HostFileExists(std::string(bare)) != 0) host = std::string(bare);
+    if (HostFileExists(std::string(bare)) != PathKind::kMissing) host = std::string(bare);
   } else if (HasDriveLetter(program)) {
-    if (files_.FileExists(program) != 0) host = files_.ToHost(program);
+    if (files_.FileExists(program) != PathKind::kMissing) host = files_.ToHost(program);
   } else if (const auto found = files_.FindProgram(searchDirectory, program)) {
     host = files_.ToHost(*found);
   }

@@ -32,12 +32,6 @@ bool SameHostDirectory(const std::string& a, const std::string& b) {
   return S_ISDIR(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int HostPathKind(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return 0;
-  return S_ISDIR(st.st_mode) ? -1 : 1;
-}
-
 namespace {
 
 // rename(2) within one directory that never replaces: 0 or errno (EEXIST

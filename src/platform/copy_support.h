@@ -13,10 +13,6 @@ bool SameHostFile(const std::string& a, const std::string& b);
 // Whether two host paths lead to the same directory, links followed.
 bool SameHostDirectory(const std::string& a, const std::string& b);
 
-// 1 for anything that is not a directory (a symlink is not followed), -1 for
-// a directory, 0 when nothing is there.
-int HostPathKind(const std::string& path);
-
 // Renames a file or directory to a name that may differ from its own in
 // case only, never replacing another entry (EEXIST). On a file system that
 // ignores case the new name finds the old entry itself; it then goes by way

@@ -133,27 +133,35 @@ std::vector<std::string> DirectoryNames(int dirFd) {
   return names;
 }
 
-FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
-                               const FindOptions& options, const FindVisitor& visit) {
-  FindResult result;
+namespace {
+
+// The directory opened for reading, or -1 with the result's error and status set.
+int OpenToFind(const std::string& hostDir, const FindOptions& options, FindResult& result) {
+  int err = 0;
   int dirFd = -1;
   if (options.disk != nullptr) {
     UniqueFd opened;
-    if (const int err = options.disk->OpenDirectory(hostDir, opened); err != 0) {
-      result.error = err;
-      result.status = StatusOf(err);
-      return result;
-    }
-    dirFd = opened.release();
+    err = options.disk->OpenDirectory(hostDir, opened);
+    if (err == 0) dirFd = opened.release();
   } else {
     const int noFollow = options.followLink ? 0 : O_NOFOLLOW;  // a link there fails as no directory (ENOTDIR)
     dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow);
-    if (dirFd < 0) {
-      result.error = errno == ELOOP && noFollow != 0 ? ENOTDIR : errno;
-      result.status = StatusOf(result.error);
-      return result;
-    }
+    if (dirFd < 0) err = errno == ELOOP && noFollow != 0 ? ENOTDIR : errno;
   }
+  if (err != 0) {
+    result.error = err;
+    result.status = StatusOf(err);
+  }
+  return dirFd;
+}
+
+}  // namespace
+
+FindResult FindInHostDirectory(const std::string& hostDir, std::string_view pattern, bool isDriveRoot,
+                               const FindOptions& options, const FindVisitor& visit) {
+  FindResult result;
+  const int dirFd = OpenToFind(hostDir, options, result);
+  if (dirFd < 0) return result;
   if (pattern.empty()) pattern = "*.*";
   DosAttribReader storedBits(dirFd, hostDir);
   DosAttribReader* attribs = options.storedAttributes ? &storedBits : nullptr;

@@ -246,12 +246,12 @@ int DiskFileSystem::CreateDirectory(const std::string& path) const { return OnEn
 
 int DiskFileSystem::RemoveDirectory(const std::string& path) const { return OnEntry(path, RemoveDirectoryAt); }
 
-int DiskFileSystem::PathKind(const std::string& path) const {
+PathKind DiskFileSystem::KindOf(const std::string& path) const {
   Entry entry;
   struct stat st {};
   if (OpenEntry(path, entry) != 0 || ::fstatat(entry.dir.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return 0;
-  return S_ISDIR(st.st_mode) ? -1 : 1;
+    return PathKind::kMissing;
+  return S_ISDIR(st.st_mode) ? PathKind::kDirectory : PathKind::kFile;
 }
 
 bool DiskFileSystem::SameFile(const std::string& a, const std::string& b) const {

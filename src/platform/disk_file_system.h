@@ -40,7 +40,7 @@ class DiskFileSystem : public FileSystem {
   int DeleteFile(const std::string& path) const override;
   int CreateDirectory(const std::string& path) const override;
   int RemoveDirectory(const std::string& path) const override;
-  int PathKind(const std::string& path) const override;
+  PathKind KindOf(const std::string& path) const override;
   bool SameFile(const std::string& a, const std::string& b) const override;
   int CopyDirectoryMode(const std::string& from, const std::string& to) const override;
   int CopyDirectoryTime(const std::string& from, const std::string& to) const override;

@@ -10,6 +10,7 @@
 #include "platform/disk_file_system.h"
 #include "platform/environment.h"
 #include "platform/text.h"
+#include "platform/text_file.h"
 
 namespace v2 {
 
@@ -81,12 +82,9 @@ std::string DriveFiles::HostBelow(const std::string& hostDirectory, std::string_
   return lookup_.Resolve(path, rootLength);
 }
 
-int DriveFiles::FileExists(std::string_view windowsPath) const {
+PathKind DriveFiles::FileExists(std::string_view windowsPath) const {
   const auto host = ToHost(windowsPath);
-  if (!host) return 0;
-  struct stat st {};
-  if (::stat(host->c_str(), &st) != 0) return 0;
-  return S_ISDIR(st.st_mode) ? -1 : 1;
+  return host ? HostFileExists(*host) : PathKind::kMissing;
 }
 
 std::string DriveFiles::CurrentDirectory(char letter) const {
@@ -151,8 +149,8 @@ std::optional<std::string> DriveFiles::FindProgram(std::string_view directory, s
   std::string joined(directory);
   if (!joined.empty() && joined.back() != '\\') joined.push_back('\\');
   joined.append(Unquoted(name));
-  if (FileExists(joined) == 1) return joined;
-  if (const auto full = FullPath(joined); full && FileExists(*full) == 1) return full;
+  if (FileExists(joined) == PathKind::kFile) return joined;
+  if (const auto full = FullPath(joined); full && FileExists(*full) == PathKind::kFile) return full;
 
   std::string_view fileName = Unquoted(name);
   if (const auto cut = fileName.find_last_of("\\/:"); cut != std::string_view::npos) fileName.remove_prefix(cut + 1);

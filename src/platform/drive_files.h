@@ -12,8 +12,9 @@
 #include <string_view>
 
 #include "platform/case_lookup.h"
-#include "platform/file_system.h"
 #include "platform/drive_table.h"
+#include "platform/file_system.h"
+#include "platform/path_kind.h"
 
 namespace v2 {
 
@@ -48,10 +49,10 @@ class DriveFiles {
   // component, for the many files of one directory.
   std::string HostBelow(const std::string& hostDirectory, std::string_view name) const;
 
-  // 1 for an existing file, -1 for an existing directory, 0 when nothing is
-  // there or the path is empty. Surrounding double quotes are accepted (a
-  // trailing quote is removed only when the text also begins with one).
-  int FileExists(std::string_view windowsPath) const;
+  // What the path names; kMissing also for an empty path. Surrounding
+  // double quotes are accepted (a trailing quote is removed only when the
+  // text also begins with one).
+  PathKind FileExists(std::string_view windowsPath) const;
 
   // The full path "X:\a\b" of a path that may lack the drive ("\a"), be
   // relative to a drive's current directory ("X:a", "a\b") or hold "." and

@@ -13,6 +13,7 @@
 
 #include "platform/copy_progress.h"
 #include "platform/metadata_loss.h"
+#include "platform/path_kind.h"
 #include "platform/unique_fd.h"
 
 namespace v2 {
@@ -37,9 +38,9 @@ class FileSystem {
   virtual int DeleteFile(const std::string& path) const = 0;
   virtual int CreateDirectory(const std::string& path) const = 0;
   virtual int RemoveDirectory(const std::string& path) const = 0;
-  // 1 for anything that is not a directory (a symlink included), -1 for a
-  // directory, 0 when nothing is there or it cannot be reached.
-  virtual int PathKind(const std::string& path) const = 0;
+  // What the path names, a symlink not followed (it counts as a file);
+  // kMissing also when it cannot be reached.
+  virtual PathKind KindOf(const std::string& path) const = 0;
   // Whether two paths name the same file or directory.
   virtual bool SameFile(const std::string& a, const std::string& b) const = 0;
   // A directory's permission bits (owner, as root) and its modification time

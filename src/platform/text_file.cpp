@@ -74,10 +74,10 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-int HostFileExists(const std::string& hostPath) {
+PathKind HostFileExists(const std::string& hostPath) {
   struct stat st {};
-  if (hostPath.empty() || ::stat(hostPath.c_str(), &st) != 0) return 0;
-  return S_ISDIR(st.st_mode) ? -1 : 1;
+  if (hostPath.empty() || ::stat(hostPath.c_str(), &st) != 0) return PathKind::kMissing;
+  return S_ISDIR(st.st_mode) ? PathKind::kDirectory : PathKind::kFile;
 }
 
 int HostFileSize(const std::string& hostPath, std::uint64_t& size) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/path_kind.h"
+
 namespace v2 {
 
 // No settings, control, command or list file comes near this size; a
@@ -22,8 +24,8 @@ inline constexpr std::uint64_t kMaxTextFileBytes = std::uint64_t{64} << 20;
 inline constexpr int kTextFileNotRegular = -1;
 inline constexpr int kTextFileTooLarge = -2;
 
-// 1 for a file, -1 for a directory, 0 when nothing is at the host path.
-int HostFileExists(const std::string& hostPath);
+// What the host path names; kMissing also for an empty path.
+PathKind HostFileExists(const std::string& hostPath);
 
 // The size of a file, links followed. 0 or errno.
 int HostFileSize(const std::string& hostPath, std::uint64_t& size);

@@ -1,10 +1,18 @@
 #include "session/vellory2_session.h"
 
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "services/reporter.h"
 #include "settings/settings_file.h"
 
 namespace v2 {
+
+namespace {
+
+// A "<file" command text holds at most this many characters.
+constexpr std::size_t kCommandFileTextChars = 299;
+
+}  // namespace
 
 Vellory2Session::Vellory2Session(UserInterface& ui, const Clock& clock) : clock_(clock), port_(ui) {
   port_.WatchCancel(run_.controller.CancelRequestFlag());
@@ -15,12 +23,7 @@ Vellory2Session::Vellory2Session(UserInterface& ui, const Clock& clock) : clock_
   registry_.Register(SectionSlot::Internet, &internet_);
   registry_.Register(SectionSlot::Vellory2, &backup_.commands);
   registry_.Register(SectionSlot::Help, &helpHistory_);
-  backup_.control.SetDateTimeText([this] {
-    DateTimeFormat& dateTime = host_.DateTime();
-    dateTime.TakeTime(clock_);
-    dateTime.DateTimeText();
-    return dateTime.Text();
-  });
+  backup_.control.SetDateTimeText([this] { return ClockText(); });
 }
 
 bool Vellory2Session::Open(const Setup& setup, std::string* why) {
@@ -51,9 +54,11 @@ void Vellory2Session::StartUp(const std::string& commandText, const std::functio
   SettingsFile settings(reporter_, registry_, settingsPath_);
   if (!readOnly_) settings.RemoveLeftovers();
   backup_.commands.SetQuietDeleteFallback(true);
-  const int read = HostFileExists(settingsPath_) == 1 ? settings.ReadSettings() : 0;
+  using Read = SettingsFile::ReadResult;
+  const Read read = HostFileExists(settingsPath_) == PathKind::kFile ? settings.ReadSettings() : Read::kRead;
+  const bool readFailed = read == Read::kLinesFailed || read == Read::kUnreadable;
   backup_.commands.SetQuietDeleteFallback(false);
-  if (read < 0) {
+  if (readFailed) {
     startUpFailed_ = true;
     reporter_.SetContinue();
     reporter_.Report(0, " - INI File Parameter");
@@ -65,7 +70,7 @@ void Vellory2Session::StartUp(const std::string& commandText, const std::functio
     startUpFailed_ = true;
     reporter_.SetContinue();
     reporter_.Report(0, " - Command Line Parameter");
-  } else if (read < 0 && commandTextReplacesSavedChoices_ && settings.FailedLines() > 0 &&
+  } else if (readFailed && commandTextReplacesSavedChoices_ && settings.FailedLines() > 0 &&
              std::size_t(settings.FailedLines()) == backup_.commands.SavedChoiceFailures() &&
              backup_.commands.SavedChoicesReplaced()) {
     // The pending message is the file's alone, about choices set again since.
@@ -172,6 +177,51 @@ void Vellory2Session::ShowEngineMessagesAsTheyCome(std::function<void(const std:
     run_.controller.NoteMessage();
   });
 }
+
+bool Vellory2Session::TakeExecuteRequest() {
+  const bool prepared = processor_.ExecuteAtStart();
+  processor_.SetExecuteAtStart(false);
+  return prepared;
+}
+
+Vellory2Session::OpenResult Vellory2Session::OpenFile(const std::string& hostPath) {
+  const std::optional<std::string> path = host_.Files().Drives().ToWindows(hostPath);
+  if (!path) {
+    reporter_.Message("File Not Found on a Drive Letter: \"%s\"", hostPath.c_str());
+  } else if (backup_.control.IsControlFile(*path, backup_.settings.source) == 1) {
+    backup_.commands.SetControlFile(*path);
+  } else if (const std::string text = "<" + *path; CharCount(text) > kCommandFileTextChars) {
+    // A cut name would read another file.
+    reporter_.Message("String Length Exceeded: %d Max", static_cast<int>(kCommandFileTextChars));
+  } else {
+    const int result = processor_.ProcessCommands(text);
+    if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
+    if (result >= 0 && processor_.ExecuteAtStart()) return OpenResult::kExecute;
+    if (processor_.ExecuteAtStart()) {
+      // The run its commands asked for does not start; what its build held is let go.
+      processor_.SetExecuteAtStart(false);
+      run_.controller.Refuse();
+    }
+  }
+  return OpenResult::kDone;
+}
+
+void Vellory2Session::SetSortOrder(const std::string& order) {
+  options_.SetSortOrder(order);
+  host_.Engine().SetSortOrder(options_.SortOrder());
+  host_.Engine().Resort(options_.SortOrder());
+}
+
+std::string Vellory2Session::ClockText() {
+  DateTimeFormat& dateTime = host_.DateTime();
+  dateTime.TakeTime(clock_);
+  dateTime.DateTimeText();
+  return dateTime.Text();
+}
+
+bool Vellory2Session::TwelveHour() { return (host_.DateTime().FormatFlags() & DateTimeFormat::kTwelveHour) != 0; }
+
+void Vellory2Session::ToggleTwelveHour() { host_.DateTime().ToggleTwelveHour(); }
 
 int Vellory2Session::CountStatus(std::uint64_t sum, bool failed) {
   if (failed) return kFailedRunStatus;

@@ -27,7 +27,12 @@
 #include "platform/drive_table.h"
 #include "services/reporter.h"
 #include "services/user_interface.h"
+#include "session/backup_choices.h"
+#include "session/control_file_editing.h"
+#include "session/drive_mapping.h"
 #include "session/engine_host.h"
+#include "session/monitor_control.h"
+#include "session/step_listing.h"
 #include "settings/command_processor.h"
 #include "settings/help_search_history.h"
 #include "settings/section_owner.h"
@@ -138,6 +143,55 @@ class Vellory2Session {
   // Whether the drive table was given whole (the drive map file is not read).
   bool DrivesGiven() const { return host_.DrivesGiven(); }
 
+  // ---- What the front ends do --------------------------------------------
+
+  // The run Execute started: its events, its state, one step, the user's
+  // answers while it waits, Cancel.
+  void SetRunEvents(RunEvents* events) { run_.controller.SetEvents(events); }
+  const RunController& RunState() const { return run_.controller; }
+  void StepRun() { run_.controller.DoStep(); }
+  void ContinueRun() { run_.controller.Continue(); }
+  void ToggleConfirm() { run_.controller.ToggleConfirm(); }
+  void CancelRun() { run_.controller.Cancel(); }
+  // A run asked for does not start: what its build held is let go.
+  void RefuseRun() { run_.controller.Refuse(); }
+  void ClearResultLine() { run_.controller.ClearResultLine(); }
+  // Whether Execute builds the run list, which is then taken: the command
+  // text or a command file asked for Execute and built it already.
+  bool TakeExecuteRequest();
+  // The window closes after the run (Execute and Exit in the command text).
+  bool ExitAfterRun() const { return processor_.ExitAfterStart(); }
+  // The actions the run list will hold, as the Execute button names them.
+  std::string PlannedActions() const { return run_.builder.ActionNames(); }
+  StepListing& Listing() { return listing_; }
+
+  // The drives, the action states, the presets, the drive list.
+  BackupChoices& Choices() { return choices_; }
+  // The control file as the control-file dialogs change it.
+  ControlFileEditing& ControlEditing() { return controlEditing_; }
+  // Letters for folders in the drive map file.
+  DriveMapping& DriveMap() { return driveMap_; }
+  unsigned PresentDrives() { return host_.Files().Drives().PresentMask(); }
+
+  // File Open: a control file is selected; another file's commands are
+  // processed as "<path" (kExecute: they asked for Execute and built it).
+  enum class OpenResult { kDone, kExecute };
+  OpenResult OpenFile(const std::string& hostPath);
+
+  // The file sort order (the setting; the engine's lists follow it).
+  const std::string& SortOrder() const { return options_.SortOrder(); }
+  void SetSortOrder(const std::string& order);
+  bool LineTracksOrder() { return host_.Engine().Options().lineTracksOrder; }
+  void SetLineTracksOrder(bool on) { host_.Engine().Options().lineTracksOrder = on; }
+
+  // The connection monitor and the error log.
+  MonitorControl& Monitoring() { return monitoring_; }
+
+  // The date and time as the status bar shows them, in the chosen format.
+  std::string ClockText();
+  bool TwelveHour();
+  void ToggleTwelveHour();
+
   // The error channel: the pending message and its kind.
   Reporter& Errors() { return reporter_; }
   const Clock& Time() const { return clock_; }
@@ -187,6 +241,11 @@ class Vellory2Session {
   QuillonRunEngine runEngine_{reporter_, host_.Engine(), "vellory2"};
   BackupRun run_{reporter_, backup_, host_.Files(), port_, runEngine_, processor_};
   DryRun dryRun_{reporter_, backup_, host_.Files(), port_, host_.Engine(), "vellory2"};
+  StepListing listing_{host_.Engine(), host_.Files(), backup_.settings};
+  BackupChoices choices_{backup_, run_.controller};
+  ControlFileEditing controlEditing_{backup_, host_.Files()};
+  DriveMapping driveMap_{host_, [this] { RebuildDrives(); }};
+  MonitorControl monitoring_{monitor_, log_, internet_};
   std::string settingsPath_;
   bool commandTextReplacesSavedChoices_ = false;
   bool startUpFailed_ = false;

@@ -74,18 +74,18 @@ void DateTimeFormat::WriteSection(std::string& out) const {
 }
 
 int DateTimeFormat::ParseCommands(std::string_view line, std::size_t& pos) {
-  int result = 0;
+  int result = kNothing;
   for (;;) {
     pos = SkipSeparators(line, pos);
     const std::string_view rest = line.substr(pos);
     if (StartsWithNoCase(rest, "DT24")) {
       flags_ = kDt24;
       pos += 4;
-      result = 3;
+      result = kRecognised;
     } else if (StartsWithNoCase(rest, "DT12")) {
       flags_ = kDt12;
       pos += 4;
-      result = 3;
+      result = kRecognised;
     } else {
       return result;
     }

@@ -85,10 +85,10 @@ void HelpSearchHistory::WriteSection(std::string& out) const {
 
 int HelpSearchHistory::ParseCommands(std::string_view line, std::size_t& pos) {
   pos = SkipSeparators(line, pos);
-  if (!StartsWithNoCase(line.substr(pos), kWord)) return 0;
+  if (!StartsWithNoCase(line.substr(pos), kWord)) return kNothing;
   Add(line.substr(SkipMark(line, pos + kWord.size(), '=')));
   pos = line.size();
-  return 3;
+  return kRecognised;
 }
 
 }  // namespace v2

@@ -10,9 +10,9 @@ int SectionOwner::HandleSection(std::string_view line, std::size_t& pos) {
     const std::string_view name = HeaderName();
     active_ = StartsWithNoCase(line.substr(at), name);
     if (active_) pos = SkipBlanks(line, at + name.size());
-    return 0;
+    return kNothing;
   }
-  return active_ ? ParseCommands(line, pos) : 0;
+  return active_ ? ParseCommands(line, pos) : kNothing;
 }
 
 }  // namespace v2

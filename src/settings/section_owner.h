@@ -16,6 +16,14 @@ enum class SectionSlot { Options, Vellory2, DisplayPositions, DateTime, Internet
 
 class SectionOwner {
  public:
+  // What ParseCommands and HandleSection return. The settings reader ORs
+  // the results of every owner on a line, so one failure keeps it negative.
+  static constexpr int kNothing = 0;
+  static constexpr int kExit = 1;  // [OPTIONS] only: EXIT or QUIT, pos past it
+  static constexpr int kRecognised = 3;
+  static constexpr int kFailedAfterSome = -1;  // reported; commands before it took effect
+  static constexpr int kFailed = -2;           // reported
+
   virtual ~SectionOwner() = default;
 
   // The bracketed header, e.g. "[OPTIONS]".
@@ -24,8 +32,8 @@ class SectionOwner {
   virtual void WriteSection(std::string& out) const = 0;
   // Group parser: recognises as many of its commands as stand at pos, one
   // after another, skipping blanks between them, and leaves pos on the first
-  // character not consumed. 0: nothing recognised; positive: recognised;
-  // negative: an error was reported.
+  // character not consumed. kNothing, kRecognised, or negative: an error was
+  // reported.
   virtual int ParseCommands(std::string_view line, std::size_t& pos) = 0;
 
   // Section handler: a "[" at pos (after blanks) switches the section on or

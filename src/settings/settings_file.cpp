@@ -52,7 +52,7 @@ int SettingsFile::WriteSettings() {
   // write goes on without: a clean-up then never runs there either.
   FileLock cleanups;
   cleanups.LockDirectory(Directory(), FileLock::kWaitAsLongAsHeld);
-  if (HostFileExists(path_) == 1 && SetHostAttributes(path_, kAttrNormal) != 0) {
+  if (HostFileExists(path_) == PathKind::kFile && SetHostAttributes(path_, kAttrNormal) != 0) {
     reporter_.Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
     return 0;
   }
@@ -66,14 +66,13 @@ int SettingsFile::WriteSettings() {
   return 1;
 }
 
-int SettingsFile::ReadSettings() {
+SettingsFile::ReadResult SettingsFile::ReadSettings() {
   header_.clear();
   failedLines_ = 0;
   std::string text;
   if (const int error = ReadWholeFile(path_, text); error != 0) {
-    if (!ReportRefusedFile(reporter_, 0, error, path_))
-      reporter_.Report(0, "Failed to Open Control File: %s", path_.c_str());
-    return -2;
+    if (!ReportRefusedFile(reporter_, 0, error, path_)) reporter_.Report(0, "Failed to Open Control File: %s", path_.c_str());
+    return ReadResult::kUnreadable;
   }
   for (SectionSlot slot : kFileOrder) {
     if (SectionOwner* owner = registry_.Owner(slot)) {
@@ -81,21 +80,17 @@ int SettingsFile::ReadSettings() {
       owner->HandleSection("[]", pos);
     }
   }
-  int result = 0;
   TextLines lines(text, kLineChars);
   std::string_view line;
   while (lines.Next(line)) {
     bool exit = false;
-    const int lineResult = ReadLine(line, exit);
-    if (lineResult < 0) ++failedLines_;
-    result |= lineResult;
-    if (exit) return 1;
+    if (!ReadLine(line, exit)) ++failedLines_;
+    if (exit) return ReadResult::kExit;
   }
-  return result;
+  return failedLines_ > 0 ? ReadResult::kLinesFailed : ReadResult::kRead;
 }
 
-// One line: the OR of the handlers' results; `exit` set for EXIT/QUIT under [OPTIONS].
-int SettingsFile::ReadLine(std::string_view line, bool& exit) {
+bool SettingsFile::ReadLine(std::string_view line, bool& exit) {
   line.remove_prefix(SkipBlanks(line, 0));
   line = line.substr(0, line.find('\r'));  // a lone CR ends the line too
 
@@ -105,9 +100,9 @@ int SettingsFile::ReadLine(std::string_view line, bool& exit) {
       CutToChars(header_, kCommandCapacity);
     }
   }
-  if (header_.empty() || line.empty()) return 0;
+  if (header_.empty() || line.empty()) return true;
 
-  int result = 0;
+  bool taken = true;
   std::size_t pos = 0;
   bool first = true;
   std::size_t before = 0;
@@ -116,7 +111,7 @@ int SettingsFile::ReadLine(std::string_view line, bool& exit) {
       const std::string_view rest = line.substr(pos);
       if (CharCount(rest) >= 3 && rest[1] != '/' && rest[2] != '/') {
         reporter_.Report(0, "Invalid command for header %s: %s", header_.c_str(), WithSecretsHidden(rest).c_str());
-        result = -1;
+        taken = false;
       }
       break;
     }
@@ -126,15 +121,15 @@ int SettingsFile::ReadLine(std::string_view line, bool& exit) {
       SectionOwner* owner = registry_.Owner(slot);
       if (owner == nullptr) continue;
       const int r = owner->HandleSection(line, pos);
-      if (slot == SectionSlot::Options && r == 1) {
+      if (slot == SectionSlot::Options && r == SectionOwner::kExit) {
         exit = true;
-        return result;
+        return taken;
       }
-      result |= r;
+      if (r < 0) taken = false;
     }
     pos = SkipBlanks(line, pos);
   }
-  return result;
+  return taken;
 }
 
 }  // namespace v2

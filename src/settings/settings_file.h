@@ -28,10 +28,13 @@ class SettingsFile {
   // (start-up does this). Skipped while another program writes the file:
   // its temporary file is not a leftover.
   void RemoveLeftovers() const;
-  // -2 when the file cannot be opened; 1 when EXIT or QUIT stood under
-  // [OPTIONS] (reading stops there); otherwise the OR of every handler's
-  // result, negative when any line was in error.
-  int ReadSettings();
+  enum class ReadResult {
+    kRead,
+    kLinesFailed,  // a line or more in error (reported); the others were taken
+    kExit,         // EXIT or QUIT stood under [OPTIONS]: reading stopped there
+    kUnreadable,   // the file could not be opened (reported)
+  };
+  ReadResult ReadSettings();
 
   // The whole file as the writer produces it, lines ended by "\n".
   std::string Compose() const;
@@ -42,7 +45,9 @@ class SettingsFile {
   int FailedLines() const { return failedLines_; }
 
  private:
-  int ReadLine(std::string_view line, bool& exit);
+  // One line to the owners' section handlers; false when it was in error.
+  // `exit` is set for EXIT/QUIT under [OPTIONS].
+  bool ReadLine(std::string_view line, bool& exit);
   std::string Directory() const;
 
   Reporter& reporter_;

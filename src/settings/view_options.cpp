@@ -90,7 +90,7 @@ int ViewOptions::ParseCommands(std::string_view line, std::size_t& pos) {
       {"EXIT", Command::Exit},           {"QUIT", Command::Exit},
   };
 
-  int result = 0;
+  int result = kNothing;
   for (;;) {
     pos = SkipBlanks(line, pos);
     const std::string_view rest = line.substr(pos);

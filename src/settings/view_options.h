@@ -19,9 +19,6 @@ class ViewOptions : public SectionOwner {
     kBitmaps = 8,     // directory bitmaps
   };
   static constexpr std::size_t kSortOrderCapacity = 24;  // characters
-  // Recognised commands return this; EXIT and QUIT return kExit.
-  static constexpr int kRecognised = 3;
-  static constexpr int kExit = 1;
 
   bool StatusBarShown() const { return statusBar_; }
   void SetStatusBarShown(bool on) { statusBar_ = on; }
@@ -39,7 +36,7 @@ class ViewOptions : public SectionOwner {
   std::string_view HeaderName() const override { return "[OPTIONS]"; }
   // The section and the empty line after it.
   void WriteSection(std::string& out) const override;
-  // 3 when something was recognised, 1 at EXIT or QUIT (pos past it), else 0.
+  // kRecognised, kExit at EXIT or QUIT (pos past it), else kNothing.
   int ParseCommands(std::string_view line, std::size_t& pos) override;
 
  private:

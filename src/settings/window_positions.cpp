@@ -100,7 +100,7 @@ void WindowPositions::WriteSection(std::string& out) const {
 }
 
 int WindowPositions::ParseCommands(std::string_view line, std::size_t& pos) {
-  int result = 0;
+  int result = kNothing;
   for (;;) {
     pos = SkipSeparators(line, pos);
     if (!StartsWithNoCase(line.substr(pos), "POS")) return result;
@@ -109,11 +109,11 @@ int WindowPositions::ParseCommands(std::string_view line, std::size_t& pos) {
     std::int32_t n = 0;
     if (!ParseCNumber(line, p, n)) {
       reporter_.Report(0, "Missing Display Position Array # Value");
-      return -2;
+      return kFailed;
     }
     if (n < 0 || n >= kEntries) {
       reporter_.Report(0, "Invalid Display Position Array # (0-%d): %d", kEntries - 1, n);
-      return -2;
+      return kFailed;
     }
     p = SkipMark(line, p, '=');
 
@@ -127,7 +127,7 @@ int WindowPositions::ParseCommands(std::string_view line, std::size_t& pos) {
     }
     if (read == 4) Clamp(entry);
     pos = p;
-    result = 3;
+    result = kRecognised;
   }
 }
 

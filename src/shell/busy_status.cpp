@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QStyle>
 
-#include "shell/text_fit.h"
+#include "frontend/text_fit.h"
 
 namespace v2 {
 

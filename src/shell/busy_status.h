@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/qt_user_interface.h"
 #include "platform/clock.h"
 #include "shell/status_texts.h"
 
@@ -29,7 +30,7 @@ struct Fonts {
 // Fonts that exist on Linux, at the sizes the forms were designed for.
 Fonts CreateFonts();
 
-class BusyStatus {
+class BusyStatus final : public StatusTextSink {
  public:
   // What changes when the busy state is entered or left.
   struct BusyHooks {
@@ -39,7 +40,7 @@ class BusyStatus {
   };
 
   explicit BusyStatus(const Clock& clock) : clock_(clock) {}
-  ~BusyStatus();
+  ~BusyStatus() override;
   void SetHooks(BusyHooks hooks) { hooks_ = std::move(hooks); }
 
   void BeginBusy();
@@ -50,11 +51,11 @@ class BusyStatus {
   bool Busy() const { return texts_.Busy(); }
   int BusyCount() const { return texts_.BusyCount(); }
 
-  void SetBusyText(std::string_view text);
-  void SetDoneText(std::string_view text);
-  void SetStatusText(std::string_view text);
+  void SetBusyText(std::string_view text) override;
+  void SetDoneText(std::string_view text) override;
+  void SetStatusText(std::string_view text) override;
   // True when the dots changed (and the status was redrawn).
-  bool StepDots();
+  bool StepDots() override;
   const StatusTexts& Texts() const { return texts_; }
 
  private:

@@ -34,6 +34,10 @@ int EntryOfLetter(const std::vector<std::string>& entries, char letter) {
   return found;
 }
 
+BackupChoices::Drive DriveOf(int selector) {
+  return selector == kSourceSelector ? BackupChoices::Drive::kSource : BackupChoices::Drive::kBackup;
+}
+
 }  // namespace
 
 ControlFileView ViewOfControlFile(const ControlFile& control) {
@@ -194,14 +198,14 @@ void MainDisplay::SetText(int id, const std::string& text) {
 std::vector<std::string> MainDisplay::DriveEntries(int id) const {
   const int use = id == kSourceSelector ? kUseSource : kUseBackup;
   std::vector<std::string> shown;
-  for (const DriveEntry& entry : session_.Backup().drives.Entries())
+  for (const DriveEntry& entry : session_.Choices().Drives())
     if (entry.use & use) shown.push_back(entry.text);
   return shown;
 }
 
 void MainDisplay::FillDriveSelectors() {
-  session_.Backup().drives.ListDrives();
-  const BackupSettings& settings = session_.Backup().settings;
+  session_.Choices().ListDrives();
+  const BackupSettings& settings = session_.Choices().Settings();
   for (const int id : {kSourceSelector, kBackupSelector}) {
     QComboBox* box = Selector(id);
     if (box == nullptr) continue;
@@ -218,8 +222,9 @@ void MainDisplay::FillDriveSelectors() {
 
 void MainDisplay::ShowPlan() {
   if (table_.controls.empty()) return;  // not laid out yet
-  const BackupSettings& settings = session_.Backup().settings;
-  const ControlFile& control = session_.Backup().control;
+  const BackupChoices& choices = session_.Choices();
+  const BackupSettings& settings = choices.Settings();
+  const ControlFile& control = choices.Control();
 
   if (QComboBox* verify = Selector(kVerifySelector); verify != nullptr && verify->count() == 0) {
     verify->addItem("Verify: Always");
@@ -253,33 +258,33 @@ void MainDisplay::ShowPlan() {
   const std::vector<std::string> results = ResultLines(session_.Totals());
   for (int a = 0; a < kActionCount && a < static_cast<int>(results.size()); ++a)
     SetText(kMakeResult + a, results[static_cast<std::size_t>(a)]);
-  SetText(kExecute, "Execute: " + session_.Run().builder.ActionNames());
+  SetText(kExecute, "Execute: " + session_.PlannedActions());
   if (QWidget* execute = Control(kExecute)) execute->setEnabled(control.Valid());
 }
 
 void MainDisplay::SelectorChanged(int id) {
   QComboBox* box = Selector(id);
   if (box == nullptr || box->currentIndex() < 0) return;
-  BackupSettings& settings = session_.Backup().settings;
+  BackupChoices& choices = session_.Choices();
   const int index = box->currentIndex();
   if (id >= kMakeSelector && id <= kDeleteSelector) {
-    settings.State(static_cast<Action>(id - kMakeSelector)) = index;
+    choices.SetActionState(static_cast<Action>(id - kMakeSelector), index);
   } else if (id == kSourceSelector || id == kBackupSelector) {
     const std::vector<std::string>& shown = id == kSourceSelector ? sourceShown_ : backupShown_;
     if (static_cast<std::size_t>(index) >= shown.size() || shown[static_cast<std::size_t>(index)].empty()) return;
-    (id == kSourceSelector ? settings.source : settings.backup) = shown[static_cast<std::size_t>(index)][0];
+    choices.SetLetter(DriveOf(id), shown[static_cast<std::size_t>(index)][0]);
   }
   ShowPlan();
 }
 
 bool MainDisplay::WheelDrive(int id, int notches) {
   const std::vector<std::string> entries = DriveEntries(id);
-  char& letter = id == kSourceSelector ? session_.Backup().settings.source : session_.Backup().settings.backup;
-  const int at = EntryOfLetter(entries, letter);
+  BackupChoices& choices = session_.Choices();
+  const int at = EntryOfLetter(entries, choices.Letter(DriveOf(id)));
   if (at < 0 || notches == 0) return false;
   const int to = std::clamp(at + notches, 0, static_cast<int>(entries.size()) - 1);
   if (to == at) return false;
-  letter = entries[static_cast<std::size_t>(to)][0];
+  choices.SetLetter(DriveOf(id), entries[static_cast<std::size_t>(to)][0]);
   ShowPlan();
   return true;
 }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-#include "backup/backup_settings.h"
 #include "dialogs/help_viewer.h"
 #include "dialogs/sort_order_dialog.h"
 #include "fileview/engine_file_view.h"
@@ -22,6 +21,7 @@
 #include "dialogs/edit_control_file_dialog.h"
 #include "dialogs/select_directories_dialog.h"
 #include "dialogs/internet_setup_dialog.h"
+#include "frontend/qt_user_interface.h"
 #include "monitor/connection_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -36,7 +36,6 @@
 #include "shell/main_display.h"
 #include "shell/main_menus.h"
 #include "shell/program_texts.h"
-#include "shell/qt_user_interface.h"
 #include "shell/status_bar.h"
 #include "shell/web_site_update.h"
 #include "shell/window_toolbars.h"
@@ -64,9 +63,6 @@ int ToggledDisplayMode(int id, int bits) {
   }
 }
 
-// A "<file" command text holds at most this many characters.
-constexpr std::size_t kCommandFileTextChars = 299;
-
 // Commands that keep the pending message and the status text.
 bool KeepsPendingMessage(int id) {
   for (const int quiet : cmd::kEngineDisplayQuiet)
@@ -76,7 +72,8 @@ bool KeepsPendingMessage(int id) {
          (id >= cmd::kResultLineFirst && id <= cmd::kResultLineLast);
 }
 
-// Commands ignored while work is under way.
+// Commands ignored while work is under way (an action selector's change
+// then leaves the form as it is).
 bool BusyGuarded(int id) {
   switch (id) {
     case cmd::kOpen:
@@ -93,7 +90,9 @@ bool BusyGuarded(int id) {
     case cmd::kExecute:
     case cmd::kContinue:
     case cmd::kSaveSettings: return true;
-    default: return id >= cmd::kDriveA && id <= cmd::kDriveStar;
+    default:
+      return (id >= cmd::kDriveA && id <= cmd::kDriveStar) ||
+             (id >= cmd::kVerifySelector && id <= cmd::kDeleteSelector);
   }
 }
 
@@ -108,6 +107,7 @@ MainWindow::MainWindow(Vellory2Session& session, QtUserInterface& ui, StartUp st
   setCentralWidget(new QWidget(this));
   centralWidget()->setObjectName("display");
   ui_.Attach(this, &support_);
+  BuildCommandTable();
 
   // Where the remembered place puts the window (entry 0), or the system's
   // place at the default size.
@@ -130,22 +130,21 @@ void MainWindow::Create() {
   inCreation_ = true;
   fonts_ = CreateFonts();
   programInformation_ = ProgramInformation();
-  session_.Backup().drives.ListDrives();
+  session_.Choices().ListDrives();
   // A dialog that changed the drive table or the allowed drives.
   session_.OnDrivesChanged([this] { DrivesChanged(); });
 
   const auto command = [this](int id) { Command(id); };
   menus_ = new MainMenus(*this, command, [this] {
     if (support_.Busy()) return;
-    session_.Backup().drives.ListDrives();
-    menus_->RebuildDrivesPopup(session_.Backup().drives.Entries());
+    menus_->RebuildDrivesPopup(session_.Choices().ListDrives());
   });
   menus_->BuildMenus();
   drivesMask_ = PresentDrives();
 
   toolbars_ = new WindowToolbars(*this, command);
   toolbars_->CreateToolbars();
-  toolbars_->FitToolbarBand(session_.Backup().drives.Entries());
+  toolbars_->FitToolbarBand(session_.Choices().Drives());
   toolbars_->ArrangeRebar(session_.DisplaySize());
   support_.SetHooks({[this](bool busy) { menus_->ShowBusyMenu(busy); },
                      [this](bool busy) { toolbars_->SetEnabled(!busy); },
@@ -178,7 +177,7 @@ void MainWindow::Create() {
   ui_.PumpMessages(10);
 
   switch (session_.TakeStartAction()) {
-    case Vellory2Session::StartAction::kExecute: Execute(true); break;  // EXECUTE built the list
+    case Vellory2Session::StartAction::kExecute: run_->Execute(true); break;  // EXECUTE built the list
     case Vellory2Session::StartAction::kExit:
       QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
       break;
@@ -212,7 +211,7 @@ StatusContent MainWindow::ComposeStatus() {
   StatusContent c;
   c.left[0] = {{Text(support_.Texts().Displayed()), kStatusGreen}};
 
-  const ConnectionState& connection = session_.Monitor().State();
+  const ConnectionState& connection = session_.Monitoring().Connection();
   using S = ConnectionState;
   if (connection.state & (S::kLanUp | S::kInternetUp | S::kTestRunning | S::kNotTested)) {
     const bool lan = connection.state & (S::kLanUp | S::kLanUnknown);
@@ -224,18 +223,15 @@ StatusContent MainWindow::ComposeStatus() {
     c.left[1] = {{Text(Format("LAN & Internet: %s", connection.LanText().c_str())), kStatusRed}};
   }
 
-  DateTimeFormat& clock = session_.DateTime();
-  clock.TakeTime(session_.Time());
-  clock.DateTimeText();
-  c.left[2] = {{Text(clock.Text()), kStatusGreen}};
+  c.left[2] = {{Text(session_.ClockText()), kStatusGreen}};
 
   if (!session_.Options().StatusBarShown()) return c;
-  const RunController& run = session_.Controller();
-  const ControlFile& control = session_.Backup().control;
+  const RunController& run = session_.RunState();
+  const ControlFile& control = session_.Choices().Control();
   const QColor text = palette().color(QPalette::WindowText);
   if (run.Running()) {
     c.right[0] = {{Text(ui_.ProgressLine(0)), text}};
-    c.right[1] = {{Text(session_.Engine().CountsLine()), text}};
+    c.right[1] = {{Text(session_.Listing().CountsLine()), text}};
     if (run.Current() != nullptr && control.Valid())
       c.right[2] = {
           {Text(ProgressLine(run.Current(), run.SourceLetter(), run.BackupLetter(), run.ControlFilePath())), text}};
@@ -264,33 +260,33 @@ void MainWindow::ShowError(const std::string& text) {
   ui_.Ask(text, "Error", MessageButtons::Ok, MessageIcon::Error);
 }
 
-unsigned MainWindow::PresentDrives() { return session_.Files().Drives().PresentMask(); }
+unsigned MainWindow::PresentDrives() { return session_.PresentDrives(); }
 
 void MainWindow::RefreshChecks() {
   const ViewOptions& o = session_.Options();
   const int bits = o.DisplayModeBits();
   CheckStates s;
   s.statusBar = o.StatusBarShown();
-  s.twelveHour = (session_.DateTime().FormatFlags() & DateTimeFormat::kTwelveHour) != 0;
+  s.twelveHour = session_.TwelveHour();
   s.beep = o.BeepOnInput();
   s.autoDisplay = o.AutoDisplayReference();
   s.colour = bits & ViewOptions::kColor;
   s.bitmaps = bits & ViewOptions::kBitmaps;
   s.checkboxes = bits & ViewOptions::kCheckBoxes;
   s.hilighted = bits & ViewOptions::kHilighted;
-  s.errorLogging = session_.Log().LogMode() > 0;
+  s.errorLogging = session_.Monitoring().Logging();
   menus_->RefreshChecks(s);
 }
 
 void MainWindow::RebuildDrives() {
-  const auto& entries = session_.Backup().drives.Entries();
+  const auto& entries = session_.Choices().Drives();
   menus_->RebuildDrivesPopup(entries);
   toolbars_->FitToolbarBand(entries);
 }
 
 void MainWindow::DrivesChanged() {
   drivesMask_ = PresentDrives();
-  session_.Backup().drives.ListDrives();
+  session_.Choices().ListDrives();
   toolbars_->RememberBands(session_.DisplaySize());
   toolbars_->ArrangeRebar(session_.DisplaySize());
   RebuildDrives();
@@ -312,8 +308,8 @@ void MainWindow::PollDrivesAndStatus() {
 }
 
 void MainWindow::PollConnection() {
-  if (session_.Monitor().MonitorTick(ConnectionMonitor::kTick) == 0) support_.SetStatusText("");
-  toolbars_->ShowConnectionState(session_.Monitor().State().state);
+  if (session_.Monitoring().Tick() == 0) support_.SetStatusText("");
+  toolbars_->ShowConnectionState(session_.Monitoring().Connection().state);
 }
 
 void MainWindow::timerEvent(QTimerEvent* event) {
@@ -453,32 +449,40 @@ DialogHooks MainWindow::DialogPlace() const {
   return hooks;
 }
 
-// The control file may have changed (or another been chosen): the form follows.
-void MainWindow::ControlFileDialog(int /*id*/, int mode) {
+void MainWindow::ControlFileDialog(ControlFileMode mode) {
   RunEditControlFile(session_, this, mode, DialogPlace());
   ShowPlan();
 }
 
-void MainWindow::DriveDialog(int id) {
-  if (id == cmd::kSelectDirectories)
-    RunSelectBackupDirectories(session_, this, DialogPlace());
-  else if (id == cmd::kAllowedDrives)
-    RunAllowedDrives(session_, this, DialogPlace());
-  else
-    RunAllowedMultipleDrives(session_, this, DialogPlace());
+void MainWindow::SaveControlFile() {
+  if (session_.Choices().Control().Valid()) ControlFileDialog(ControlFileMode::kSave);
+}
+
+void MainWindow::SelectDirectories() {
+  RunSelectBackupDirectories(session_, this, DialogPlace());
   ShowPlan();
 }
 
-void MainWindow::NetworkDriveDialog(int /*id*/, bool connect) {
-  RunDriveMap(session_, this, !connect, DialogPlace());
+void MainWindow::EditAllowedDrives() {
+  RunAllowedDrives(session_, this, DialogPlace());
+  ShowPlan();
 }
 
-void MainWindow::SortOrderDialog(int /*id*/) {
+void MainWindow::EditAllowedMultipleDrives() {
+  RunAllowedMultipleDrives(session_, this, DialogPlace());
+  ShowPlan();
+}
+
+void MainWindow::MapDriveDialog(DriveMapMode mode) { RunDriveMap(session_, this, mode, DialogPlace()); }
+
+void MainWindow::SortOrderDialog() {
   if (v2::SortOrderDialog::Run(session_, this) && run_->Running()) runView_->ShowLists();
 }
 
-void MainWindow::InternetTestSetup(int /*id*/) {
-  InternetSetupDialog(session_.Internet(), session_.DisplaySize(), [this] { RefreshStatus(); }, this).exec();
+void MainWindow::InternetTestSetup() {
+  InternetSetupDialog(
+      session_.Internet(), session_.DisplaySize(), [this] { RefreshStatus(); }, this)
+      .exec();
 }
 
 void MainWindow::Post(int id) {
@@ -521,7 +525,7 @@ void MainWindow::ShowPlan() {
   display_->ShowPlan();
   // File Save is offered while the control file has changes to save.
   if (QAction* save = menus_->Action(cmd::kSave))
-    save->setEnabled(ViewOfControlFile(session_.Backup().control).saveEnabled);
+    save->setEnabled(ViewOfControlFile(session_.Choices().Control()).saveEnabled);
 }
 
 void MainWindow::ShowRunView(bool running) {
@@ -539,31 +543,7 @@ void MainWindow::RunFinished() {
   RefreshStatus();
   update();
   // Execute and Exit on the command line: the window closes after the run, whatever its outcome.
-  if (session_.Processor().ExitAfterStart()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
-
-void MainWindow::Execute(bool prepared) {
-  session_.Processor().SetExecuteAtStart(false);
-  run_->Execute(prepared);
-}
-
-void MainWindow::ChooseDrive(int id) {
-  const char letter = id == cmd::kDriveStar ? '*' : static_cast<char>(id - cmd::kDriveBase);
-  BackupSettings& settings = session_.Backup().settings;
-  // The letter goes to the drive selector that has the focus; with none
-  // focused only the result line is emptied.
-  const QWidget* focus = focusWidget();
-  if (focus != nullptr && focus == display_->Control(cmd::kSourceSelector))
-    settings.source = letter;
-  else if (focus != nullptr && focus == display_->Control(cmd::kBackupSelector))
-    settings.backup = letter;
-  session_.Controller().ClearResultLine();
-}
-
-void MainWindow::Swap() {
-  BackupSettings& settings = session_.Backup().settings;
-  const auto isLetter = [](char c) { return c >= 'A' && c <= 'Z'; };
-  if (isLetter(settings.source) && isLetter(settings.backup)) std::swap(settings.source, settings.backup);
+  if (session_.ExitAfterRun()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void MainWindow::OpenFile() {
@@ -585,34 +565,15 @@ void MainWindow::OpenFile() {
   lastOpenFolder_ = chosen->substr(0, chosen->rfind('/') + 1);
 
   support_.SetBusyText("Working");
-  CommandProcessor& processor = session_.Processor();
-  const std::optional<std::string> path = session_.Files().Drives().ToWindows(*chosen);
-  if (!path) {
-    session_.Errors().Message("File Not Found on a Drive Letter: \"%s\"", chosen->c_str());
-  } else if (session_.Backup().control.IsControlFile(*path, session_.Backup().settings.source) == 1) {
-    session_.Backup().commands.SetControlFile(*path);
-  } else if (const std::string text = "<" + *path; CharCount(text) > kCommandFileTextChars) {
-    // A cut name would read another file.
-    session_.Errors().Message("String Length Exceeded: %d Max", static_cast<int>(kCommandFileTextChars));
-  } else {
-    const int result = processor.ProcessCommands(text);
-    if (result == CommandProcessor::kExit) processor.SetExitAfterStart(true);
-    if (result >= 0 && processor.ExecuteAtStart()) {
-      Post(cmd::kExecute);
-    } else if (processor.ExecuteAtStart()) {
-      // The run its commands asked for does not start; what its build held is let go.
-      processor.SetExecuteAtStart(false);
-      session_.Controller().Refuse();
-    }
-  }
+  if (session_.OpenFile(*chosen) == Vellory2Session::OpenResult::kExecute) Post(cmd::kExecute);
   support_.SetDoneText("");
   toolbars_->ArrangeRebar(session_.DisplaySize());
   RebuildDrives();
 }
 
 void MainWindow::ViewErrorLog() {
-  const std::string& log = session_.Log().LogFileName();
-  if (HostFileExists(log) != 1) {
+  const std::string& log = session_.Monitoring().LogPath();
+  if (HostFileExists(log) != PathKind::kFile) {
     session_.Errors().Message("File Not Found: \"%s\"", log.c_str());
     return;
   }
@@ -624,6 +585,123 @@ void MainWindow::ViewErrorLog() {
   viewers_.push_back(pid);
 }
 
+void MainWindow::ToggleStatusBar() {
+  ViewOptions& options = session_.Options();
+  options.SetStatusBarShown(!options.StatusBarShown());
+}
+
+void MainWindow::ToggleBeep() {
+  ViewOptions& options = session_.Options();
+  options.SetBeepOnInput(!options.BeepOnInput());
+}
+
+void MainWindow::ToggleAutoDisplay() {
+  ViewOptions& options = session_.Options();
+  options.SetAutoDisplayReference(!options.AutoDisplayReference());
+}
+
+void MainWindow::ToggleDisplayMode(int id) {
+  ViewOptions& options = session_.Options();
+  options.SetDisplayModeBits(ToggledDisplayMode(id, options.DisplayModeBits()));
+  fileView_->ApplyDisplayMode();
+}
+
+void MainWindow::ApplyPreset(int id) {
+  using Preset = BackupChoices::Preset;
+  session_.Choices().ApplyPreset(id == cmd::kDuplicate     ? Preset::kDuplicate
+                                 : id == cmd::kSynchronize ? Preset::kSynchronize
+                                                           : Preset::kCopyDelete);
+}
+
+void MainWindow::About() { ui_.ShowWithIcon(programInformation_, "About Vellory2", icons::Program()); }
+
+void MainWindow::WebSite() {
+  if (update_ != nullptr) update_->Command();
+}
+
+void MainWindow::ExecuteRun() { run_->Execute(session_.TakeExecuteRequest()); }
+
+void MainWindow::CancelRun() {
+  if (run_->Running())
+    run_->Cancel();
+  else
+    ui_.RequestCancel();
+}
+
+void MainWindow::DriveSelectorChanged(int id) {
+  display_->SelectorChanged(id);
+  if (!support_.Busy()) session_.ClearResultLine();
+}
+
+void MainWindow::ActionSelectorChanged(int id) {
+  display_->SelectorChanged(id);
+  session_.ClearResultLine();
+}
+
+void MainWindow::ChooseDrive(int id) {
+  const char letter = id == cmd::kDriveStar ? '*' : static_cast<char>(id - cmd::kDriveBase);
+  // The letter goes to the drive selector that has the focus; with none
+  // focused only the result line is emptied.
+  const QWidget* focus = focusWidget();
+  if (focus != nullptr && focus == display_->Control(cmd::kSourceSelector))
+    session_.Choices().SetLetter(BackupChoices::Drive::kSource, letter);
+  else if (focus != nullptr && focus == display_->Control(cmd::kBackupSelector))
+    session_.Choices().SetLetter(BackupChoices::Drive::kBackup, letter);
+  session_.ClearResultLine();
+}
+
+void MainWindow::ShowHelpTopic(const char* topic) { help_->Show(topic); }
+
+void MainWindow::BuildCommandTable() {
+  const auto on = [this](std::initializer_list<int> ids, CommandHandler handler) {
+    for (const int id : ids) commands_.emplace(id, handler);
+  };
+  const auto call = [this](void (MainWindow::*handler)()) { return [this, handler](int) { (this->*handler)(); }; };
+  const auto pass = [this](void (MainWindow::*handler)(int)) {
+    return [this, handler](int id) { (this->*handler)(id); };
+  };
+  on({cmd::kOpen}, call(&MainWindow::OpenFile));
+  on({cmd::kSaveAs}, [this](int) { ControlFileDialog(ControlFileMode::kSaveAs); });
+  on({cmd::kSave}, call(&MainWindow::SaveControlFile));
+  on({cmd::kPrint}, [this](int) { ControlFileDialog(ControlFileMode::kPrint); });
+  on({cmd::kEditControlFile}, [this](int) { ControlFileDialog(ControlFileMode::kInteractive); });
+  on({cmd::kSelectDirectories}, call(&MainWindow::SelectDirectories));
+  on({cmd::kAllowedDrives}, call(&MainWindow::EditAllowedDrives));
+  on({cmd::kAllowedMultipleDrives}, call(&MainWindow::EditAllowedMultipleDrives));
+  on({cmd::kMapDrive}, [this](int) { MapDriveDialog(DriveMapMode::kMap); });
+  on({cmd::kDisconnectDrive}, [this](int) { MapDriveDialog(DriveMapMode::kDisconnect); });
+  on({cmd::kSortOrder}, call(&MainWindow::SortOrderDialog));
+  on({cmd::kInternetSetup, cmd::kInternetSetupButton}, call(&MainWindow::InternetTestSetup));
+  on({cmd::kStatusBar}, call(&MainWindow::ToggleStatusBar));
+  on({cmd::kTwelveHour}, [this](int) { session_.ToggleTwelveHour(); });
+  on({cmd::kBeep}, call(&MainWindow::ToggleBeep));
+  on({cmd::kAutoDisplay}, call(&MainWindow::ToggleAutoDisplay));
+  on({cmd::kDisplayColour, cmd::kDisplayBitmaps, cmd::kDisplayCheckboxes, cmd::kDisplayHilighted},
+     pass(&MainWindow::ToggleDisplayMode));
+  on({cmd::kErrorLogging}, [this](int) { session_.Monitoring().ToggleLogging(); });
+  on({cmd::kErrorLogClear}, [this](int) { session_.Monitoring().ClearLog(); });
+  on({cmd::kViewErrorLog}, call(&MainWindow::ViewErrorLog));
+  on({cmd::kSaveSettings}, [this](int) { session_.SaveSettings(); });
+  on({cmd::kDefaultPositions, cmd::kDefaultPositionsButton}, call(&MainWindow::DefaultPositions));
+  on({cmd::kDuplicate, cmd::kSynchronize, cmd::kCopyDelete}, pass(&MainWindow::ApplyPreset));
+  on({cmd::kSwap}, [this](int) { session_.Choices().Swap(); });
+  on({cmd::kAbout}, call(&MainWindow::About));
+  on({cmd::kExit, cmd::kCloseOk, cmd::kCloseCancel, cmd::kCloseWindow}, [this](int) { close(); });
+  on({cmd::kWebSite}, call(&MainWindow::WebSite));
+  on({cmd::kExecute}, call(&MainWindow::ExecuteRun));
+  on({cmd::kStepList, cmd::kStepDecide, cmd::kStepAct, cmd::kStepNext}, [this](int id) { run_->Step(id); });
+  on({cmd::kContinue}, [this](int) { run_->Continue(); });
+  on({cmd::kToggleConfirm}, [this](int) { run_->ToggleConfirm(); });
+  on({cmd::kCancel}, call(&MainWindow::CancelRun));
+  on({cmd::kSourceSelector, cmd::kBackupSelector}, pass(&MainWindow::DriveSelectorChanged));
+  for (int id = cmd::kDriveA; id <= cmd::kDriveStar; ++id) on({id}, pass(&MainWindow::ChooseDrive));
+  for (int id = cmd::kVerifySelector; id <= cmd::kDeleteSelector; ++id)
+    on({id}, pass(&MainWindow::ActionSelectorChanged));
+  // An id already taken keeps its handler (emplace).
+  for (const HelpTopicCommand& help : kHelpTopicCommands)
+    on({help.id}, [this, topic = help.title](int) { ShowHelpTopic(topic); });
+}
+
 void MainWindow::Command(int id) {
   if (!KeepsPendingMessage(id)) {
     session_.DiscardPendingMessage();
@@ -631,99 +709,10 @@ void MainWindow::Command(int id) {
   }
   if (BusyGuarded(id) && support_.Busy()) return;
 
-  ViewOptions& options = session_.Options();
-  BackupSettings& settings = session_.Backup().settings;
-  RunController& run = session_.Controller();
-  const int bits = options.DisplayModeBits();
-  switch (id) {
-    case cmd::kOpen: OpenFile(); break;
-    case cmd::kSaveAs: ControlFileDialog(id, 3); break;
-    case cmd::kSave:
-      if (session_.Backup().control.Valid()) ControlFileDialog(id, 2);
-      break;
-    case cmd::kPrint: ControlFileDialog(id, 1); break;
-    case cmd::kEditControlFile: ControlFileDialog(id, 0); break;
-    case cmd::kSelectDirectories:
-    case cmd::kAllowedDrives:
-    case cmd::kAllowedMultipleDrives: DriveDialog(id); break;
-    case cmd::kMapDrive: NetworkDriveDialog(id, true); break;
-    case cmd::kDisconnectDrive: NetworkDriveDialog(id, false); break;
-    case cmd::kSortOrder: SortOrderDialog(id); break;
-    case cmd::kInternetSetup:
-    case cmd::kInternetSetupButton: InternetTestSetup(id); break;
-    case cmd::kStatusBar: options.SetStatusBarShown(!options.StatusBarShown()); break;
-    case cmd::kTwelveHour: session_.DateTime().ToggleTwelveHour(); break;
-    case cmd::kBeep: options.SetBeepOnInput(!options.BeepOnInput()); break;
-    case cmd::kAutoDisplay: options.SetAutoDisplayReference(!options.AutoDisplayReference()); break;
-    case cmd::kDisplayColour:
-    case cmd::kDisplayBitmaps:
-    case cmd::kDisplayCheckboxes:
-    case cmd::kDisplayHilighted:
-      options.SetDisplayModeBits(ToggledDisplayMode(id, bits));
-      fileView_->ApplyDisplayMode();
-      break;
-    case cmd::kErrorLogging:
-      session_.Monitor().MonitorTick(session_.Log().LogMode() > 0 ? ConnectionMonitor::kLogOff
-                                                                  : ConnectionMonitor::kLogOn);
-      break;
-    case cmd::kErrorLogClear: session_.Monitor().MonitorTick(ConnectionMonitor::kLogReset); break;
-    case cmd::kViewErrorLog: ViewErrorLog(); break;
-    case cmd::kSaveSettings: session_.SaveSettings(); break;
-    case cmd::kDefaultPositions:
-    case cmd::kDefaultPositionsButton: DefaultPositions(); break;
-    case cmd::kDuplicate:
-      ApplyDuplicatePreset(settings);
-      run.ClearResultLine();
-      break;
-    case cmd::kSynchronize:
-      ApplySynchronizePreset(settings);
-      run.ClearResultLine();
-      break;
-    case cmd::kCopyDelete:
-      ApplyCopyDeletePreset(settings);
-      run.ClearResultLine();
-      break;
-    case cmd::kSwap: Swap(); break;
-    case cmd::kAbout: ui_.ShowWithIcon(programInformation_, "About Vellory2", icons::Program()); break;
-    case cmd::kExit:
-    case cmd::kCloseOk:
-    case cmd::kCloseCancel:
-    case cmd::kCloseWindow: close(); break;
-    case cmd::kWebSite:
-      if (update_ != nullptr) update_->Command();
-      break;
-    case cmd::kExecute: Execute(session_.Processor().ExecuteAtStart()); break;
-    case cmd::kStepList:
-    case cmd::kStepDecide:
-    case cmd::kStepAct:
-    case cmd::kStepNext: run_->Step(id); break;
-    case cmd::kContinue: run_->Continue(); break;
-    case cmd::kToggleConfirm: run_->ToggleConfirm(); break;
-    case cmd::kCancel:
-      if (run_->Running())
-        run_->Cancel();
-      else
-        ui_.RequestCancel();
-      break;
-    case cmd::kSourceSelector:
-    case cmd::kBackupSelector:
-      display_->SelectorChanged(id);
-      if (!support_.Busy()) run.ClearResultLine();
-      break;
-    default:
-      if (id >= cmd::kDriveA && id <= cmd::kDriveStar) {
-        ChooseDrive(id);
-      } else if (id >= cmd::kVerifySelector && id <= cmd::kDeleteSelector) {
-        if (support_.Busy()) return;
-        display_->SelectorChanged(id);
-        run.ClearResultLine();
-      } else if (const char* topic = HelpTopicFor(id)) {
-        help_->Show(topic);
-      } else if (menus_->Action(id) != nullptr || toolbars_->Button(id) != nullptr) {
-        NotAvailable(id);
-      }
-      break;
-  }
+  if (const auto found = commands_.find(id); found != commands_.end())
+    found->second(id);
+  else if (menus_->Action(id) != nullptr || toolbars_->Button(id) != nullptr)
+    NotAvailable(id);
   if (!destroyed_) {
     if (!run_->Running()) ShowPlan();
     RefreshChecks();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "settings/window_positions.h"
@@ -20,6 +21,8 @@
 
 namespace v2 {
 
+enum class ControlFileMode;
+enum class DriveMapMode;
 class EngineFileView;
 class MainDisplay;
 class MainMenus;
@@ -134,18 +137,35 @@ class MainWindow : public QMainWindow {
   void ShowPlan();
   void ShowRunView(bool running);
   void RunFinished();
-  void Execute(bool prepared);
-  void ChooseDrive(int id);
-  void Swap();
+
+  // The commands: one named handler each, found by id in a table built once.
+  using CommandHandler = std::function<void(int id)>;
+  void BuildCommandTable();
   void OpenFile();
-  void ViewErrorLog();
-  // The commands whose dialogs and viewers live elsewhere, by group.
   DialogHooks DialogPlace() const;
-  void ControlFileDialog(int id, int mode);
-  void DriveDialog(int id);
-  void NetworkDriveDialog(int id, bool connect);
-  void SortOrderDialog(int id);
-  void InternetTestSetup(int id);
+  // The control file may have changed (or another been chosen): the form follows.
+  void ControlFileDialog(ControlFileMode mode);
+  void SaveControlFile();
+  void SelectDirectories();
+  void EditAllowedDrives();
+  void EditAllowedMultipleDrives();
+  void MapDriveDialog(DriveMapMode mode);
+  void SortOrderDialog();
+  void InternetTestSetup();
+  void ToggleStatusBar();
+  void ToggleBeep();
+  void ToggleAutoDisplay();
+  void ToggleDisplayMode(int id);
+  void ViewErrorLog();
+  void ApplyPreset(int id);
+  void About();
+  void WebSite();
+  void ExecuteRun();
+  void CancelRun();
+  void DriveSelectorChanged(int id);
+  void ActionSelectorChanged(int id);
+  void ChooseDrive(int id);
+  void ShowHelpTopic(const char* topic);
 
   Vellory2Session& session_;
   QtUserInterface& ui_;
@@ -175,6 +195,7 @@ class MainWindow : public QMainWindow {
   int exitCode_ = 0;
   // The update check and its thread; the close request waits for it.
   std::unique_ptr<WebSiteUpdate> update_;
+  std::unordered_map<int, CommandHandler> commands_;
 };
 
 }  // namespace v2

@@ -18,7 +18,7 @@
 #include "settings/position_preread.h"
 #include "shell/icons.h"
 #include "shell/qt_internet_probe.h"
-#include "shell/qt_user_interface.h"
+#include "frontend/qt_user_interface.h"
 #include "shell/main_window.h"
 
 namespace v2 {
@@ -83,13 +83,13 @@ int Vellory2Main(int argc, char** argv) {
   PreReadPositions(session.DisplaySize(), PositionFileFor(session.ProgramDirectoryPath(), executable));
 
   QtInternetProbe probe;
-  session.Internet().SetProbe(&probe);
+  session.Monitoring().SetInternetProbe(&probe);
   MainWindow window(session, ui, {parsed->commandText, executable});
   QObject::connect(&window, &MainWindow::Finished, &app, [](int code) { QCoreApplication::exit(code); });
   window.Create();
   window.show();
   const int code = QApplication::exec();
-  session.Internet().SetProbe(nullptr);  // the probe goes before the session
+  session.Monitoring().SetInternetProbe(nullptr);  // the probe goes before the session
   return code;
 }
 

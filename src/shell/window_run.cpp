@@ -1,10 +1,10 @@
 #include "shell/window_run.h"
 
+#include "frontend/qt_user_interface.h"
+#include "frontend/run_view.h"
 #include "session/vellory2_session.h"
-#include "shell/command_ids.h"
-#include "shell/qt_user_interface.h"
-#include "shell/run_view.h"
 #include "shell/busy_status.h"
+#include "shell/command_ids.h"
 
 namespace v2 {
 
@@ -17,15 +17,15 @@ using Step = RunController::Step;
 WindowRun::WindowRun(Vellory2Session& session, BusyStatus& support, QtUserInterface& ui, RunView& view,
                      Hooks hooks)
     : session_(session), support_(support), ui_(ui), view_(view), hooks_(std::move(hooks)) {
-  session_.Controller().SetEvents(this);
+  session_.SetRunEvents(this);
 }
 
-WindowRun::~WindowRun() { session_.Controller().SetEvents(nullptr); }
+WindowRun::~WindowRun() { session_.SetRunEvents(nullptr); }
 
-bool WindowRun::Running() const { return session_.Controller().Running(); }
+bool WindowRun::Running() const { return session_.RunState().Running(); }
 
 int WindowRun::PendingStepId() const {
-  switch (session_.Controller().Pending()) {
+  switch (session_.RunState().Pending()) {
     case Step::List: return cmd::kStepList;
     case Step::Decide: return cmd::kStepList + 1;
     case Step::Act: return cmd::kStepList + 2;
@@ -56,24 +56,23 @@ void WindowRun::Step(int id) {
   if (stepping_ || id == 0 || id != PendingStepId()) return;
   support_.BeginBusy();
   stepping_ = true;
-  session_.Controller().DoStep();
+  session_.StepRun();
   stepping_ = false;
   PostPending();
 }
 
 void WindowRun::Continue() {
-  RunController& run = session_.Controller();
-  if (!run.Waiting()) return;
+  if (!session_.RunState().Waiting()) return;
   view_.SetWaiting(false);
   support_.BeginBusy();
-  run.Continue();
+  session_.ContinueRun();
   PostPending();
 }
 
 void WindowRun::ToggleConfirm() {
-  RunController& run = session_.Controller();
+  const RunController& run = session_.RunState();
   const bool waited = run.Waiting();
-  run.ToggleConfirm();
+  session_.ToggleConfirm();
   view_.ShowLists();
   // Remove Confirm goes on at once.
   if (waited && !run.Waiting()) {
@@ -83,7 +82,7 @@ void WindowRun::ToggleConfirm() {
   }
 }
 
-void WindowRun::Cancel() { session_.Controller().Cancel(); }
+void WindowRun::Cancel() { session_.CancelRun(); }
 
 void WindowRun::Listed(const RunEngine&) { view_.ShowLists(); }
 

@@ -147,82 +147,83 @@ TaggedFile::Flow TaggedFile::RunCommand(TaggedFileContext& context, char command
       context.returnLines[static_cast<std::size_t>(context.callDepth++)] = context.currentLine + 1;
       return ParseJump(context, operands, target);
 
-    case 'R': {
-      if (context.callDepth == 0) {
-        ReportAt(context, "Too many FileReturn commands");
-        return Flow::kFail;
-      }
-      const std::string rest = Rest(operands);
-      if (!rest.empty()) {
-        ReportAt(context, "Invalid Reference Line Format at \"%s\"", rest.c_str());
-        return Flow::kFail;
-      }
-      target = context.returnLines[static_cast<std::size_t>(--context.callDepth)];
-      if (target < context.startLine || target > context.endLine) {
-        ReportAt(context, "Invalid Reference Line Number (%ld - %ld): %ld", context.startLine, context.endLine, target);
-        return Flow::kFail;
-      }
-      return Flow::kJump;
-    }
-
-    case 'L': {
-      std::size_t pos = SkipWhiteSpace(operands, 0);
-      if (pos < operands.size() && operands[pos] == '[' && operands.find(']', pos) != std::string_view::npos)
-        pos = SkipWhiteSpace(operands, pos + 1);
-      std::size_t used = 0;
-      const long loop = ReadNumber(operands.substr(pos), used);
-      pos += used;
-      if (loop < 0 || loop > kLastLoop) {
-        ReportAt(context, "Invalid FileLoop Number (0 - %ld): %ld", kLastLoop, loop);
-        return Flow::kFail;
-      }
-      pos = SkipWhiteSpace(operands, pos);
-      if (pos < operands.size() && operands[pos] == ']') pos = SkipWhiteSpace(operands, pos + 1);
-      if (pos < operands.size() && operands[pos] == '=') pos = SkipWhiteSpace(operands, pos + 1);
-      const long loopCount = ReadNumber(operands.substr(pos), used);
-      pos += used;
-      // A counter loaded with less than 1 would never run down to 0 again.
-      if (loopCount < 1) {
-        ReportAt(context, "Invalid FileLoop Count (Minimum 1): %ld", loopCount);
-        return Flow::kFail;
-      }
-      long& counter = context.loopCounters[static_cast<std::size_t>(loop)];
-      if (counter == 0) counter = loopCount;
-      if (--counter != 0) return ParseJump(context, operands.substr(pos), target);
-      return Flow::kNext;  // finished; whatever follows is not read
-    }
-
+    case 'R': return Return(context, operands, target);
+    case 'L': return Loop(context, operands, target);
     case 'S': context.count = 0; return Flow::kStop;
-
     case 'A': ReportAt(context, "FileAbort - Execution Terminated"); return Flow::kFail;
-
-    case '_': {
-      std::size_t pos = SkipWhiteSpace(operands, 0);
-      if (pos < operands.size() && operands[pos] == '=') pos = SkipWhiteSpace(operands, pos + 1);
-      const char mode = pos < operands.size() ? ToUpperAscii(operands[pos]) : '\0';
-      if (mode != 'N' && mode != 'T' && mode != 'F') {
-        ReportAt(context, "File_File specifier: (N, T, F): \"%s\"", std::string(operands.substr(pos)).c_str());
-        return Flow::kFail;
-      }
-      // Checked before switching, so a malformed command changes nothing.
-      const std::string rest = Rest(operands.substr(pos + 1));
-      if (!rest.empty()) {
-        ReportAt(context, "Invalid File_File Format: \"%s\"", rest.c_str());
-        return Flow::kFail;
-      }
-      if (mode == 'F') {
-        const int failed = Track(context, "File_File=F");
-        tracking_.Stop();
-        if (failed != 0) return Flow::kFail;
-      } else {
-        tracking_.Start(mode == 'N');
-        if (Track(context, mode == 'N' ? "File_File=N" : "File_File=T") != 0) return Flow::kFail;
-      }
-      return Flow::kNext;
-    }
-
+    case '_': return SetTracking(context, operands);
     default: return Flow::kNext;
   }
+}
+
+TaggedFile::Flow TaggedFile::Return(TaggedFileContext& context, std::string_view operands, long& target) const {
+  if (context.callDepth == 0) {
+    ReportAt(context, "Too many FileReturn commands");
+    return Flow::kFail;
+  }
+  const std::string rest = Rest(operands);
+  if (!rest.empty()) {
+    ReportAt(context, "Invalid Reference Line Format at \"%s\"", rest.c_str());
+    return Flow::kFail;
+  }
+  target = context.returnLines[static_cast<std::size_t>(--context.callDepth)];
+  if (target < context.startLine || target > context.endLine) {
+    ReportAt(context, "Invalid Reference Line Number (%ld - %ld): %ld", context.startLine, context.endLine, target);
+    return Flow::kFail;
+  }
+  return Flow::kJump;
+}
+
+TaggedFile::Flow TaggedFile::Loop(TaggedFileContext& context, std::string_view operands, long& target) const {
+  std::size_t pos = SkipWhiteSpace(operands, 0);
+  if (pos < operands.size() && operands[pos] == '[' && operands.find(']', pos) != std::string_view::npos)
+    pos = SkipWhiteSpace(operands, pos + 1);
+  std::size_t used = 0;
+  const long loop = ReadNumber(operands.substr(pos), used);
+  pos += used;
+  if (loop < 0 || loop > kLastLoop) {
+    ReportAt(context, "Invalid FileLoop Number (0 - %ld): %ld", kLastLoop, loop);
+    return Flow::kFail;
+  }
+  pos = SkipWhiteSpace(operands, pos);
+  if (pos < operands.size() && operands[pos] == ']') pos = SkipWhiteSpace(operands, pos + 1);
+  if (pos < operands.size() && operands[pos] == '=') pos = SkipWhiteSpace(operands, pos + 1);
+  const long loopCount = ReadNumber(operands.substr(pos), used);
+  pos += used;
+  // A counter loaded with less than 1 would never run down to 0 again.
+  if (loopCount < 1) {
+    ReportAt(context, "Invalid FileLoop Count (Minimum 1): %ld", loopCount);
+    return Flow::kFail;
+  }
+  long& counter = context.loopCounters[static_cast<std::size_t>(loop)];
+  if (counter == 0) counter = loopCount;
+  if (--counter != 0) return ParseJump(context, operands.substr(pos), target);
+  return Flow::kNext;  // finished; whatever follows is not read
+}
+
+TaggedFile::Flow TaggedFile::SetTracking(const TaggedFileContext& context, std::string_view operands) const {
+  std::size_t pos = SkipWhiteSpace(operands, 0);
+  if (pos < operands.size() && operands[pos] == '=') pos = SkipWhiteSpace(operands, pos + 1);
+  const char mode = pos < operands.size() ? ToUpperAscii(operands[pos]) : '\0';
+  if (mode != 'N' && mode != 'T' && mode != 'F') {
+    ReportAt(context, "File_File specifier: (N, T, F): \"%s\"", std::string(operands.substr(pos)).c_str());
+    return Flow::kFail;
+  }
+  // Checked before switching, so a malformed command changes nothing.
+  const std::string rest = Rest(operands.substr(pos + 1));
+  if (!rest.empty()) {
+    ReportAt(context, "Invalid File_File Format: \"%s\"", rest.c_str());
+    return Flow::kFail;
+  }
+  if (mode == 'F') {
+    const int failed = Track(context, "File_File=F");
+    tracking_.Stop();
+    if (failed != 0) return Flow::kFail;
+  } else {
+    tracking_.Start(mode == 'N');
+    if (Track(context, mode == 'N' ? "File_File=N" : "File_File=T") != 0) return Flow::kFail;
+  }
+  return Flow::kNext;
 }
 
 TaggedFile::Flow TaggedFile::ParseJump(const TaggedFileContext& context, std::string_view reference,

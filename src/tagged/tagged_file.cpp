@@ -46,6 +46,82 @@ long ReadNumber(std::string_view text, std::size_t& used) {
   return used == 0 ? 0 : value;
 }
 
+TaggedFile::ReferenceParts TaggedFile::SplitReference(std::string_view name) {
+  // "@" and "=" count only behind the last "." so that a directory name may hold them.
+  ReferenceParts parts;
+  parts.file = name;
+  const std::size_t dot = name.rfind('.');
+  const std::size_t from = dot == std::string_view::npos ? 0 : dot;
+  if (const std::size_t at = name.rfind('@'); at != std::string_view::npos && at >= from) {
+    parts.hasAt = true;
+    parts.from = TrimLeft(name.substr(at + 1));
+    parts.file = TrimRight(name.substr(0, at));
+  }
+  std::string_view& beforeRepeat = parts.hasAt ? parts.from : parts.file;
+  const std::size_t repeatFrom = parts.hasAt ? 0 : from;
+  if (const std::size_t eq = beforeRepeat.rfind('='); eq != std::string_view::npos && eq >= repeatFrom) {
+    parts.hasRepeat = true;
+    parts.repeat = TrimLeft(beforeRepeat.substr(eq + 1));
+    beforeRepeat = TrimWhiteSpace(beforeRepeat.substr(0, eq));
+  }
+  if (parts.hasAt) {
+    if (const std::size_t colon = parts.from.rfind(':'); colon != std::string_view::npos) {
+      parts.hasTo = true;
+      parts.to = TrimWhiteSpace(parts.from.substr(colon + 1));
+      parts.from = TrimWhiteSpace(parts.from.substr(0, colon));
+    }
+  }
+  return parts;
+}
+
+bool TaggedFile::SetLineRange(TaggedFileContext& context, const ReferenceParts& parts) const {
+  const long start = parts.from.empty() ? 1 : LineReference(context, parts.from);
+  if (start < 1) {
+    reporter_.Report(kTagged, "Line Number < 1: %ld", start);
+    return false;
+  }
+  context.startLine = context.endLine = context.currentLine = start;
+  if (parts.hasTo) {
+    long end = 0;
+    if (!parts.to.empty()) {
+      end = LineReference(context, parts.to);
+      if (end < 1) {
+        reporter_.Report(kTagged, "Line Number < 1: %ld", end);
+        return false;
+      }
+    } else {
+      end = CountLines(context.fileName);
+      if (end < 0) {
+        reporter_.Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
+        return false;
+      }
+    }
+    context.endLine = end;
+  }
+  if (context.startLine > context.endLine) {
+    reporter_.Report(kTagged, "File Tag1>Tag2: %ld > %ld", context.startLine, context.endLine);
+    return false;
+  }
+  context.count = context.endLine - context.startLine + 1;
+  return true;
+}
+
+bool TaggedFile::SetRepeat(TaggedFileContext& context, std::string_view repeatPart) const {
+  // The repeat count itself must be at least 1; an empty file then simply
+  // delivers nothing, however often it is repeated.
+  std::size_t used = 0;
+  const long repeat = ReadNumber(repeatPart, used);
+  long total = 0;
+  if (used == 0 || SkipWhiteSpace(repeatPart, used) != repeatPart.size() || repeat < 1 ||
+      __builtin_mul_overflow(context.count, repeat, &total)) {
+    reporter_.Report(kTagged, "Invalid # in file=# format: \"%s=%s\"", context.fileName.c_str(),
+                     std::string(repeatPart).c_str());
+    return false;
+  }
+  context.count = total;
+  return true;
+}
+
 std::string TaggedFile::ResolveFile(const std::string& fileName) const {
   const std::string_view name = Unquoted(fileName);
   if (name.size() >= 2 && IsLetter(name[0]) && name[1] == ':') return files_.ToHost(name).value_or(std::string());
@@ -86,90 +162,17 @@ int TaggedFile::Open(std::string_view text, TaggedFileContext& context) const {
 
   std::string name = reference.substr(SkipWhiteSpace(reference, 1));
   CutToChars(name, kCommandCapacity - 1);
+  const ReferenceParts parts = SplitReference(name);
+  context.fileName = std::string(parts.file);
 
-  // "@" and "=" count only behind the last "." so that a directory name may hold them.
-  std::string_view file = name;
-  std::string_view atPart;
-  std::string_view toPart;
-  std::string_view repeatPart;
-  bool hasAt = false;
-  bool hasTo = false;
-  bool hasRepeat = false;
-  const std::size_t dot = file.rfind('.');
-  const std::size_t from = dot == std::string_view::npos ? 0 : dot;
-  if (const std::size_t at = file.rfind('@'); at != std::string_view::npos && at >= from) {
-    hasAt = true;
-    atPart = TrimLeft(file.substr(at + 1));
-    file = TrimRight(file.substr(0, at));
-  }
-  std::string_view& beforeRepeat = hasAt ? atPart : file;
-  const std::size_t repeatFrom = hasAt ? 0 : from;
-  if (const std::size_t eq = beforeRepeat.rfind('='); eq != std::string_view::npos && eq >= repeatFrom) {
-    hasRepeat = true;
-    repeatPart = TrimLeft(beforeRepeat.substr(eq + 1));
-    beforeRepeat = TrimWhiteSpace(beforeRepeat.substr(0, eq));
-  }
-  if (hasAt) {
-    if (const std::size_t colon = atPart.rfind(':'); colon != std::string_view::npos) {
-      hasTo = true;
-      toPart = TrimWhiteSpace(atPart.substr(colon + 1));
-      atPart = TrimWhiteSpace(atPart.substr(0, colon));
-    }
-  }
-  context.fileName = std::string(file);
-
-  if (hasAt) {
-    const long start = atPart.empty() ? 1 : LineReference(context, atPart);
-    if (start < 1) {
-      reporter_.Report(kTagged, "Line Number < 1: %ld", start);
-      return -1;
-    }
-    context.startLine = context.endLine = context.currentLine = start;
-    if (hasTo) {
-      long end = 0;
-      if (!toPart.empty()) {
-        end = LineReference(context, toPart);
-        if (end < 1) {
-          reporter_.Report(kTagged, "Line Number < 1: %ld", end);
-          return -1;
-        }
-      } else {
-        end = CountLines(context.fileName);
-        if (end < 0) {
-          reporter_.Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
-          return -1;
-        }
-      }
-      context.endLine = end;
-    }
-    if (context.startLine > context.endLine) {
-      reporter_.Report(kTagged, "File Tag1>Tag2: %ld > %ld", context.startLine, context.endLine);
-      return -1;
-    }
-    context.count = context.endLine - context.startLine + 1;
-  }
-
+  if (parts.hasAt && !SetLineRange(context, parts)) return -1;
   const long lines = CountLines(context.fileName);
   if (lines < 0) {
     reporter_.Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
     return -1;
   }
-  if (!hasAt) context.count = context.endLine = lines;
-
-  if (hasRepeat) {
-    // The repeat count itself must be at least 1; an empty file then simply
-    // delivers nothing, however often it is repeated.
-    std::size_t used = 0;
-    const long repeat = ReadNumber(repeatPart, used);
-    long total = 0;
-    if (used == 0 || SkipWhiteSpace(repeatPart, used) != repeatPart.size() || repeat < 1 ||
-        __builtin_mul_overflow(context.count, repeat, &total)) {
-      reporter_.Report(kTagged, "Invalid # in file=# format: \"%s=%s\"", context.fileName.c_str(),
-                       std::string(repeatPart).c_str());
-      return -1;
-    }
-    context.count = total;
-  }
+  if (!parts.hasAt) context.count = context.endLine = lines;
+  if (parts.hasRepeat && !SetRepeat(context, parts.repeat)) return -1;
   return 0;
 }
 

@@ -93,10 +93,30 @@ class TaggedFile {
   // Number of lines of the referenced file; -1 when it cannot be opened.
   long CountLines(const std::string& fileName) const;
 
+  // A reference "file@from:to=N" taken apart (the "<" already gone).
+  struct ReferenceParts {
+    std::string_view file;
+    std::string_view from;    // after "@"
+    std::string_view to;      // after ":"
+    std::string_view repeat;  // after "="
+    bool hasAt = false;
+    bool hasTo = false;
+    bool hasRepeat = false;
+  };
+  static ReferenceParts SplitReference(std::string_view name);
+  // The context's range of lines from the "@" part; false after reporting.
+  bool SetLineRange(TaggedFileContext& context, const ReferenceParts& parts) const;
+  // Multiplies the deliveries by the "=N" count; false after reporting.
+  bool SetRepeat(TaggedFileContext& context, std::string_view repeatPart) const;
+
   // Flow commands (flow_commands.cpp).
   enum class Flow { kNext, kJump, kStop, kFail };
   Flow RunCommand(TaggedFileContext& context, char command, std::string_view operands, long& target) const;
   Flow ParseJump(const TaggedFileContext& context, std::string_view reference, long& target) const;
+  // FRETURN, FLOOP and File_File (tracking on, fresh or off).
+  Flow Return(TaggedFileContext& context, std::string_view operands, long& target) const;
+  Flow Loop(TaggedFileContext& context, std::string_view operands, long& target) const;
+  Flow SetTracking(const TaggedFileContext& context, std::string_view operands) const;
   void ReportAt(const TaggedFileContext& context, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
   Reporter& reporter_;

@@ -198,7 +198,7 @@ std::optional<std::string> UpdateCheck::ReadPage(const std::string& path) {
 }
 
 int UpdateCheck::OpenWebSiteOrUpdate(Reporter& reporter, const Opener& open) {
-  if (Status() == kReady && HostFileExists(setupPath_) == 1) {
+  if (Status() == kReady && HostFileExists(setupPath_) == PathKind::kFile) {
     if (!FileMatchesSha256(setupPath_, sha256_)) {
       Remove(setupPath_);
       status_ = kNoUpdate;

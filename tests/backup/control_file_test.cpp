@@ -126,7 +126,7 @@ TEST_F(ControlFileTest, FifoAndHugeFilesAreRefusedByName) {
   reporter.Discard();
   EXPECT_EQ(Control().WriteControlFile({}, nullptr, "C:\\ctl\\fifo.ini", 'C'), -2);
   EXPECT_EQ(Pending(), "Not a Regular File: \"C:\\ctl\\fifo.ini\"");
-  EXPECT_EQ(files_.FileExists("C:\\ctl\\fifo.ini"), 1);
+  EXPECT_EQ(files_.FileExists("C:\\ctl\\fifo.ini"), PathKind::kFile);
   EXPECT_FALSE(fifo.Released()) << "a reader waited on the FIFO";
 }
 

@@ -201,7 +201,7 @@ TEST_F(RunBuilderTest, WordsThatWouldBecomePathsStopTheRunBeforeMake) {
     list_.clear();
     EXPECT_EQ(builder_.BuildRunList(), -2) << c.name;
     EXPECT_EQ(Pending(), c.message) << c.name;
-    EXPECT_EQ(files_.FileExists("E:\\Documents"), 0) << c.name << ": made before the refusal";
+    EXPECT_EQ(files_.FileExists("E:\\Documents"), PathKind::kMissing) << c.name << ": made before the refusal";
     EXPECT_EQ(totals_.directoriesMade, 0u) << c.name;
     for (const RunNode& node : list_) EXPECT_EQ(node.code, kRunHeader) << c.name;
     reporter.Discard();
@@ -421,7 +421,7 @@ class MakeTest : public RunBuilderTest {
     MakeDirs({"C:\\a\\b\\c", "C:\\x", "C:\\y", "E:\\a"});
     Write("C:\\y\\file.txt", "f");
   }
-  bool IsDir(const char* windowsPath) const { return files_.FileExists(windowsPath) == -1; }
+  bool IsDir(const char* windowsPath) const { return files_.FileExists(windowsPath) == PathKind::kDirectory; }
 };
 
 TEST_F(MakeTest, CreatesEveryMissingLevelAndCountsTheLine) {

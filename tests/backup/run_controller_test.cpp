@@ -389,7 +389,7 @@ class GuardedRunTest : public RunControllerTest {
     FileLock probe;
     return probe.LockFile(LockOf(letter)) == 0;
   }
-  bool Made() const { return files_.FileExists("E:\\New") == -1; }
+  bool Made() const { return files_.FileExists("E:\\New") == PathKind::kDirectory; }
 
   RunGuard guard_{reporter, files_, ui_};
   std::vector<std::string> synced;

@@ -43,19 +43,37 @@ run() {
 expect() {  # NAME FILE TEXT: a whole line of the file
   grep -qxF -- "$3" "$2" || { fail "$1: no line [$3]"; sed 's/^/  /' "$2"; }
 }
-# Starts the CLI in the background, stdout and stderr to $tmp/bg.out and .err.
+# Starts the CLI in the background, stdout to $tmp/bg.out, stderr through a
+# pipe the script reads (fd 8) into $tmp/bg.err.
 start() {
-  "$cli" "$@" </dev/null >"$tmp/bg.out" 2>"$tmp/bg.err" 9>&- &
+  rm -f "$tmp/bg.pipe" "$tmp/bg.err"
+  mkfifo "$tmp/bg.pipe"
+  "$cli" "$@" </dev/null >"$tmp/bg.out" 2>"$tmp/bg.pipe" 9>&- &
   pid=$!
+  exec 8<"$tmp/bg.pipe"
 }
-# Waits (at most ten seconds) until a file has a line.
-wait_for_line() {  # FILE TEXT
-  local i
-  for i in $(seq 1 200); do
-    grep -qxF -- "$2" "$1" && return 0
-    sleep 0.05
+# Reads the run's stderr until it writes this line; the rest is copied on.
+# False when the run ends first (or nothing comes for two minutes: a hang).
+wait_for_line() {  # TEXT
+  local line
+  while IFS= read -r -t 120 line <&8; do
+    printf '%s\n' "$line" >>"$tmp/bg.err"
+    if [ "$line" = "$1" ]; then
+      cat <&8 >>"$tmp/bg.err" &
+      drain=$!
+      return 0
+    fi
   done
   return 1
+}
+# Waits for the background run and what it writes; its status.
+end_run() {
+  wait "$pid"
+  local status=$?
+  [ -n "${drain:-}" ] && wait "$drain"
+  drain=
+  exec 8<&-
+  return $status
 }
 # Duplicate runs onto E and onto G.
 onto_e=("FILE=$control" SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE)
@@ -82,11 +100,11 @@ expect "no wait" "$tmp/out" 'Execute: Verify, Make, Copy, Delete for Source C ->
 # 3. Without it the run waits, says so, and goes on once the other ends.
 start "${onto_e[@]}"
 waiting="Waiting for Another Run onto Backup Drive E: \"$tmp/e\""
-wait_for_line "$tmp/bg.err" "$waiting" || fail "wait: no waiting line"
+wait_for_line "$waiting" || fail "wait: no waiting line"
 kill -0 "$pid" 2>/dev/null || fail "wait: the run did not wait"
 [ -e "$tmp/e/Data/two.txt" ] && fail "wait: the backup was written while waiting"
 flock -u 9
-wait "$pid"
+end_run
 status=$?
 [ "$status" = 0 ] || { fail "wait: status $status"; sed 's/^/  /' "$tmp/bg.err"; }
 expect "wait" "$tmp/bg.out" 'Execute: Verify, Make, Copy, Delete for Source C -> Backup E was Sucessful!'
@@ -96,9 +114,9 @@ same_tree "wait" "$tmp/e/Data"
 flock -n 9 || fail "could not take E's lock again"
 echo "three" >"$tmp/c/Data/three.txt"
 start "${onto_e[@]}"
-wait_for_line "$tmp/bg.err" "$waiting" || fail "ctrl+c: no waiting line"
+wait_for_line "$waiting" || fail "ctrl+c: no waiting line"
 kill -INT "$pid"
-wait "$pid"
+end_run
 status=$?
 [ "$status" = 1 ] || fail "ctrl+c: status $status"
 expect "ctrl+c" "$tmp/bg.err" "CANCELLED: $waiting - Command Line Parameter"

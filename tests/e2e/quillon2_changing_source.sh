@@ -33,21 +33,26 @@ cpu=$(taskset -cp $$ 2>/dev/null | sed 's/.*: //; s/[-,].*//')
 
 # The writer gives the source a new modification time, a nanosecond later
 # each time, until told to stop (or its parent is gone), and says when it
-# has begun. Only the inode changes: no data to write back can hold it up.
+# has begun (a line on a pipe). Only the inode changes: no data to write
+# back can hold it up.
+mkfifo "$tmp/stop.begun"
+exec 7<>"$tmp/stop.begun"
 python3 - "$src" "$tmp/stop" "$$" <<'PY' &
 import os, sys, time
 path, stop, parent = sys.argv[1], sys.argv[2], int(sys.argv[3])
 base = time.time_ns()
 os.utime(path, ns=(base, base))
-open(stop + ".begun", "w").close()
+with open(stop + ".begun", "w") as begun:
+    begun.write("begun\n")
 for n in range(1, 100_000_000):
     os.utime(path, ns=(base + n, base + n))
     if n % 1000 == 0 and (os.path.exists(stop) or os.getppid() != parent):
         break
 PY
 writer=$!
-for _ in $(seq 1 1000); do [ -e "$tmp/stop.begun" ] && break; sleep 0.01; done
-[ -e "$tmp/stop.begun" ] || fail "the writer did not begin"
+# Two minutes: only a writer that never starts takes that long.
+read -r -t 120 -u 7 _ || fail "the writer did not begin"
+exec 7<&-
 # Pinned only now: started on a busy CPU, Python takes seconds to begin.
 [ -n "$cpu" ] && taskset -cp "$cpu" $writer >/dev/null
 

@@ -16,6 +16,9 @@ namespace {
 
 using Pool = WorkAheadPool<std::string>;
 
+// Only a hang takes this long: a slow machine never comes near it.
+constexpr auto kHangLimit = std::chrono::minutes(2);
+
 Pool::Request Echo(const std::string& key) {
   return {key, [key] { return "read " + key; }};
 }
@@ -146,6 +149,42 @@ Pool::FollowUps Subdirectories(std::atomic<int>* runs = nullptr) {
   };
 }
 
+// Holds every worker in a job of its own, queued after everything else:
+// once all of them are in, every job queued before has ended (on a worker,
+// or taken), and so has every job a worker was running.
+class WorkersIdle {
+ public:
+  WorkersIdle(Pool& pool, unsigned workers) : pool_(pool), workers_(workers) {
+    std::vector<Pool::Request> requests;
+    for (unsigned i = 0; i < workers; ++i)
+      requests.push_back({"idle" + std::to_string(i), [this] { return Enter(); }, {~0u}});
+    EXPECT_EQ(pool_.Ahead(std::move(requests)), workers);
+  }
+  // False when the workers did not all come within the hang limit.
+  bool Await() {
+    std::unique_lock<std::mutex> lock(m_);
+    const bool all = cv_.wait_for(lock, kHangLimit, [&] { return entered_ == workers_; });
+    lock.unlock();
+    for (unsigned i = 0; i < workers_; ++i) pool_.Take("idle" + std::to_string(i), [] { return std::string(); });
+    return all;
+  }
+
+ private:
+  std::string Enter() {
+    std::unique_lock<std::mutex> lock(m_);
+    ++entered_;
+    cv_.notify_all();
+    cv_.wait_for(lock, kHangLimit, [&] { return entered_ == workers_; });
+    return "idle";
+  }
+
+  Pool& pool_;
+  const unsigned workers_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  unsigned entered_ = 0;
+};
+
 TEST(WorkAheadPoolTest, FollowUpsAreQueuedAndHandedToWhoeverTakesTheirOrigin) {
   Pool pool(2, 16, Subdirectories());
   std::vector<std::string> followed;
@@ -175,7 +214,8 @@ TEST(WorkAheadPoolTest, WhatTheRunWillNotTakeIsDroppedWithAllItLedTo) {
     // A Take without a place for the follow-ups drops them too.
     EXPECT_EQ(pool.Take("b", Echo("b").job), "read b");
     // Drops of running jobs take effect when they end.
-    for (int i = 0; i < 1000 && pool.Held() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WorkersIdle idle(pool, 2);
+    ASSERT_TRUE(idle.Await());
     EXPECT_EQ(pool.Held(), 0u);
   }
   EXPECT_LE(runs.load(), 6) << "nothing below a dropped read is read again";
@@ -205,7 +245,7 @@ TEST(WorkAheadPoolTest, WorkersTakeTheEarliestInTheOrderFirst) {
   // The worker alone runs them: a Take now would run the rest here.
   {
     std::unique_lock<std::mutex> lock(m);
-    cv.wait_for(lock, std::chrono::seconds(10), [&] { return ran.size() == 4; });
+    ASSERT_TRUE(cv.wait_for(lock, kHangLimit, [&] { return ran.size() == 4; }));
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "deep2", "deep", "late"}));
   }
   for (const char* key : {"busy", "late", "deep", "first", "deep2"}) pool.Take(key, job("here"));
@@ -240,8 +280,9 @@ TEST(WorkAheadPoolTest, FollowUpsStopWhileFinishedReadsHoldTheirMost) {
   std::vector<std::string> followed;
   pool.Take("a", Echo("a").job, &followed);  // a result taken is not held
   ASSERT_EQ(followed.size(), 2u);
-  for (int i = 0; i < 2000 && pool.Held() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // a/0 and the two reads it led to, and a/1, are done once the worker is idle.
+  WorkersIdle idle(pool, 1);
+  ASSERT_TRUE(idle.Await());
   EXPECT_EQ(pool.Held(), 4u);
   std::vector<std::string> below;
   pool.Take("a/1", Echo("a/1").job, &below);
@@ -262,13 +303,14 @@ TEST(WorkAheadPoolTest, TheRunDoesQueuedWorkRatherThanWaitForARunningJob) {
                  return std::string("next");
                },
                {1}}});
-  // Should the run only wait, the worker is let go later and does "next".
+  // Should the run only wait, the worker is let go after the hang limit and
+  // does "next".
   std::mutex m;
   std::condition_variable cv;
   bool finished = false;
   std::thread fallback([&] {
     std::unique_lock<std::mutex> lock(m);
-    cv.wait_for(lock, std::chrono::seconds(2), [&] { return finished; });
+    cv.wait_for(lock, kHangLimit, [&] { return finished; });
     gate.Open();
   });
   EXPECT_EQ(pool.Take("slow", Echo("slow").job), "slow");

@@ -9,11 +9,15 @@
 
 #include "platform/clock.h"
 #include "session/vellory2_session.h"
-#include "shell/qt_user_interface.h"
+#include "frontend/qt_user_interface.h"
 #include "shell/main_window.h"
 #include "support/temp_dir.h"
 
 namespace v2::test {
+
+// How long a test waits at most for what the event loop is to bring: only
+// a hang takes this long, however slow the machine.
+inline constexpr int kHangLimitMs = 120000;
 
 class GuiFixture {
  public:

@@ -81,16 +81,16 @@ TEST_F(DiskFileSystemTest, NoOperationGoesThroughAFolderSwappedForALink) {
   UniqueFd read;
   ::symlink(Path("victim").c_str(), Path("e/bak/link").c_str());
   EXPECT_EQ(disk_.OpenDirectory(Path("e/bak/link"), read), kLinkOnPath);
-  EXPECT_EQ(disk_.PathKind(Path("e/bak/link/a.txt")), 0);
+  EXPECT_EQ(disk_.KindOf(Path("e/bak/link/a.txt")), PathKind::kMissing);
 }
 
 TEST_F(DiskFileSystemTest, WorksOnThePlainTree) {
   EXPECT_EQ(disk_.CopyFile(Path("c/src/a.txt"), Path("e/bak/sub/a.txt")), 0);
   EXPECT_EQ(TempDir::ReadFile(Path("e/bak/sub/a.txt")), "attacker's text");
   EXPECT_EQ(disk_.CreateDirectory(Path("e/bak/sub/d")), 0);
-  EXPECT_EQ(disk_.PathKind(Path("e/bak/sub/d")), -1);
-  EXPECT_EQ(disk_.PathKind(Path("e/bak/sub/a.txt")), 1);
-  EXPECT_EQ(disk_.PathKind(Path("e/bak/sub/none")), 0);
+  EXPECT_EQ(disk_.KindOf(Path("e/bak/sub/d")), PathKind::kDirectory);
+  EXPECT_EQ(disk_.KindOf(Path("e/bak/sub/a.txt")), PathKind::kFile);
+  EXPECT_EQ(disk_.KindOf(Path("e/bak/sub/none")), PathKind::kMissing);
   EXPECT_TRUE(disk_.SameFile(Path("e/bak/sub/a.txt"), Path("e/bak/sub/a.txt")));
   EXPECT_EQ(disk_.RemoveDirectory(Path("e/bak/sub/d")), 0);
   EXPECT_EQ(disk_.DeleteFile(Path("e/bak/sub/a.txt")), 0);

@@ -18,10 +18,10 @@ TEST_F(PathsTest, CaseInsensitiveLookUpExactFirst) {
   EXPECT_EQ(files_.ToHost("C:\\data\\MAIL\\INBOX.txt"), C("Data/Mail/Inbox.TXT"));  // first in byte order
   EXPECT_EQ(files_.ToHost("C:\\Data\\Mail\\inbox.txt"), C("Data/Mail/inbox.txt"));  // exact wins
   EXPECT_EQ(files_.ToHost("C:\\DATA\\new\\File.txt"), C("Data/new/File.txt"));      // missing part kept
-  EXPECT_EQ(files_.FileExists("c:\\DATA\\mail\\INBOX.TXT"), 1);
-  EXPECT_EQ(files_.FileExists("\"C:\\data\\MAIL\""), -1);
-  EXPECT_EQ(files_.FileExists("C:\\data\\nothing"), 0);
-  EXPECT_EQ(files_.FileExists("C:\\data\\Mail\\Inbox.TXT\\below"), 0);
+  EXPECT_EQ(files_.FileExists("c:\\DATA\\mail\\INBOX.TXT"), PathKind::kFile);
+  EXPECT_EQ(files_.FileExists("\"C:\\data\\MAIL\""), PathKind::kDirectory);
+  EXPECT_EQ(files_.FileExists("C:\\data\\nothing"), PathKind::kMissing);
+  EXPECT_EQ(files_.FileExists("C:\\data\\Mail\\Inbox.TXT\\below"), PathKind::kMissing);
 }
 
 TEST_F(PathsTest, FullPathWithCurrentDirectoryPerDrive) {

@@ -177,13 +177,13 @@ TEST(DriveFiles, FileExists) {
   dir.WriteFile("root/file.txt", "x");
   dir.MakeDir("root/sub");
   DriveFiles files(*DriveTable::Parse("C=" + dir.Path() + "/root"));
-  EXPECT_EQ(files.FileExists("C:\\file.txt"), 1);
-  EXPECT_EQ(files.FileExists("\"C:\\file.txt\""), 1);
-  EXPECT_EQ(files.FileExists("C:\\sub"), -1);
-  EXPECT_EQ(files.FileExists("C:\\"), -1);
-  EXPECT_EQ(files.FileExists("C:\\missing"), 0);
-  EXPECT_EQ(files.FileExists(""), 0);
-  EXPECT_EQ(files.FileExists("Q:\\file.txt"), 0);
+  EXPECT_EQ(files.FileExists("C:\\file.txt"), PathKind::kFile);
+  EXPECT_EQ(files.FileExists("\"C:\\file.txt\""), PathKind::kFile);
+  EXPECT_EQ(files.FileExists("C:\\sub"), PathKind::kDirectory);
+  EXPECT_EQ(files.FileExists("C:\\"), PathKind::kDirectory);
+  EXPECT_EQ(files.FileExists("C:\\missing"), PathKind::kMissing);
+  EXPECT_EQ(files.FileExists(""), PathKind::kMissing);
+  EXPECT_EQ(files.FileExists("Q:\\file.txt"), PathKind::kMissing);
   EXPECT_TRUE(files.Drives().Present('C'));
   EXPECT_FALSE(files.Drives().Present('Q'));
 }

@@ -99,17 +99,16 @@ TEST_F(SettingsFileTest, OnlyTheOwnerMayReadItWhateverTheUmask) {
 }
 
 TEST_F(SettingsFileTest, ReadsEachLineToTheActiveSection) {
-  SettingsFile file(reporter, registry,
-                    Write("ONE before any header\n"
-                          "[OPTIONS]\r\n"
-                          "  one two\n"
-                          "[DATETIME] TWO\n"
-                          "ONE\n"
-                          "[HELP]\n"
-                          "TWO\n"
-                          "[options]\n"
-                          "ONE HLP\n"));
-  EXPECT_GT(file.ReadSettings(), 0);
+  SettingsFile file(reporter, registry, Write("ONE before any header\n"
+                                    "[OPTIONS]\r\n"
+                                    "  one two\n"
+                                    "[DATETIME] TWO\n"
+                                    "ONE\n"
+                                    "[HELP]\n"
+                                    "TWO\n"
+                                    "[options]\n"
+                                    "ONE HLP\n"));
+  EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kRead);
   EXPECT_EQ(options.seen, (std::vector<std::string>{"one", "two", "ONE"}));
   EXPECT_EQ(datetime.seen, (std::vector<std::string>{"TWO", "ONE"}));
   // [OPTIONS] after [HELP] leaves [HELP] active too.
@@ -119,7 +118,7 @@ TEST_F(SettingsFileTest, ReadsEachLineToTheActiveSection) {
 
 TEST_F(SettingsFileTest, UnknownHeaderAndTextReported) {
   SettingsFile file(reporter, registry, Write("[FOO]\nONE\n[OPTIONS]\nONE xyz\nab\nONE //comment\nONE a/bc\n"));
-  EXPECT_LT(file.ReadSettings(), 0);
+  EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kLinesFailed);
   // The first report wins; later ones do not replace its text.
   EXPECT_EQ(reporter.Text(), "Invalid command for header [FOO]: [FOO]");
   // The ONE under [FOO] reaches nobody.
@@ -142,35 +141,35 @@ TEST_F(SettingsFileTest, EachUnrecognisedTextReportedWithItsHeader) {
   for (const auto& c : cases) {
     reporter.Discard();
     SettingsFile file(reporter, registry, Write(std::string("[OPTIONS]\n") + c.line + "\n"));
-    const int result = file.ReadSettings();
+    const SettingsFile::ReadResult result = file.ReadSettings();
     EXPECT_EQ(reporter.Text(), c.message) << c.line;
-    EXPECT_EQ(result < 0, *c.message != '\0') << c.line;
+    EXPECT_EQ(result == SettingsFile::ReadResult::kLinesFailed, *c.message != '\0') << c.line;
   }
 }
 
 TEST_F(SettingsFileTest, ExitUnderOptionsStopsReading) {
   SettingsFile file(reporter, registry, Write("[OPTIONS]\nONE EXIT TWO\n[DATETIME]\nONE\n"));
-  EXPECT_EQ(file.ReadSettings(), 1);
+  EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kExit);
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
   EXPECT_TRUE(datetime.seen.empty());
 }
 
 TEST_F(SettingsFileTest, ExitUnderAnotherSectionIsNotAnExit) {
   SettingsFile file(reporter, registry, Write("[DATETIME]\nEXIT\nONE\n"));
-  EXPECT_NE(file.ReadSettings(), 1);
+  EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kRead);
   EXPECT_EQ(datetime.seen, (std::vector<std::string>{"ONE"}));
 }
 
 TEST_F(SettingsFileTest, OwnerErrorMakesResultNegativeAndReadingGoesOn) {
   SettingsFile file(reporter, registry, Write("[OPTIONS]\nBAD\nONE\n"));
-  EXPECT_LT(file.ReadSettings(), 0);
+  EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kLinesFailed);
   EXPECT_EQ(reporter.Text(), "bad word");
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
 }
 
 TEST_F(SettingsFileTest, MissingFileReported) {
   SettingsFile file(reporter, registry, dir.Path() + "/none.ini");
-  EXPECT_EQ(file.ReadSettings(), -2);
+  EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kUnreadable);
   EXPECT_EQ(reporter.Text(), "Failed to Open Control File: " + dir.Path() + "/none.ini");
 }
 
@@ -199,7 +198,7 @@ TEST_F(SettingsFileTest, AFifoDeviceOrHugeFileIsRefusedByName) {
   for (const auto& c : cases) {
     reporter.Discard();
     SettingsFile file(reporter, registry, c.path);
-    EXPECT_EQ(file.ReadSettings(), -2) << c.path;
+    EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kUnreadable) << c.path;
     EXPECT_EQ(reporter.Text(), c.message);
   }
   EXPECT_FALSE(fifo.Released()) << "the reader waited on the FIFO";

@@ -55,9 +55,9 @@ class FaultyFileSystem : public FileSystem {
   int RemoveDirectory(const std::string& path) const override {
     return Before("rmdir", path, [&] { return real_->RemoveDirectory(path); });
   }
-  int PathKind(const std::string& path) const override {
+  PathKind KindOf(const std::string& path) const override {
     const int err = Hooked("kind", path);
-    return err != 0 ? 0 : real_->PathKind(path);
+    return err != 0 ? PathKind::kMissing : real_->KindOf(path);
   }
   bool SameFile(const std::string& a, const std::string& b) const override {
     return Hooked("same", a) == 0 && real_->SameFile(a, b);

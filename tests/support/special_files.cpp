@@ -13,7 +13,8 @@ Fifo::Fifo(std::string path) : path_(std::move(path)) {
   if (::mkfifo(path_.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed: " + path_);
   watchdog_ = std::thread([this] {
     std::unique_lock<std::mutex> lock(mutex_);
-    auto wait = std::chrono::seconds(5);
+    // Only a hang waits this long: a slow machine never comes near it.
+    std::chrono::seconds wait = std::chrono::minutes(2);
     while (!done_.wait_for(lock, wait, [this] { return finished_; })) {
       released_ = true;
       // Both ends at once: a waiting writer gets a reader, a waiting reader

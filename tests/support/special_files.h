@@ -10,8 +10,8 @@
 namespace v2::test {
 
 // A FIFO that nobody writes to. Should the code under test still wait on it
-// (in open or read), a watchdog opens and closes its other end after a few
-// seconds (and every second after), so the test fails on what it got
+// (in open or read), a watchdog opens and closes its other end after two
+// minutes (and every second after), so the test fails on what it got
 // instead of hanging.
 class Fifo {
  public:

@@ -1,4 +1,4 @@
-#include "shell/text_fit.h"
+#include "frontend/text_fit.h"
 
 #include "platform/text.h"
 #include "settings/parse_token.h"

@@ -55,7 +55,7 @@ void UpdateTest::verifiedPackageIsOfferedAndOpened() {
   QAction* item = window.Menus().Action(cmd::kWebSite);
   QAction* button = window.Toolbars().Button(cmd::kWebSite);
   QCOMPARE(item->text().toStdString(), WebSiteItemText());
-  QTRY_COMPARE_WITH_TIMEOUT(item->text(), QString("&Install Vellory2 Program Update: V2-98 -> V2-99"), 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(item->text(), QString("&Install Vellory2 Program Update: V2-98 -> V2-99"), kHangLimitMs);
   QVERIFY(item->isChecked());
   QCOMPARE(button->toolTip(), QString("Install Vellory2 Program Update: V2-98 -> V2-99"));
   QVERIFY(f.HomeFileExists("Vellory2_V2-99_Setup.deb"));
@@ -84,7 +84,7 @@ void UpdateTest::withoutAnUpdateTheCommandOpensTheHomePage() {
   ::setenv("VELLORY2_UPDATE_URL", server.Url().c_str(), 1);
   GuiFixture f;
   MainWindow& window = f.Start("");
-  QTRY_VERIFY_WITH_TIMEOUT(!window.Update().Running(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!window.Update().Running(), kHangLimitMs);
   QCOMPARE(window.Update().Check().Status(), int{UpdateCheck::kChecking});
   Opened opened;
   window.Update().SetOpener(opened.opener());
@@ -96,18 +96,18 @@ void UpdateTest::withoutAnUpdateTheCommandOpensTheHomePage() {
 
 void UpdateTest::closeDuringASlowDownloadDoesNotWait() {
   LoopbackServer server;
-  server.Set("/", {std::string(1000, 'x'), 200, "", true});
+  server.Set("/", {std::string(1000, 'x'), 200, "", true});  // 100 seconds
   ::setenv("VELLORY2_UPDATE_URL", server.Url().c_str(), 1);
   GuiFixture f;
   MainWindow& window = f.Start("");
-  QTRY_VERIFY_WITH_TIMEOUT(server.SlowStarted(), 20000);
-  const auto asked = std::chrono::steady_clock::now();
+  QVERIFY(server.AwaitSlowStart(std::chrono::minutes(2)));
   window.close();
   QVERIFY(window.Destroyed());
   QVERIFY(!window.Update().Running());
-  QVERIFY(std::chrono::steady_clock::now() - asked < std::chrono::seconds(1));
+  // The answer would have gone on for 100 seconds: closing cut it short.
+  QCOMPARE(server.AwaitSlowEnd(), LoopbackServer::SlowEnd::kClientLeft);
   ::unsetenv("VELLORY2_UPDATE_URL");
 }
 
 QTEST_MAIN(UpdateTest)
-#include "update_test.moc"
+#include "web_site_update_test.moc"

@@ -65,14 +65,14 @@ void DriveMapTest::mappedLetterIsUsableAndSurvivesARestart() {
   QCOMPARE(f.ReadHomeFile(DriveTable::kDriveMapFile), std::string(1, letter) + "=" + folder + "\r\n");
   // At once: a listed drive whose files the program finds.
   const std::string file = std::string(1, letter) + ":\\CAT.JPG";
-  QCOMPARE(session->Files().FileExists(file), 1);
+  QCOMPARE(session->Files().FileExists(file), PathKind::kFile);
   QCOMPARE(session->Backup().drives.CheckDriveLetter(letter, kBackupDrive), 1);
   QVERIFY(dialog.FreeLetters()->findText(QStringLiteral("%1:").arg(QChar(letter))) < 0);
   QVERIFY(!dialog.Table()->findItems(QString::fromStdString(folder), Qt::MatchExactly).isEmpty());
 
   // After a restart.
   auto again = DiscoveringSession(f);
-  QCOMPARE(again->Files().FileExists(file), 1);
+  QCOMPARE(again->Files().FileExists(file), PathKind::kFile);
 
   // Freed again.
   DriveMapDialog second(*again, nullptr, "Disconnect Network Drive");
@@ -122,4 +122,4 @@ void DriveMapTest::givenDriveTableIsShownButNotChanged() {
 }
 
 QTEST_MAIN(DriveMapTest)
-#include "drive_map_test.moc"
+#include "drive_map_dialog_test.moc"

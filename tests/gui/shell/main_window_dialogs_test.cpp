@@ -63,4 +63,4 @@ void DialogCommandsTest::saveCommandRewritesTheControlFileWithoutADialog() {
 }
 
 QTEST_MAIN(DialogCommandsTest)
-#include "dialog_commands_test.moc"
+#include "main_window_dialogs_test.moc"

@@ -4,13 +4,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "support/temp_dir.h"
 #include "update/curl_transport.h"
+#include "update/loopback_server.h"
 #include "update/sha256.h"
 #include "update/update_check.h"
-#include "update/loopback_server.h"
 
 namespace v2 {
 namespace {
@@ -146,16 +145,16 @@ TEST(CurlTransport, RedirectRefusals) {
 }
 
 TEST_F(UpdateLoopbackTest, AbortDuringASlowDownloadEndsTheCheckAtOnce) {
-  server.Set("/", {std::string(1000, 'z'), 200, "", true});
-  ASSERT_TRUE(check.Start());
-  while (!server.SlowStarted()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const auto asked = std::chrono::steady_clock::now();
-  check.Abort();
-  while (check.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  // A transfer looks at the flag every 10 ms; the rest is slack for a busy machine.
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
-  check.Join();
-  EXPECT_EQ(check.Status(), UpdateCheck::kNoUpdate);
+  // Longer than the answer lasts: only the abort can end the transfer early.
+  CurlTransport patient{std::chrono::hours(1)};
+  UpdateCheck slow{patient, server.Url(), dir.Path()};
+  server.Set("/", {std::string(1000, 'z'), 200, "", true});  // 100 seconds
+  ASSERT_TRUE(slow.Start());
+  ASSERT_TRUE(server.AwaitSlowStart(std::chrono::minutes(2)));
+  slow.Abort();
+  EXPECT_EQ(server.AwaitSlowEnd(), test::LoopbackServer::SlowEnd::kClientLeft);
+  slow.Join();
+  EXPECT_EQ(slow.Status(), UpdateCheck::kNoUpdate);
   EXPECT_TRUE(Empty());
 }
 

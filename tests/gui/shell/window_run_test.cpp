@@ -15,7 +15,7 @@
 #include "services/reporter.h"
 #include "shell/command_ids.h"
 #include "shell/main_display.h"
-#include "shell/run_view.h"
+#include "frontend/run_view.h"
 #include "shell/window_run.h"
 
 using namespace v2;
@@ -58,8 +58,8 @@ void OnlyAction(GuiFixture& f, Action action, int state) {
   f.session->Backup().settings.State(action) = state;
 }
 
-#define WAIT_RUN_END(f) QTRY_VERIFY_WITH_TIMEOUT(!(f).session->Controller().Running(), 20000)
-#define WAIT_RUN_WAITS(f) QTRY_VERIFY_WITH_TIMEOUT((f).session->Controller().Waiting(), 20000)
+#define WAIT_RUN_END(f) QTRY_VERIFY_WITH_TIMEOUT(!(f).session->Controller().Running(), kHangLimitMs)
+#define WAIT_RUN_WAITS(f) QTRY_VERIFY_WITH_TIMEOUT((f).session->Controller().Waiting(), kHangLimitMs)
 
 // Unselects the listed item with this name.
 bool Unselect(GuiFixture& f, const std::string& name) {
@@ -200,7 +200,7 @@ void WindowRunTest::addConfirmPausesAndRemoveConfirmGoesOn() {
   QCOMPARE(run.Pending(), RunController::Step::Decide);
   window.Command(cmd::kToggleConfirm);  // Add Confirm
   QVERIFY(run.Waiting());
-  QTest::qWait(50);  // the posted decide step finds the run waiting
+  QCoreApplication::sendPostedEvents();  // the posted decide step finds the run waiting
   QVERIFY(run.Waiting());
   QVERIFY(!Exists(f, "e/Data/a.txt"));
   QCOMPARE(window.Support().BusyCount(), 0);
@@ -264,7 +264,7 @@ void WindowRunTest::executeAndExitCloseAfterTheRun() {
   WAIT_RUN_WAITS(f);
   QVERIFY(!window.Destroyed());
   window.Command(cmd::kCancel);
-  QTRY_VERIFY_WITH_TIMEOUT(window.Destroyed(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(window.Destroyed(), kHangLimitMs);
   QVERIFY(f.session->Controller().ResultLine().ends_with("Failed!"));
   QCOMPARE(window.ExitCode(), 255);  // a cancelled run says so, whatever it counted
 }
@@ -306,7 +306,7 @@ void WindowRunTest::fileOpenLoadsAControlFileOrRunsCommands() {
   QCOMPARE(requests.back().folder, f.dir.Path() + "/c/ctl/");  // the last folder
   // Execute is posted: the run begins once the event loop runs.
   QVERIFY(f.session->Controller().ResultLine().empty());
-  QTRY_VERIFY(!f.session->Controller().ResultLine().empty());
+  QTRY_VERIFY_WITH_TIMEOUT(!f.session->Controller().ResultLine().empty(), kHangLimitMs);
   WAIT_RUN_END(f);
   QVERIFY2(f.session->Controller().Succeeded(),
            (f.session->Controller().ResultLine() + " / " + f.session->Errors().Text()).c_str());

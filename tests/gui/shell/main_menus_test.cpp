@@ -202,4 +202,4 @@ void MenusTest::busyGuardedCommandsWaitForTheWork() {
 }
 
 QTEST_MAIN(MenusTest)
-#include "menus_test.moc"
+#include "main_menus_test.moc"

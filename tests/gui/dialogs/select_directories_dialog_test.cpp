@@ -231,4 +231,4 @@ void SelectDirectoriesTest::onlyWhatIsOpenedIsScanned() {
 }
 
 QTEST_MAIN(SelectDirectoriesTest)
-#include "select_directories_test.moc"
+#include "select_directories_dialog_test.moc"

@@ -1,4 +1,4 @@
-#include "shell/qt_user_interface.h"
+#include "frontend/qt_user_interface.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -6,8 +6,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
-
-#include "shell/busy_status.h"
 
 namespace v2 {
 
@@ -67,7 +65,7 @@ QtUserInterface::~QtUserInterface() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void QtUserInterface::Attach(QWidget* window, BusyStatus* support) {
+void QtUserInterface::Attach(QWidget* window, StatusTextSink* support) {
   window_ = window;
   support_ = support;
 }

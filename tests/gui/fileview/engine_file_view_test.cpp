@@ -542,4 +542,4 @@ void FileViewTest::sortDialogFiltersTypingAndResortsOnOk() {
 }
 
 QTEST_MAIN(FileViewTest)
-#include "file_view_test.moc"
+#include "engine_file_view_test.moc"

@@ -107,7 +107,7 @@ void MainDisplayTest::layoutFollowsTheClientArea() {
   };
   check();
   window.resize(900, 700);
-  QTRY_COMPARE(form->width() > 800, true);
+  QTRY_COMPARE_WITH_TIMEOUT(form->width() > 800, true, kHangLimitMs);
   check();
 }
 
@@ -320,8 +320,8 @@ void MainDisplayTest::presetsAboutAndErrorLog() {
   window.Command(cmd::kErrorLogClear);
   window.Command(cmd::kViewErrorLog);
   QVERIFY(!f.session->Errors().Pending());
-  QTRY_COMPARE(QFile::exists(QString::fromStdString(bin + "/opened")), true);
-  QTRY_COMPARE(TempDir::ReadFile(bin + "/opened"), f.home + "/vellory2_log.csv");
+  QTRY_COMPARE_WITH_TIMEOUT(QFile::exists(QString::fromStdString(bin + "/opened")), true, kHangLimitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(TempDir::ReadFile(bin + "/opened"), f.home + "/vellory2_log.csv", kHangLimitMs);
   ::setenv("PATH", path.c_str(), 1);
 }
 

@@ -157,7 +157,7 @@ void InternetSetupTest::statusBarFollowsALoopbackServer() {
   MainWindow& window = f.Start("");
 
   window.PollConnection();
-  QTRY_COMPARE(internet.PendingRequests(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(internet.PendingRequests(), 0, v2::test::kHangLimitMs);
   window.PollConnection();
   QCOMPARE(InternetSegment(window), QString("LAN: Up, Internet: Up (1)"));
 
@@ -166,7 +166,7 @@ void InternetSetupTest::statusBarFollowsALoopbackServer() {
   f.clock.Advance(60000);
   window.PollConnection();
   QCOMPARE(InternetSegment(window), QString("LAN: Up, Internet: Test"));
-  QTRY_COMPARE(internet.PendingRequests(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(internet.PendingRequests(), 0, v2::test::kHangLimitMs);
   window.PollConnection();
   QCOMPARE(InternetSegment(window), QString("LAN: Up, Internet: Down"));
   internet.SetProbe(nullptr);
@@ -192,4 +192,4 @@ void InternetSetupTest::commandsOpenTheDialogAndTheLog() {
 }
 
 QTEST_MAIN(InternetSetupTest)
-#include "internet_setup_test.moc"
+#include "internet_setup_dialog_test.moc"

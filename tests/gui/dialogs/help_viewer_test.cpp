@@ -320,7 +320,7 @@ void HelpTest::closesAndOpensAgainInItsPlace() {
   QVERIFY(!remembered.Empty());
 
   QTest::keyClick(window, Qt::Key_Escape);
-  QTRY_VERIFY(v.help->Window() == nullptr);  // gone, not hidden
+  QTRY_VERIFY_WITH_TIMEOUT(v.help->Window() == nullptr, kHangLimitMs);  // gone, not hidden
   QCOMPARE(v.positions.Position(WindowPositions::kHelpViewer), remembered);
 
   QVERIFY(v.help->Show("*** File Menu ***"));
@@ -329,7 +329,7 @@ void HelpTest::closesAndOpensAgainInItsPlace() {
   VerifyTopicShown(*v.help, "*** File Menu ***");
 
   v.help->Window()->findChild<QPushButton*>("done")->click();
-  QTRY_VERIFY(v.help->Window() == nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(v.help->Window() == nullptr, kHangLimitMs);
 }
 
 void HelpTest::saveAsWritesTheWholeText() {
@@ -368,4 +368,4 @@ void HelpTest::printToPdfHoldsTheText() {
 }
 
 QTEST_MAIN(HelpTest)
-#include "help_test.moc"
+#include "help_viewer_test.moc"

@@ -16,7 +16,7 @@
 #include "fileview/engine_file_view.h"
 #include "fileview/engine_tree.h"
 #include "gui_fixture.h"
-#include "shell/qt_user_interface.h"
+#include "frontend/qt_user_interface.h"
 
 using namespace v2;
 using namespace v2::test;

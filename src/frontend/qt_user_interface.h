@@ -8,12 +8,22 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "services/user_interface.h"
 
 namespace v2 {
 
-class BusyStatus;
+// Where the port's status texts go: the window's busy status.
+class StatusTextSink {
+ public:
+  virtual ~StatusTextSink() = default;
+  virtual void SetBusyText(std::string_view text) = 0;
+  virtual void SetDoneText(std::string_view text) = 0;
+  virtual void SetStatusText(std::string_view text) = 0;
+  // True when the dots changed.
+  virtual bool StepDots() = 0;
+};
 
 class QtUserInterface : public QObject, public UserInterface {
   Q_OBJECT
@@ -32,7 +42,7 @@ class QtUserInterface : public QObject, public UserInterface {
   ~QtUserInterface() override;
 
   // The window whose status bar shows the texts and which owns the boxes.
-  void Attach(QWidget* window, BusyStatus* support);
+  void Attach(QWidget* window, StatusTextSink* support);
   void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
   // The button whose rectangle a press inside cancels the work under way.
   void SetCancelButton(QWidget* button) { cancelButton_ = button; }
@@ -80,7 +90,7 @@ class QtUserInterface : public QObject, public UserInterface {
   bool WindowInFront() const;
 
   QPointer<QWidget> window_;
-  BusyStatus* support_ = nullptr;
+  StatusTextSink* support_ = nullptr;
   Answerer answerer_;
   QPointer<QWidget> cancelButton_;
   bool escapePressed_ = false;

@@ -54,14 +54,14 @@ void StartUpTest::exitAtStartClosesOrStays() {
   if (!settings.isEmpty()) f.WriteHomeFile("Vellory2.ini", settings.toStdString());
   MainWindow& window = f.Start(command.toStdString());
   if (closes) {
-    QTRY_VERIFY(window.Destroyed());
+    QTRY_VERIFY_WITH_TIMEOUT(window.Destroyed(), kHangLimitMs);
     QVERIFY(!window.isVisible());
     // The settings file was written on the way out, with what the command text set.
     const std::string written = f.ReadHomeFile("Vellory2.ini");
     QVERIFY(written.find("[OPTIONS]") != std::string::npos);
     if (command.startsWith("DT24")) QVERIFY(written.find("DT24") != std::string::npos);
   } else {
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();  // a close posted at start-up comes now
     QVERIFY(!window.Destroyed());
     QVERIFY(window.isVisible());
     QVERIFY(f.session->Errors().Text().find(" - ") != std::string::npos);
@@ -82,7 +82,10 @@ void StartUpTest::executeAtStartUnlessAnErrorCameFirst() {
   QFETCH(bool, executes);
   GuiFixture f;
   MainWindow& window = f.Start(command.toStdString());
-  QTest::qWait(100);
+  // A run started at start-up goes on until it ends or waits for the user.
+  RunController& run = f.session->Controller();
+  QTRY_VERIFY_WITH_TIMEOUT(!run.Running() || run.Waiting(), kHangLimitMs);
+  QCoreApplication::sendPostedEvents();
   // The run started at start-up exactly when it shows up (its result line is written as it begins).
   QCOMPARE(f.session->Controller().ResultLine().find("was Sucessful!") != std::string::npos, executes);
   QVERIFY(!window.Destroyed());
@@ -220,4 +223,4 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
 }
 
 QTEST_MAIN(StartUpTest)
-#include "startup_test.moc"
+#include "main_window_test.moc"

@@ -10,7 +10,7 @@
 #include "shell/main_menus.h"
 #include "shell/status_bar.h"
 #include "shell/status_texts.h"
-#include "shell/text_fit.h"
+#include "frontend/text_fit.h"
 #include "shell/window_toolbars.h"
 
 using namespace v2;
@@ -210,4 +210,4 @@ void BusyTest::shortenToFit() {
 }
 
 QTEST_MAIN(BusyTest)
-#include "busy_test.moc"
+#include "busy_status_test.moc"

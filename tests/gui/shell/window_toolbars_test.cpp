@@ -124,7 +124,7 @@ void ToolbarsTest::rowsRoundTripThroughTheSettingsFile() {
     window.addToolBarBreak();
     window.addToolBar(toolbars.Bar(2));
     toolbars.Bar(2)->show();
-    QTRY_COMPARE(toolbars.Rows(), (std::vector<std::vector<int>>{{0, 1, 3}, {2}}));
+    QTRY_COMPARE_WITH_TIMEOUT(toolbars.Rows(), (std::vector<std::vector<int>>{{0, 1, 3}, {2}}), kHangLimitMs);
     window.close();
     QVERIFY(window.Destroyed());
     written = f.ReadHomeFile("Vellory2.ini");
@@ -138,7 +138,7 @@ void ToolbarsTest::rowsRoundTripThroughTheSettingsFile() {
   GuiFixture f;
   f.WriteHomeFile("Vellory2.ini", written);
   MainWindow& window = f.Start("");
-  QTRY_COMPARE(window.Toolbars().Rows(), (std::vector<std::vector<int>>{{0, 1, 3}, {2}}));
+  QTRY_COMPARE_WITH_TIMEOUT(window.Toolbars().Rows(), (std::vector<std::vector<int>>{{0, 1, 3}, {2}}), kHangLimitMs);
   window.close();
   for (int i = 0; i < 4; ++i)
     QCOMPARE(f.session->DisplaySize().Position(WindowToolbars::PositionEntry(i)), bands[static_cast<std::size_t>(i)]);
@@ -151,7 +151,7 @@ void ToolbarsTest::unusableRectanglesFallBackToOneRow() {
                   "[DISPLAY_POSITIONS]\r\nPos11=0, 0, 200, 30\r\nPos10=200, 0, 240, 30\r\n"
                   "Pos9=0, 30, 300, 99\r\nPos8=300, 30, 500, 60\r\n");
   MainWindow& window = f.Start("");
-  QTRY_COMPARE(window.Toolbars().Rows(), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+  QTRY_COMPARE_WITH_TIMEOUT(window.Toolbars().Rows(), (std::vector<std::vector<int>>{{0, 1, 2, 3}}), kHangLimitMs);
   const int height = window.Toolbars().BandHeight(0);
   window.close();
   QCOMPARE(f.session->DisplaySize().Position(11).Height(), std::int64_t{height});
@@ -201,4 +201,4 @@ void ToolbarsTest::connectionImage() {
 }
 
 QTEST_MAIN(ToolbarsTest)
-#include "toolbars_test.moc"
+#include "window_toolbars_test.moc"

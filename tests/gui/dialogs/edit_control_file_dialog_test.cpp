@@ -187,4 +187,4 @@ void EditControlFileTest::printedControlFileHoldsItsLines() {
 }
 
 QTEST_MAIN(EditControlFileTest)
-#include "edit_control_file_test.moc"
+#include "edit_control_file_dialog_test.moc"

@@ -168,4 +168,4 @@ void AllowedDrivesTest::theDriveListFollowsTheMasks() {
 }
 
 QTEST_MAIN(AllowedDrivesTest)
-#include "allowed_drives_test.moc"
+#include "allowed_drives_dialog_test.moc"
