@@ -677,8 +677,8 @@ std::vector<bool> DirectoryScan::CaseCollisionsIn(const std::vector<FindEntry>& 
     ++caseCollisions_;
     returnBits_ |= kEngineCopyFailed;
     reporter_.Report(Reporter::kQuillon,
-                       "Copy To ignores case, not copied: \"%s%s\" (its name differs only in case from \"%s\")",
-                       directory.c_str(), f.name.c_str(), found[keeper].name.c_str());
+                     "Copy To ignores case, not copied: \"%s%s\" (its name differs only in case from \"%s\")",
+                     directory.c_str(), f.name.c_str(), found[keeper].name.c_str());
     Reported();
   }
   return left;

@@ -31,7 +31,7 @@ RunOptionsResult ParseRunOptions(Reporter& reporter, EngineOptions& options, con
   if (inputs.preset && !inputs.preset->empty() && CharCount(*inputs.preset) <= kPresetMaxChars) {
     if (const int kind = parser.Parse(*inputs.preset)) {
       reporter.Report(Reporter::kQuillon, "Environment Variable \"%sCMD\" Error - %s", inputs.programName.c_str(),
-                         OptionErrorMessage(kind, parser.FailingText()).c_str());
+                      OptionErrorMessage(kind, parser.FailingText()).c_str());
       result.returnCode |= kEngineCommandLineError;
     }
   }

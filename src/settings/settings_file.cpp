@@ -71,7 +71,8 @@ SettingsFile::ReadResult SettingsFile::ReadSettings() {
   failedLines_ = 0;
   std::string text;
   if (const int error = ReadWholeFile(path_, text); error != 0) {
-    if (!ReportRefusedFile(reporter_, 0, error, path_)) reporter_.Report(0, "Failed to Open Control File: %s", path_.c_str());
+    if (!ReportRefusedFile(reporter_, 0, error, path_))
+      reporter_.Report(0, "Failed to Open Control File: %s", path_.c_str());
     return ReadResult::kUnreadable;
   }
   for (SectionSlot slot : kFileOrder) {

@@ -99,15 +99,16 @@ TEST_F(SettingsFileTest, OnlyTheOwnerMayReadItWhateverTheUmask) {
 }
 
 TEST_F(SettingsFileTest, ReadsEachLineToTheActiveSection) {
-  SettingsFile file(reporter, registry, Write("ONE before any header\n"
-                                    "[OPTIONS]\r\n"
-                                    "  one two\n"
-                                    "[DATETIME] TWO\n"
-                                    "ONE\n"
-                                    "[HELP]\n"
-                                    "TWO\n"
-                                    "[options]\n"
-                                    "ONE HLP\n"));
+  SettingsFile file(reporter, registry,
+                    Write("ONE before any header\n"
+                          "[OPTIONS]\r\n"
+                          "  one two\n"
+                          "[DATETIME] TWO\n"
+                          "ONE\n"
+                          "[HELP]\n"
+                          "TWO\n"
+                          "[options]\n"
+                          "ONE HLP\n"));
   EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kRead);
   EXPECT_EQ(options.seen, (std::vector<std::string>{"one", "two", "ONE"}));
   EXPECT_EQ(datetime.seen, (std::vector<std::string>{"TWO", "ONE"}));
