@@ -12,13 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const v2::fuzz::Sandbox& sandbox = v2::fuzz::Sandbox::Get();
   std::string written;
   {
-    v2::fuzz::PendingMessageGuard guard;
     v2::fuzz::ProgramOwners owners(sandbox);
     const int result = owners.processor.ProcessCommands(v2::fuzz::AsText(data, size));
     FUZZ_CHECK(result == v2::CommandProcessor::kDone || result == v2::CommandProcessor::kExit ||
                    result == v2::CommandProcessor::kError,
                "result out of range");
-    if (result == v2::CommandProcessor::kError) FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
+    if (result == v2::CommandProcessor::kError) FUZZ_CHECK(owners.reporter.Pending(), "an error without a message");
     written = owners.Compose();
   }
   v2::fuzz::CheckSettingsRoundTrip(sandbox, written);

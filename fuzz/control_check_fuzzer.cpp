@@ -52,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const v2::fuzz::Sandbox& sandbox = v2::fuzz::Sandbox::Get();
   sandbox.Write("c/ctl/check.ini", v2::fuzz::AsText(data, size));
   v2::fuzz::ProgramOwners owners(sandbox);
-  v2::fuzz::PendingMessageGuard guard;
   if (owners.backup.commands.SetControlFile(kControl) < 0) return 0;
   v2::BackupSettings& settings = owners.backup.settings;
   settings.source = 'C';
@@ -60,18 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.allowNoConfirmDelete = true;
   settings.SetStates(v2::kNo, v2::kYesNoConfirm, v2::kYesNoConfirm, v2::kYesNoConfirm, v2::kYesNoConfirm);
 
-  const v2::ControlCheck check = v2::CheckControlLines(owners.backup.control.Lines(), owners.files, settings, "E");
+  const v2::ControlCheck check =
+      v2::CheckControlLines(owners.reporter, owners.backup.control.Lines(), owners.files, settings, "E");
   const v2::AllowedDrives& allowed = owners.backup.control.Allowed();
   const v2::AllowedDrives shown = MasksOfCheck(check);
   FUZZ_CHECK(shown.source == allowed.source && shown.backup == allowed.backup && shown.multiple == allowed.multiple,
              "--check shows other allowed drives than the run checks");
-  v2::Reporter::Discard();
+  owners.reporter.Discard();
 
   v2::RunList list;
   v2::RunTotals totals;
-  v2::RunBuilder builder(settings, owners.backup.control, owners.backup.drives, owners.files, owners.ui, list, totals);
+  v2::RunBuilder builder(owners.reporter, settings, owners.backup.control, owners.backup.drives, owners.files,
+                         owners.ui, list, totals);
   const int result = builder.BuildRunList();
-  const std::string message = v2::Reporter::Text();
+  const std::string message = owners.reporter.Text();
   // A drive the allowed drives refuse stops the run before any line is read.
   if (result < 0 && (message.starts_with("Not Allowed") || message.find("Drive Letter") != std::string::npos))
     return 0;

@@ -18,12 +18,12 @@ namespace {
 constexpr const char* kControl = "C:\\ctl\\fuzz.ini";
 constexpr const char* kWritten = "C:\\ctl\\out.ini";
 
-void CheckLines(const v2::ControlLines& lines) {
+void CheckLines(v2::Reporter& reporter, const v2::ControlLines& lines) {
   for (const v2::ControlLine& line : lines) {
-    v2::fuzz::PendingMessageGuard guard;
+    v2::fuzz::PendingMessageGuard guard(reporter);
     const std::string_view trimmed = v2::TrimWhite(line.text);
     std::string token, extras;
-    const int result = v2::ControlLineToken(trimmed, token, &extras);
+    const int result = v2::ControlLineToken(reporter, trimmed, token, &extras);
     FUZZ_CHECK(result >= -1 && result <= 1, "result out of range");
     FUZZ_CHECK(v2::CharCount(token) < v2::kCommandCapacity, "token past its capacity");
     if (result >= 0) FUZZ_CHECK(extras.size() <= trimmed.size(), "extras longer than the line");
@@ -37,7 +37,7 @@ void CheckLines(const v2::ControlLines& lines) {
 // message and each node's code and text (line numbers move when a file is
 // written, so they are left out).
 std::string BuildRun(v2::fuzz::ProgramOwners& owners) {
-  v2::fuzz::PendingMessageGuard guard;
+  v2::fuzz::PendingMessageGuard guard(owners.reporter);
   v2::BackupSettings& settings = owners.backup.settings;
   settings.source = 'C';
   settings.backup = 'E';
@@ -45,13 +45,14 @@ std::string BuildRun(v2::fuzz::ProgramOwners& owners) {
   settings.SetStates(v2::kNo, v2::kYesNoConfirm, v2::kYesNoConfirm, v2::kYesNoConfirm, v2::kYesNoConfirm);
   v2::RunList list;
   v2::RunTotals totals;
-  v2::RunBuilder builder(settings, owners.backup.control, owners.backup.drives, owners.files, owners.ui, list, totals);
+  v2::RunBuilder builder(owners.reporter, settings, owners.backup.control, owners.backup.drives, owners.files,
+                         owners.ui, list, totals);
   const int result = builder.BuildRunList();
   FUZZ_CHECK(result == 0 || result == -2, "result out of range");
-  if (result < 0) FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
+  if (result < 0) FUZZ_CHECK(owners.reporter.Pending(), "an error without a message");
   // A message naming a control-file line names the file and line it came from,
   // which saving moves: it is compared up to there.
-  std::string message = v2::Reporter::Text();
+  std::string message = owners.reporter.Text();
   if (const std::size_t at = message.find(" in Line "); at != std::string::npos) message.resize(at);
   std::string run = std::to_string(result) + " " + message + "\n";
   const long lines = static_cast<long>(owners.backup.control.Lines().size());
@@ -67,7 +68,7 @@ std::string BuildRun(v2::fuzz::ProgramOwners& owners) {
 // Writes the current control lines to C:\ctl\out.ini, makes it the current
 // control file and returns its text; empty when it could not be written.
 std::string WriteAndRead(v2::fuzz::ProgramOwners& owners) {
-  v2::fuzz::PendingMessageGuard guard;
+  v2::fuzz::PendingMessageGuard guard(owners.reporter);
   const v2::ControlLines lines = owners.backup.control.Lines();
   const int result = owners.backup.control.WriteControlFile(lines, nullptr, kWritten, 'C');
   FUZZ_CHECK(result == 0 || result == -2, "result out of range");
@@ -83,14 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sandbox.Write("c/ctl/fuzz.ini", v2::fuzz::AsText(data, size));
   v2::fuzz::ProgramOwners owners(sandbox);
   {
-    v2::fuzz::PendingMessageGuard guard;
+    v2::fuzz::PendingMessageGuard guard(owners.reporter);
     const int result = owners.backup.commands.SetControlFile(kControl);
     if (result < 0) {
-      FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
+      FUZZ_CHECK(owners.reporter.Pending(), "an error without a message");
       return 0;
     }
   }
-  CheckLines(owners.backup.control.Lines());
+  CheckLines(owners.reporter, owners.backup.control.Lines());
   const std::string run = BuildRun(owners);
 
   // Saving a control file never changes what a backup does.

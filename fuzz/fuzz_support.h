@@ -97,10 +97,16 @@ class Sandbox {
   test::TempDir dir_;
 };
 
-// Every input starts and ends with no pending message.
-struct PendingMessageGuard {
-  PendingMessageGuard() { Reporter::Discard(); }
-  ~PendingMessageGuard() { Reporter::Discard(); }
+// A step of an input starts and ends with no pending message.
+class PendingMessageGuard {
+ public:
+  explicit PendingMessageGuard(Reporter& reporter) : reporter_(reporter) { reporter_.Discard(); }
+  ~PendingMessageGuard() { reporter_.Discard(); }
+  PendingMessageGuard(const PendingMessageGuard&) = delete;
+  PendingMessageGuard& operator=(const PendingMessageGuard&) = delete;
+
+ private:
+  Reporter& reporter_;
 };
 
 }  // namespace v2::fuzz

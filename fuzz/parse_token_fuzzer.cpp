@@ -15,14 +15,14 @@ using v2::fuzz::AsText;
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 void CheckParseToken(std::string_view text, std::string_view separators, std::size_t limit, int flags) {
-  v2::fuzz::PendingMessageGuard guard;
+  v2::Reporter reporter;
   std::string dest = "left over";
   std::size_t end = 12345;
-  const int result = v2::ParseToken(text, &end, dest, separators, limit, flags);
+  const int result = v2::ParseToken(reporter, text, &end, dest, separators, limit, flags);
   FUZZ_CHECK(result == -1 || result == 0 || result == 1, "result out of range");
   FUZZ_CHECK(end <= text.size(), "end past the text");
   FUZZ_CHECK(v2::CharCount(dest) <= limit - 1, "token longer than its capacity");
-  FUZZ_CHECK((result == -1) == v2::Reporter::Pending(), "an error without a message, or a message without one");
+  FUZZ_CHECK((result == -1) == reporter.Pending(), "an error without a message, or a message without one");
   if (!(flags & v2::kTokenQuoteRequired)) FUZZ_CHECK((result == 1) == text.empty(), "result 1 is for an empty text");
   // The token is the text's own characters, cut at a character boundary.
   const std::size_t from = (!text.empty() && text[0] == '"') ? 1 : 0;
@@ -33,7 +33,7 @@ void CheckParseToken(std::string_view text, std::string_view separators, std::si
   if (result == 0 && !text.empty()) FUZZ_CHECK(end >= after, "end before the token's end");
 
   std::string again;
-  FUZZ_CHECK(v2::ParseToken(text, nullptr, again, separators, limit, flags) == result,
+  FUZZ_CHECK(v2::ParseToken(reporter, text, nullptr, again, separators, limit, flags) == result,
              "end pointer changes the result");
   FUZZ_CHECK(again == dest, "end pointer changes the token");
 }
@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (limit > 0) CheckParseToken(text, separators, limit, flags);
 
   {
-    v2::fuzz::PendingMessageGuard guard;
     std::string dest;
     const std::size_t written = v2::Unescape(text, dest);
     FUZZ_CHECK(written <= v2::kCommandCapacity - 1, "unescaped text past its capacity");

@@ -20,7 +20,9 @@ namespace v2::fuzz {
 
 struct ProgramOwners {
   explicit ProgramOwners(const Sandbox& sandbox)
-      : files(sandbox.Drives()), log(dateTime, clock, sandbox.Host("home")), backup(files, processor) {
+      : files(sandbox.Drives()),
+        log(reporter, dateTime, clock, sandbox.Host("home")),
+        backup(reporter, files, processor) {
     registry.Register(SectionSlot::Options, &options);
     registry.Register(SectionSlot::DateTime, &dateTime);
     registry.Register(SectionSlot::DisplayPositions, &displaySize);
@@ -31,28 +33,28 @@ struct ProgramOwners {
   }
 
   // The settings file as the writer would write it now.
-  std::string Compose() const { return SettingsFile(registry, "").Compose(); }
+  std::string Compose() { return SettingsFile(reporter, registry, "").Compose(); }
 
+  Reporter reporter;  // first: the owners below report to it
   FixedClock clock;
   HeadlessUserInterface ui;
   DriveFiles files;
   ViewOptions options;
   DateTimeFormat dateTime;
-  WindowPositions displaySize{ui};
+  WindowPositions displaySize{reporter, ui};
   ErrorLog log;
   SectionRegistry registry;
   PlainCommandInput input;
-  CommandProcessor processor{registry, input};
+  CommandProcessor processor{reporter, registry, input};
   BackupControl backup;
 };
 
 // What a fresh program reads back from a settings file holding `text`.
 inline std::string ReadBack(const Sandbox& sandbox, const std::string& text) {
-  PendingMessageGuard guard;
   const std::string path = sandbox.Write("c/prog/Vellory2.ini", text);
   ProgramOwners owners(sandbox);
   owners.backup.commands.SetQuietDeleteFallback(true);
-  SettingsFile(owners.registry, path).ReadSettings();
+  SettingsFile(owners.reporter, owners.registry, path).ReadSettings();
   return owners.Compose();
 }
 

@@ -10,12 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const v2::fuzz::Sandbox& sandbox = v2::fuzz::Sandbox::Get();
   std::string written;
   {
-    v2::fuzz::PendingMessageGuard guard;
     const std::string path = sandbox.Write("c/prog/Vellory2.ini", v2::fuzz::AsText(data, size));
     v2::fuzz::ProgramOwners owners(sandbox);
     owners.backup.commands.SetQuietDeleteFallback(true);
-    const int result = v2::SettingsFile(owners.registry, path).ReadSettings();
-    if (result < 0) FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
+    using Read = v2::SettingsFile::ReadResult;
+    const Read result = v2::SettingsFile(owners.reporter, owners.registry, path).ReadSettings();
+    if (result == Read::kLinesFailed || result == Read::kUnreadable)
+      FUZZ_CHECK(owners.reporter.Pending(), "an error without a message");
     written = owners.Compose();
   }
   v2::fuzz::CheckSettingsRoundTrip(sandbox, written);

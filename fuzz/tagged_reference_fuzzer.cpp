@@ -26,7 +26,7 @@ constexpr int kMaxJumps = 2000;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const v2::fuzz::Sandbox& sandbox = v2::fuzz::Sandbox::Get();
-  v2::fuzz::PendingMessageGuard guard;
+  v2::Reporter reporter;
   v2::fuzz::Fields fields(v2::fuzz::AsText(data, size));
   const std::string_view text = fields.Until('\n');
   sandbox.Write("c/t.txt", fields.Rest());
@@ -36,15 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   v2::DriveFiles files(sandbox.Drives());
   v2::FixedClock clock;
   v2::DateTimeFormat dateTime;
-  v2::TrackingFile tracking(clock, dateTime);
+  v2::TrackingFile tracking(reporter, clock, dateTime);
   tracking.SetPath(trackingPath);
-  v2::TaggedFile tagged(files, tracking);
+  v2::TaggedFile tagged(reporter, files, tracking);
   int jumps = 0;
   tagged.SetCancelCheck([&jumps] { return ++jumps > kMaxJumps; });
 
   v2::TaggedCommandInput input(tagged);
   if (input.Open(text) != 0) {
-    FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
+    FUZZ_CHECK(reporter.Pending(), "an error without a message");
     return 0;
   }
   std::string line;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(got >= -1 && got <= 1, "result out of range");
     if (got == 0) break;
     if (got < 0) {
-      FUZZ_CHECK(v2::Reporter::Pending(), "an error without a message");
+      FUZZ_CHECK(reporter.Pending(), "an error without a message");
       break;
     }
     if (input.FromFile()) FUZZ_CHECK(v2::CharCount(line) < v2::kCommandCapacity, "line past its capacity");

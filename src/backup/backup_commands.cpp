@@ -115,10 +115,10 @@ int StateValue(std::string_view text, std::size_t& pos) {
 
 // A path value (quoted or up to a separator) into token; pos moves past
 // it. False after a reported error.
-bool PathValue(std::string_view text, std::size_t& pos, std::string& token) {
+bool PathValue(Reporter& reporter, std::string_view text, std::size_t& pos, std::string& token) {
   pos = ValueStart(text, pos);
   std::size_t end = 0;
-  const int result = ParseToken(text.substr(pos), &end, token, kCommandSeparators, kCommandCapacity, 0);
+  const int result = ParseToken(reporter, text.substr(pos), &end, token, kCommandSeparators, kCommandCapacity, 0);
   pos += end;
   return result >= 0;
 }
@@ -259,7 +259,7 @@ int BackupCommands::Apply(Word word, std::string_view text, std::size_t& pos) {
     case Word::File: return ApplyFile(text, pos);
     case Word::Dexe: {
       std::string token;
-      if (!PathValue(text, pos, token)) return -2;
+      if (!PathValue(reporter_, text, pos, token)) return -2;
       return SetDexePath(token);
     }
     case Word::MultiBackups: ApplyMultipleBackups(text, pos); return 1;
@@ -318,7 +318,7 @@ int BackupCommands::ApplyDeleteState(std::string_view text, std::size_t& pos) {
     // Delete still runs, but asks first.
     settings_.State(kDelete) = kYesConfirm;
     if (quietDeleteFallback_) return 1;
-    Reporter::Message("Delete: No Confirm not allowed at this time");
+    reporter_.Message("Delete: No Confirm not allowed at this time");
     return -2;
   }
   settings_.State(kDelete) = value;
@@ -327,7 +327,7 @@ int BackupCommands::ApplyDeleteState(std::string_view text, std::size_t& pos) {
 
 int BackupCommands::ApplyFile(std::string_view text, std::size_t& pos) {
   std::string token;
-  if (!PathValue(text, pos, token)) return -2;
+  if (!PathValue(reporter_, text, pos, token)) return -2;
   const int result = SetControlFile(token);
   if (result > 0) {
     Replaced(kFileChoice);
@@ -364,7 +364,7 @@ int BackupCommands::SetDrive(bool backup, std::string_view text, std::size_t& po
   }
   if (c < 'A' || c > 'Z') {
     if (given.size() == 1) given[0] = c;
-    Reporter::Message(invalid, given.c_str());
+    reporter_.Message(invalid, given.c_str());
     return -2;
   }
   const Choice choice = backup ? kBackupChoice : kSourceChoice;
@@ -404,7 +404,7 @@ int BackupCommands::SetControlFile(std::string_view name) {
   const auto found = FindControlFile(name, &tried);
   requestedControlFile_ = found ? *found : tried;
   if (!found) {
-    Reporter::Message("Unable to open INI File: \"%s\"", tried.c_str());
+    reporter_.Message("Unable to open INI File: \"%s\"", tried.c_str());
     return -2;
   }
   const std::string& path = *found;
@@ -423,12 +423,12 @@ int BackupCommands::SetDexePath(std::string_view name) {
   if (!EndsWithNoCase(path, "\\D.EXE")) path += "\\D.exe";
   const auto resolved = ResolveProgramFile(path);
   if (!resolved) {
-    Reporter::Message("Invalid D.exe path: \"%s\"", path.c_str());
+    reporter_.Message("Invalid D.exe path: \"%s\"", path.c_str());
     return -2;
   }
   const std::string found = control_.ApplyProgramDrive(*resolved);
   if (files_.FileExists(found) != PathKind::kFile) {
-    Reporter::Message("D.exe not found: \"%s\"", found.c_str());
+    reporter_.Message("D.exe not found: \"%s\"", found.c_str());
     return -2;
   }
   control_.SetDexePath(found);

@@ -22,9 +22,15 @@ namespace v2 {
 class BackupCommands final : public SectionOwner {
  public:
   // EXECUTE sets the processor's execute-at-start flag.
-  BackupCommands(BackupSettings& settings, ControlFile& control, BackupDrives& drives, SelectionTree& tree,
-                 CommandProcessor& processor, const DriveFiles& files)
-      : settings_(settings), control_(control), drives_(drives), tree_(tree), processor_(processor), files_(files) {}
+  BackupCommands(Reporter& reporter, BackupSettings& settings, ControlFile& control, BackupDrives& drives,
+                 SelectionTree& tree, CommandProcessor& processor, const DriveFiles& files)
+      : reporter_(reporter),
+        settings_(settings),
+        control_(control),
+        drives_(drives),
+        tree_(tree),
+        processor_(processor),
+        files_(files) {}
 
   // EXECUTE builds the run list at once through this: 0, or negative after a
   // reported error. Without one EXECUTE only sets the execute-at-start flag.
@@ -112,6 +118,7 @@ class BackupCommands final : public SectionOwner {
   // path looked for.
   std::optional<std::string> FindControlFile(std::string_view name, std::string* tried = nullptr) const;
 
+  Reporter& reporter_;
   BackupSettings& settings_;
   ControlFile& control_;
   BackupDrives& drives_;

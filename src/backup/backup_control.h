@@ -14,12 +14,13 @@ class BackupControl {
  public:
   // volumes: the platform's volume facts; the drive table's letters (fixed,
   // no label) when none is given.
-  BackupControl(const DriveFiles& files, CommandProcessor& processor, const VolumeInfoSource* volumes = nullptr)
-      : control(files),
+  BackupControl(Reporter& reporter, const DriveFiles& files, CommandProcessor& processor,
+                const VolumeInfoSource* volumes = nullptr)
+      : control(reporter, files),
         tree(files),
         tableVolumes(files.Drives()),
-        drives(volumes != nullptr ? *volumes : tableVolumes, settings, control),
-        commands(settings, control, drives, tree, processor, files) {}
+        drives(reporter, volumes != nullptr ? *volumes : tableVolumes, settings, control),
+        commands(reporter, settings, control, drives, tree, processor, files) {}
 
   BackupSettings settings;
   ControlFile control;

@@ -66,7 +66,7 @@ int BackupDrives::CheckDriveLetter(char letter, int kind) {
   const char* format = kind == kSourceDrive   ? "Invalid Source Drive Letter: %c"
                        : kind == kBackupDrive ? "Invalid Backup Drive Letter: %c"
                                               : "Invalid Drive Letter: %c";
-  Reporter::Message(format, up);
+  reporter_.Message(format, up);
   return 0;
 }
 
@@ -81,7 +81,7 @@ int BackupDrives::CheckRunDrives(RunDrives& out) {
   const char source = ToUpperAscii(settings_.source);
   if (!CheckDriveLetter(source, kSourceDrive)) return -2;
   if (!MaskAllows(control_.Allowed().source, source)) {
-    Reporter::Message("Not Allowed Source Drive Letter: %c", source);
+    reporter_.Message("Not Allowed Source Drive Letter: %c", source);
     return -2;
   }
 
@@ -95,17 +95,17 @@ int BackupDrives::CheckRunDrives(RunDrives& out) {
     if (!IsLetter(up)) break;
     if (!CheckDriveLetter(up, kBackupDrive)) return -2;
     if (!MaskAllows(control_.Allowed().backup, up)) {
-      Reporter::Message("Not Allowed Backup Drive Letter: %c", up);
+      reporter_.Message("Not Allowed Backup Drive Letter: %c", up);
       return -2;
     }
     if (up == source) {
-      Reporter::Message("Source and Backup Drive Letters must be Different");
+      reporter_.Message("Source and Backup Drive Letters must be Different");
       return -2;
     }
     ++checked;
   }
   if (checked == 0) {
-    Reporter::Message("No Backup Drive Letters Selected");
+    reporter_.Message("No Backup Drive Letters Selected");
     return -2;
   }
   return 0;

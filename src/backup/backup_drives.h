@@ -57,8 +57,9 @@ struct RunDrives {
 
 class BackupDrives {
  public:
-  BackupDrives(const VolumeInfoSource& volumes, const BackupSettings& settings, const ControlFile& control)
-      : volumes_(volumes), settings_(settings), control_(control) {}
+  BackupDrives(Reporter& reporter, const VolumeInfoSource& volumes, const BackupSettings& settings,
+               const ControlFile& control)
+      : reporter_(reporter), volumes_(volumes), settings_(settings), control_(control) {}
 
   // Rebuilds the drive list and the multiple backup letters; returns the
   // number of drive entries.
@@ -77,6 +78,7 @@ class BackupDrives {
   int CheckRunDrives(RunDrives& out);
 
  private:
+  Reporter& reporter_;
   const VolumeInfoSource& volumes_;
   const BackupSettings& settings_;
   const ControlFile& control_;

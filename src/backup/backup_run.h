@@ -19,11 +19,11 @@ class BackupRun {
  public:
   // Registers with the command processor (a command text empties the run
   // list) and with the backup commands (EXECUTE builds the list at once).
-  BackupRun(BackupControl& backup, const DriveFiles& files, UserInterface& ui, RunEngine& engine,
+  BackupRun(Reporter& reporter, BackupControl& backup, const DriveFiles& files, UserInterface& ui, RunEngine& engine,
             CommandProcessor& processor)
-      : guard(files, ui),
-        builder(backup.settings, backup.control, backup.drives, files, ui, list, totals),
-        controller(backup.settings, builder, list, totals, engine, ui) {
+      : guard(reporter, files, ui),
+        builder(reporter, backup.settings, backup.control, backup.drives, files, ui, list, totals),
+        controller(reporter, backup.settings, builder, list, totals, engine, ui) {
     builder.SetGuard(&guard);
     controller.SetGuard(&guard);
     processor.SetRunListReset([this] { list.clear(); });

@@ -341,6 +341,7 @@ void NoteBackupFileSystems(const DriveFiles& files, const std::string& backupLet
 
 // What the verdict on one line looks at besides the line.
 struct LineContext {
+  Reporter& reporter;  // a quote the options never close
   ControlReading reading;
   const DriveFiles& files;
   const BackupSettings& settings;
@@ -348,9 +349,9 @@ struct LineContext {
 };
 
 // The first word of options that is no option stops the run where they count.
-void OptionsVerdict(std::string_view options, unsigned stops, CheckedLine& checked) {
+void OptionsVerdict(Reporter& reporter, std::string_view options, unsigned stops, CheckedLine& checked) {
   std::string word;
-  const int found = FirstPathWord(options, word);
+  const int found = FirstPathWord(reporter, options, word);
   if (found == 0) return;
   checked.verdict += found < 0 ? std::string("; a quote in the options is never closed: the run stops")
                                : "; \"" + word + "\" is not an option: the run stops (a path with blanks needs quotes)";
@@ -370,11 +371,11 @@ void PathVerdict(const ReadLine& line, const LineContext& context, CheckedLine& 
   if (off != 0) checked.verdict += " (off now: " + Names(off) + ")";
   if (!line.extras.empty()) checked.verdict += "; options " + line.extras;
   constexpr unsigned kEngineActions = (1u << kClean) | (1u << kTotal) | (1u << kCopy) | (1u << kDelete);
-  OptionsVerdict(line.extras, line.actions & kEngineActions, checked);
+  OptionsVerdict(context.reporter, line.extras, line.actions & kEngineActions, checked);
   // Options of an argument line that the run stops at (said there).
   for (const Action a : {kClean, kCopy, kDelete}) {
     std::string word;
-    if ((line.actions & (1u << a)) && FirstPathWord(context.reading.Arguments(line, a), word) != 0)
+    if ((line.actions & (1u << a)) && FirstPathWord(context.reporter, context.reading.Arguments(line, a), word) != 0)
       checked.stopsFor |= 1u << a;
   }
   if (line.actions & (1u << kClean)) CleanVerdict(context.files, OnDrive(line.token, source, false), checked);
@@ -403,7 +404,7 @@ void LineVerdict(const ReadLine& line, const LineContext& context, CheckedLine& 
       checked.verdict = std::string("options of the ") + kActionNames[line.argumentAction] +
                         " lines below: " + (line.value.empty() ? "the default ones" : std::string(line.value));
       // The run stops at the first line that takes these options, not here.
-      OptionsVerdict(line.value, 0, checked);
+      OptionsVerdict(context.reporter, line.value, 0, checked);
       break;
     case LineRole::kBrokenPath:
       checked.verdict = "the closing quote is missing: the run stops here";
@@ -422,11 +423,11 @@ bool ControlCheck::Clean() const {
          std::none_of(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.problem; });
 }
 
-ControlCheck CheckControlLines(const ControlLines& lines, const DriveFiles& files, const BackupSettings& settings,
-                               const std::string& backupLetters) {
+ControlCheck CheckControlLines(Reporter& reporter, const ControlLines& lines, const DriveFiles& files,
+                               const BackupSettings& settings, const std::string& backupLetters) {
   ControlCheck check;
   std::vector<PathUse> uses;
-  const LineContext context{ControlReading(lines), files, settings, backupLetters};
+  const LineContext context{reporter, ControlReading(lines), files, settings, backupLetters};
   int number = 0;
   for (const ReadLine& line : context.reading.Lines()) {
     ++number;

@@ -41,7 +41,7 @@ struct ControlCheck {
 
 // `backupLetters`: the run's backup drives (the letter, or the multiple
 // backup letters for "*"); empty when none is chosen.
-ControlCheck CheckControlLines(const ControlLines& lines, const DriveFiles& files, const BackupSettings& settings,
-                               const std::string& backupLetters);
+ControlCheck CheckControlLines(Reporter& reporter, const ControlLines& lines, const DriveFiles& files,
+                               const BackupSettings& settings, const std::string& backupLetters);
 
 }  // namespace v2

@@ -228,7 +228,8 @@ void RewriteLines(std::string& out, const ControlLines& lines, const OwnLines& o
 
 }  // namespace
 
-ControlFile::ControlFile(const DriveFiles& files) : files_(files), dateTimeText_(DefaultDateTimeText) {}
+ControlFile::ControlFile(Reporter& reporter, const DriveFiles& files)
+    : reporter_(reporter), files_(files), dateTimeText_(DefaultDateTimeText) {}
 
 void ControlFile::SetProgramDirectory(std::string windowsDirectory) {
   if (!windowsDirectory.empty() && windowsDirectory.back() != '\\') windowsDirectory.push_back('\\');
@@ -268,7 +269,7 @@ void ControlFile::ReadKeyLine(int key, std::string_view value) {
 
 std::string ControlFile::DexeFromLine(std::string_view line) const {
   std::string path;
-  ControlLineToken(line, path, nullptr);  // a token error keeps what was read
+  ControlLineToken(reporter_, line, path, nullptr);  // a token error keeps what was read
   if (path.empty()) path = programDirectory_ + "d.exe";
   if (path.size() < 6 || !EndsWithNoCase(path, "\\D.EXE")) path += "\\d.exe";
   return ApplyProgramDrive(std::move(path));
@@ -284,8 +285,8 @@ int ControlFile::ReadControlFile(std::string_view given) {
   if (!path) return 0;
   ControlLines lines;
   if (const int error = ReadLines(*path, lines); error != 0) {
-    if (!ReportRefusedFile(Reporter::kPlain, error, *path))
-      Reporter::Message("INI File Not Found: \"%s\"", path->c_str());
+    if (!ReportRefusedFile(reporter_, Reporter::kPlain, error, *path))
+      reporter_.Message("INI File Not Found: \"%s\"", path->c_str());
     return 0;
   }
 
@@ -309,7 +310,7 @@ int ControlFile::ReadControlFile(std::string_view given) {
   if (!valid) {
     header_.clear();
     dexePath_.clear();
-    Reporter::Message("Invalid INI Control file data: %s", std::string(given).c_str());
+    reporter_.Message("Invalid INI Control file data: %s", std::string(given).c_str());
     return 0;
   }
   path_ = *path;
@@ -322,8 +323,8 @@ int ControlFile::LoadControlLines(std::string_view given) {
   const auto path = given.empty() ? std::nullopt : ProgramPath(given);
   ControlLines lines;
   if (const int error = path ? ReadLines(*path, lines) : ENOENT; error != 0) {
-    if (!path || !ReportRefusedFile(Reporter::kPlain, error, *path))
-      Reporter::Message("Failed to Load INI file data: %s", shown.c_str());
+    if (!path || !ReportRefusedFile(reporter_, Reporter::kPlain, error, *path))
+      reporter_.Message("Failed to Load INI file data: %s", shown.c_str());
     return 0;
   }
   lines_ = std::move(lines);
@@ -331,7 +332,7 @@ int ControlFile::LoadControlLines(std::string_view given) {
   changes_.content = false;
   loadedPath_ = *path;
   if (lines_.empty()) {
-    Reporter::Message("Failed to Load INI file data: %s", shown.c_str());
+    reporter_.Message("Failed to Load INI file data: %s", shown.c_str());
     return 0;
   }
   return static_cast<int>(lines_.size());
@@ -370,21 +371,21 @@ int ControlFile::WriteControlFile(const ControlLines& lines, SelectionTree* sele
 
   const auto full = ProgramPath(name);
   if (!full || full->size() <= 3) {
-    Reporter::Message("Invalid INI File Path: %s", name.c_str());
+    reporter_.Message("Invalid INI File Path: %s", name.c_str());
     return -2;
   }
   const std::string fileName = full->substr(full->rfind('\\') + 1);
   const std::string baseName = fileName.substr(0, fileName.rfind('.'));
   if (EqualsNoCase(baseName, kProductName)) {
-    Reporter::Message("Illegal User INI Filename: %s.ini", baseName.c_str());
+    reporter_.Message("Illegal User INI Filename: %s.ini", baseName.c_str());
     return -2;
   }
 
   const std::string text = ComposeText(lines, selection, *full);
   const auto host = files_.ToHost(*full);
   if (const int error = host ? WriteTextFile(*host, text) : ENOENT; error != 0) {
-    if (!ReportRefusedFile(Reporter::kPlain, error, *full))
-      Reporter::Message("Unable to open INI File: %s", full->c_str());
+    if (!ReportRefusedFile(reporter_, Reporter::kPlain, error, *full))
+      reporter_.Message("Unable to open INI File: %s", full->c_str());
     return -2;
   }
   path_ = *full;

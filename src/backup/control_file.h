@@ -12,6 +12,7 @@
 #include "backup/control_lines.h"
 #include "backup/drive_mask.h"
 #include "platform/drive_files.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -19,7 +20,7 @@ class SelectionTree;
 
 class ControlFile {
  public:
-  explicit ControlFile(const DriveFiles& files);
+  ControlFile(Reporter& reporter, const DriveFiles& files);
 
   // The program directory as a Windows path ending in a backslash; its
   // drive is the program drive.
@@ -72,6 +73,7 @@ class ControlFile {
   std::string DexeFromLine(std::string_view line) const;
   std::string ComposeText(const ControlLines& lines, const SelectionTree* selection, const std::string& fullPath) const;
 
+  Reporter& reporter_;
   const DriveFiles& files_;
   std::string programDirectory_;
   std::function<std::string()> dateTimeText_;

@@ -50,9 +50,9 @@ bool IsPlaceholderCandidate(std::string_view t) {
   return (!t.empty() && t[0] == '?') || (t.size() > 1 && t[0] == '"' && t[1] == '?');
 }
 
-int ControlLineToken(std::string_view trimmed, std::string& token, std::string* extras) {
+int ControlLineToken(Reporter& reporter, std::string_view trimmed, std::string& token, std::string* extras) {
   std::size_t end = 0;
-  const int result = ParseToken(trimmed, &end, token, kCommandSeparators, kCommandCapacity, 0);
+  const int result = ParseToken(reporter, trimmed, &end, token, kCommandSeparators, kCommandCapacity, 0);
   if (extras != nullptr) {
     extras->clear();
     if (result >= 0) {
@@ -65,11 +65,11 @@ int ControlLineToken(std::string_view trimmed, std::string& token, std::string* 
   return result;
 }
 
-int FirstPathWord(std::string_view options, std::string& word) {
+int FirstPathWord(Reporter& reporter, std::string_view options, std::string& word) {
   std::string token;
   while (!options.empty()) {
     std::size_t end = 0;
-    if (ParseToken(options, &end, token, kListSeparators, kCommandCapacity, 0) < 0) return -1;
+    if (ParseToken(reporter, options, &end, token, kListSeparators, kCommandCapacity, 0) < 0) return -1;
     options.remove_prefix(std::min(end, options.size()));
     if (!token.empty() && !IsOptionToken(token)) {
       word = token;
@@ -87,7 +87,8 @@ bool QuietControlLineToken(std::string_view trimmed, std::string& token, std::st
   const std::size_t from = quoted ? 1 : 0;
   if (CharCount(trimmed.substr(from, end == std::string_view::npos ? end : end - from)) >= kCommandCapacity)
     return false;
-  return ControlLineToken(trimmed, token, &extras) >= 0;
+  Reporter unheard;  // the checks above leave the tokeniser nothing to report
+  return ControlLineToken(unheard, trimmed, token, &extras) >= 0;
 }
 
 bool QuietPlaceholderPath(std::string_view trimmed, std::string& token, std::string& extras) {

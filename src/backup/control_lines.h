@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -49,14 +50,14 @@ bool IsPlaceholderCandidate(std::string_view trimmed);
 // The first path token of a trimmed line (quoted paths may hold blanks) and
 // what follows it, white space skipped. Returns ParseToken's result; -1
 // after a reported token error.
-int ControlLineToken(std::string_view trimmed, std::string& token, std::string* extras);
+int ControlLineToken(Reporter& reporter, std::string_view trimmed, std::string& token, std::string* extras);
 
 // The first word of an options text (a line's extra options or an argument
 // line's value) that the engine would take as a path: the text is split as
 // the engine splits its command lines, and every token must begin with "/"
 // (or a quote and "/"). 1 with the word; 0 when all are options; -1 after a
 // reported token error.
-int FirstPathWord(std::string_view options, std::string& word);
+int FirstPathWord(Reporter& reporter, std::string_view options, std::string& word);
 
 // Whether the token opens with the placeholder "?:\".
 inline bool IsPlaceholderPath(std::string_view token) { return token.substr(0, 3) == "?:\\"; }

@@ -26,12 +26,13 @@ std::string ListedPath(const std::string& text) {
 
 }  // namespace
 
-DryRun::DryRun(BackupControl& backup, const DriveFiles& files, UserInterface& ui, DirectoryEngine& engine,
-               std::string modulePath)
-    : settings_(backup.settings),
+DryRun::DryRun(Reporter& reporter, BackupControl& backup, const DriveFiles& files, UserInterface& ui,
+               DirectoryEngine& engine, std::string modulePath)
+    : reporter_(reporter),
+      settings_(backup.settings),
       quillon_(engine),
-      engine_(engine, std::move(modulePath)),
-      builder_(backup.settings, backup.control, backup.drives, files, ui, list_, totals_) {
+      engine_(reporter, engine, std::move(modulePath)),
+      builder_(reporter, backup.settings, backup.control, backup.drives, files, ui, list_, totals_) {
   builder_.SetPlan(&plan_);
 }
 
@@ -96,7 +97,7 @@ bool DryRun::Walk(DryRunEvents& events) {
 bool DryRun::ListNode(const RunNode& node, DryRunStep& step) {
   const std::string commandLine =
       node.text + std::string(RunController::ConfirmSwitch(settings_.State(NodeAction(node.code))));
-  if (!RunController::CommandLineFits(commandLine)) return false;
+  if (!RunController::CommandLineFits(reporter_, commandLine)) return false;
   // A backup directory that Make would create holds nothing to delete.
   if (node.code == kRunDelete && plan_.Has(ListedPath(node.text))) return true;
   if (!engine_.Parse(commandLine)) return false;
@@ -108,7 +109,8 @@ bool DryRun::ListNode(const RunNode& node, DryRunStep& step) {
     step.bytes = counts.bytesListed;
     return true;
   }
-  if (node.code == kRunDelete && !RunController::DeleteStaysOnBackup(engine_, step.backup, commandLine)) return false;
+  if (node.code == kRunDelete && !RunController::DeleteStaysOnBackup(reporter_, engine_, step.backup, commandLine))
+    return false;
   step.asks = engine_.ConfirmOn() && engine_.HasWork();
 
   const FileAction action = PendingAction(quillon_.Options(), quillon_.Counters(), quillon_.Cancelled());

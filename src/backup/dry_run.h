@@ -44,7 +44,7 @@ class DryRunEvents {
 
 class DryRun {
  public:
-  DryRun(BackupControl& backup, const DriveFiles& files, UserInterface& ui, DirectoryEngine& engine,
+  DryRun(Reporter& reporter, BackupControl& backup, const DriveFiles& files, UserInterface& ui, DirectoryEngine& engine,
          std::string modulePath);
   DryRun(const DryRun&) = delete;
   DryRun& operator=(const DryRun&) = delete;
@@ -75,6 +75,7 @@ class DryRun {
   // Lists one engine node; false when the run would fail there.
   bool ListNode(const RunNode& node, DryRunStep& step);
 
+  Reporter& reporter_;
   BackupSettings& settings_;
   DirectoryEngine& quillon_;
   QuillonRunEngine engine_;

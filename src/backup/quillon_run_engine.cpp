@@ -11,7 +11,7 @@ void QuillonRunEngine::ClearLists() {
 }
 
 bool QuillonRunEngine::Parse(std::string_view commandLine) {
-  return SplitCommandLine(commandLine, modulePath_, args_) == 0;
+  return SplitCommandLine(reporter_, commandLine, modulePath_, args_) == 0;
 }
 
 int QuillonRunEngine::List() {

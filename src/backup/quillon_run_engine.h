@@ -14,8 +14,8 @@ namespace v2 {
 class QuillonRunEngine final : public RunEngine {
  public:
   // modulePath: entry 0 of every argument table.
-  QuillonRunEngine(DirectoryEngine& engine, std::string modulePath)
-      : engine_(engine), modulePath_(std::move(modulePath)) {}
+  QuillonRunEngine(Reporter& reporter, DirectoryEngine& engine, std::string modulePath)
+      : reporter_(reporter), engine_(engine), modulePath_(std::move(modulePath)) {}
 
   void SetModulePath(std::string modulePath) { modulePath_ = std::move(modulePath); }
 
@@ -32,6 +32,7 @@ class QuillonRunEngine final : public RunEngine {
   bool ActsOnlyOnDrive(char letter) const override;
 
  private:
+  Reporter& reporter_;
   DirectoryEngine& engine_;
   std::string modulePath_;
   ArgumentTable args_;

@@ -134,7 +134,7 @@ int RunBuilder::AppendNode(std::string text, int code, int line) {
   // A cut command line could lose an exclusion or a match option and then
   // copy or delete what the user never meant: refuse it instead.
   if (CharCount(text) >= kCommandCapacity) {
-    Reporter::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
+    reporter_.Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
     return -2;
   }
   list_.push_back(RunNode{std::move(text), {}, code, line});
@@ -152,7 +152,7 @@ int RunBuilder::ForEachPlaceholderLine(int code, const std::function<int(const P
     if ((line.actions & (1u << action)) == 0) continue;
     if (line.role == LineRole::kBrokenPath) {
       std::string token;
-      ControlLineToken(line.text, token, nullptr);  // reports why
+      ControlLineToken(reporter_, line.text, token, nullptr);  // reports why
       return -2;
     }
     if (line.role != LineRole::kPath) continue;
@@ -173,11 +173,11 @@ int RunBuilder::CheckOptionWords(const PlaceholderLine& line) const {
   } parts[] = {{line.arguments, line.argumentsLine}, {line.extras, line.number}};
   for (const auto& part : parts) {
     std::string word;
-    const int found = FirstPathWord(part.text, word);
+    const int found = FirstPathWord(reporter_, part.text, word);
     if (found < 0) return -2;
     if (found > 0) {
-      Reporter::Message("Not an Option: \"%s\" in Line %d of \"%s\" (a path with blanks needs quotes)", word.c_str(),
-                          part.number, control_.Path().c_str());
+      reporter_.Message("Not an Option: \"%s\" in Line %d of \"%s\" (a path with blanks needs quotes)", word.c_str(),
+                        part.number, control_.Path().c_str());
       return -2;
     }
   }
@@ -188,8 +188,8 @@ int RunBuilder::CheckCleanLine(const PlaceholderLine& line) const {
   const std::string path = OnDrive(line.token, ToUpperAscii(settings_.source));
   const CleanReach reach = ReachOfCleanPath(files_, path);
   if (reach.refusal == CleanReach::kNone) return 0;
-  Reporter::Message("Clean %s: \"%s\" in Line %d of \"%s\"", CleanRefusalText(reach.refusal), path.c_str(),
-                      line.number, control_.Path().c_str());
+  reporter_.Message("Clean %s: \"%s\" in Line %d of \"%s\"", CleanRefusalText(reach.refusal), path.c_str(), line.number,
+                    control_.Path().c_str());
   return -2;
 }
 
@@ -228,7 +228,7 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
         if (exists == PathKind::kMissing ||
             (exists != PathKind::kDirectory && code != kRunMake && code != kRunVerifySource)) {
           if (code == kRunMake) return 0;
-          Reporter::Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
+          reporter_.Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
           return -2;
         }
         if (code == kRunVerifySource) return 0;
@@ -238,7 +238,7 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
         if (code == kRunVerifyBackup) {
           // The source itself behind another letter is no backup of it.
           if (Exists(backupPath) != PathKind::kDirectory || SameDirectory(path, backupPath)) {
-            Reporter::Message("Invalid Backup Drive %c Directory: \"%s\"", b, backupPath.c_str());
+            reporter_.Message("Invalid Backup Drive %c Directory: \"%s\"", b, backupPath.c_str());
             return -2;
           }
           return 0;
@@ -248,7 +248,7 @@ int RunBuilder::ProcessControlLines(int code, char s, char b) {
       case kRunTotal:
         Strip(path);
         if (files_.FileExists(path) != PathKind::kDirectory) {
-          Reporter::Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
+          reporter_.Message("Invalid Source Drive %c Directory: \"%s\"", s, path.c_str());
           return -2;
         }
         return append(path, nullptr);
@@ -273,7 +273,7 @@ int RunBuilder::MakeDirectory(const std::string& path, int line, char backup) {
     ui_.Beep();
     const std::string question = Format("Create Directory: \"%s\"", path.c_str());
     if (ui_.Ask(question, "Create Directory", MessageButtons::YesNo, MessageIcon::Question) != MessageResult::Yes) {
-      Reporter::Message("Create Directory Cancelled: \"%s\"", path.c_str());
+      reporter_.Message("Create Directory Cancelled: \"%s\"", path.c_str());
       return -1;
     }
   }
@@ -307,7 +307,7 @@ bool RunBuilder::CreateOne(const std::string& path) {
         ShowFailure(ui_, FailedOperation::kDirectoryCreate, detail, error, MessageButtons::AbortRetryIgnore);
     if (choice == MessageResult::Retry) continue;
     if (choice == MessageResult::Abort) abort_ = true;
-    Reporter::Message("%s", detail.c_str());
+    reporter_.Message("%s", detail.c_str());
     return false;
   }
 }

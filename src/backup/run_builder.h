@@ -41,9 +41,16 @@ class MakePlan {
 
 class RunBuilder {
  public:
-  RunBuilder(BackupSettings& settings, ControlFile& control, BackupDrives& drives, const DriveFiles& files,
-             UserInterface& ui, RunList& list, RunTotals& totals)
-      : settings_(settings), control_(control), drives_(drives), files_(files), ui_(ui), list_(list), totals_(totals) {}
+  RunBuilder(Reporter& reporter, BackupSettings& settings, ControlFile& control, BackupDrives& drives,
+             const DriveFiles& files, UserInterface& ui, RunList& list, RunTotals& totals)
+      : reporter_(reporter),
+        settings_(settings),
+        control_(control),
+        drives_(drives),
+        files_(files),
+        ui_(ui),
+        list_(list),
+        totals_(totals) {}
 
   // With a guard the build locks the backup drives before it touches them
   // and syncs what Make created.
@@ -114,6 +121,7 @@ class RunBuilder {
   bool CreateOne(const std::string& path);
   int AppendNode(std::string text, int code, int line);
 
+  Reporter& reporter_;
   BackupSettings& settings_;
   ControlFile& control_;
   BackupDrives& drives_;

@@ -20,15 +20,16 @@ void Add(std::uint32_t& total, std::uint64_t value) { total = Clamp32(std::uint6
 
 std::string_view RunController::ConfirmSwitch(int state) { return state == kYesNoConfirm ? kNoConfirm : kConfirm; }
 
-bool RunController::CommandLineFits(const std::string& commandLine) {
+bool RunController::CommandLineFits(Reporter& reporter, const std::string& commandLine) {
   if (CharCount(commandLine) < kCommandCapacity) return true;
-  Reporter::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
+  reporter.Message("String Length Exceeded: %d Max", static_cast<int>(kCommandCapacity));
   return false;
 }
 
-bool RunController::DeleteStaysOnBackup(const RunEngine& engine, char backup, const std::string& commandLine) {
+bool RunController::DeleteStaysOnBackup(Reporter& reporter, const RunEngine& engine, char backup,
+                                        const std::string& commandLine) {
   if (engine.ActsOnlyOnDrive(backup)) return true;
-  Reporter::Message("Delete Refused: it would remove files outside Backup Drive %c: %s", backup, commandLine.c_str());
+  reporter.Message("Delete Refused: it would remove files outside Backup Drive %c: %s", backup, commandLine.c_str());
   return false;
 }
 
@@ -105,7 +106,7 @@ void RunController::ProcessNode() {
 }
 
 void RunController::NotePending() {
-  if (Reporter::Pending()) messageReported_ = true;
+  if (reporter_.Pending()) messageReported_ = true;
 }
 
 void RunController::DoStep() {
@@ -123,7 +124,7 @@ void RunController::RunStep() {
     case Step::List: {
       const RunNode& node = list_[current_];
       if (cancelRequest_ || ui_.PollCancel()) return CancelRun();
-      if (!CommandLineFits(commandLine_)) return Fail();
+      if (!CommandLineFits(reporter_, commandLine_)) return Fail();
       events_->NodeStarted(node, ProgressLine(&node, source_, backup_, controlFilePath_));
       if (!engine_.Parse(commandLine_)) return Fail();
       if (engine_.List() == RunEngine::kCancelled) return CancelRun();
@@ -134,7 +135,7 @@ void RunController::RunStep() {
         Add(totals_.excludedInBackup, counts.excludedInBackup);
       }
       events_->Listed(engine_);
-      if (node.code == kRunDelete && !DeleteStaysOnBackup(engine_, backup_, commandLine_)) return Fail();
+      if (node.code == kRunDelete && !DeleteStaysOnBackup(reporter_, engine_, backup_, commandLine_)) return Fail();
       if (engine_.ConfirmOn() && engine_.HasWork()) {
         step_ = Step::WaitingForConfirmation;
         events_->WaitingForConfirmation(node, engine_);
@@ -226,7 +227,7 @@ void RunController::Cancel() {
 
 void RunController::CancelRun() {
   if (!Running()) return;
-  Reporter::Report(Reporter::kQuillon, "CANCELLED: %s", commandLine_.c_str());
+  reporter_.Report(Reporter::kQuillon, "CANCELLED: %s", commandLine_.c_str());
   cancelRequest_ = true;
   Fail();
 }

@@ -38,19 +38,26 @@ class RunController {
   // The step the run does next; Idle before the first run and after one.
   enum class Step { Idle, List, Decide, Act, Next, WaitingForConfirmation };
 
-  RunController(BackupSettings& settings, RunBuilder& builder, RunList& list, RunTotals& totals, RunEngine& engine,
-                UserInterface& ui)
-      : settings_(settings), builder_(builder), list_(list), totals_(totals), engine_(engine), ui_(ui) {}
+  RunController(Reporter& reporter, BackupSettings& settings, RunBuilder& builder, RunList& list, RunTotals& totals,
+                RunEngine& engine, UserInterface& ui)
+      : reporter_(reporter),
+        settings_(settings),
+        builder_(builder),
+        list_(list),
+        totals_(totals),
+        engine_(engine),
+        ui_(ui) {}
 
   // The engine's confirmation switch for an action state: " /-k/w" for
   // Yes, No Confirm, " /k/w" otherwise.
   static std::string_view ConfirmSwitch(int state);
   // Reports, and gives false for, a command line too long to run.
-  static bool CommandLineFits(const std::string& commandLine);
+  static bool CommandLineFits(Reporter& reporter, const std::string& commandLine);
   // Options on a control line can turn a Delete step's comparison off, so
   // that it would list the source for deletion: reports, and gives false
   // for, a listed Delete step that would act outside its backup drive.
-  static bool DeleteStaysOnBackup(const RunEngine& engine, char backup, const std::string& commandLine);
+  static bool DeleteStaysOnBackup(Reporter& reporter, const RunEngine& engine, char backup,
+                                  const std::string& commandLine);
 
   void SetEvents(RunEvents* events) { events_ = events != nullptr ? events : &noEvents_; }
   // With a guard every Copy and Delete step that acted syncs its backup
@@ -119,6 +126,7 @@ class RunController {
   // "Execute: %s for Source %c[ -> Backup %c]" and the outcome.
   std::string ResultText(bool success) const;
 
+  Reporter& reporter_;
   BackupSettings& settings_;
   RunBuilder& builder_;
   RunList& list_;

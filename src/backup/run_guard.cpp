@@ -9,7 +9,8 @@
 
 namespace v2 {
 
-RunGuard::RunGuard(const DriveFiles& files, UserInterface& ui) : files_(files), ui_(ui), sync_(SyncVolume) {}
+RunGuard::RunGuard(Reporter& reporter, const DriveFiles& files, UserInterface& ui)
+    : reporter_(reporter), files_(files), ui_(ui), sync_(SyncVolume) {}
 
 const std::string* RunGuard::RootOf(char upperLetter) const {
   return upperLetter >= 'A' && upperLetter <= 'Z' ? files_.Drives().Root(upperLetter) : nullptr;
@@ -50,7 +51,7 @@ int RunGuard::Lock(std::string_view backupLetters) {
 int RunGuard::Take(const Wanted& wanted, FileLock& lock) {
   int err = lock.LockFile(wanted.path);
   if (err == EWOULDBLOCK && !wait_) {
-    Reporter::Message("Backup Drive %c in Use by Another Run: \"%s\"", wanted.letter, wanted.root.c_str());
+    reporter_.Message("Backup Drive %c in Use by Another Run: \"%s\"", wanted.letter, wanted.root.c_str());
     return -2;
   }
   if (err == EWOULDBLOCK) {
@@ -61,7 +62,7 @@ int RunGuard::Take(const Wanted& wanted, FileLock& lock) {
       ui_.PumpMessages(10);
       if (ui_.PollCancel()) {
         ui_.SetStatusText("");
-        Reporter::Report(Reporter::kQuillon, "CANCELLED: %s", waiting.c_str());
+        reporter_.Report(Reporter::kQuillon, "CANCELLED: %s", waiting.c_str());
         return -2;
       }
       err = lock.LockFile(wanted.path, pollMs_);
@@ -70,8 +71,7 @@ int RunGuard::Take(const Wanted& wanted, FileLock& lock) {
   }
   if (err != 0) {
     errno = err;
-    Reporter::Report(Reporter::kSystem, "Failed to Lock Backup Drive %c: \"%s\"", wanted.letter,
-                       wanted.path.c_str());
+    reporter_.Report(Reporter::kSystem, "Failed to Lock Backup Drive %c: \"%s\"", wanted.letter, wanted.path.c_str());
     return -2;
   }
   return 0;
@@ -91,7 +91,7 @@ int RunGuard::Sync(char backupLetter) {
   const int err = sync_(*root);
   if (err == 0) return 0;
   errno = err;
-  Reporter::Report(Reporter::kSystem, "Failed to Sync Backup Drive %c: \"%s\"", letter, root->c_str());
+  reporter_.Report(Reporter::kSystem, "Failed to Sync Backup Drive %c: \"%s\"", letter, root->c_str());
   return -2;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/file_lock.h"
 #include "platform/drive_files.h"
+#include "services/reporter.h"
 #include "services/user_interface.h"
 
 namespace v2 {
@@ -24,7 +25,7 @@ class RunGuard {
 
   static constexpr int kPollMs = 200;  // how often a waiting run looks at Cancel
 
-  RunGuard(const DriveFiles& files, UserInterface& ui);
+  RunGuard(Reporter& reporter, const DriveFiles& files, UserInterface& ui);
 
   // Where the lock files go: the program directory. Until it is set no
   // drive is locked.
@@ -70,6 +71,7 @@ class RunGuard {
   // Takes one lock, waiting as set; 0 or -2 after a reported error.
   int Take(const Wanted& wanted, FileLock& lock);
 
+  Reporter& reporter_;
   const DriveFiles& files_;
   UserInterface& ui_;
   std::string directory_;

@@ -118,7 +118,7 @@ int CliApplication::Run(int argc, const char* const* argv) {
   }
 
   // A message left from before is not this run's.
-  Reporter::Discard();
+  session_.Errors().Discard();
   reported_ = false;
   bool runFailed = false;
   int previewCount = 0;
@@ -175,7 +175,7 @@ bool CliApplication::CheckControlFile() {
   } else if (settings.backup != ' ') {
     letters = std::string(1, ToUpperAscii(settings.backup));
   }
-  const ControlCheck check = CheckControlLines(control.Lines(), session_.Files(), settings, letters);
+  const ControlCheck check = CheckControlLines(session_.Errors(), control.Lines(), session_.Files(), settings, letters);
   const auto host = session_.Files().ToHost(path);
   out_ << "Control file " << path << " (" << host.value_or("no drive") << "), Source "
        << ToUpperAscii(settings.source) << ", Backup " << (letters.empty() ? std::string("none") : letters) << '\n';

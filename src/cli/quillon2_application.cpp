@@ -112,7 +112,7 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   SystemClock clock;
   InterruptRequest interrupt;
   ConsoleUserInterface ui(in_, err_, interactive_, progress_, clock);
-  EngineHost host(ui, clock);
+  EngineHost host(reporter_, ui, clock);
   if (!host.Locate(where, &why)) return refuse(why);
 
   DirectoryEngine& engine = host.Engine();
@@ -129,9 +129,9 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   for (const std::string& word : parsed->words) table.entries.push_back(word);
 
   const int code = engine.Run(table);
-  if (Reporter::Pending()) {
-    std::fprintf(err_, "%s\n", Reporter::Text().c_str());
-    Reporter::Discard();
+  if (reporter_.Pending()) {
+    std::fprintf(err_, "%s\n", reporter_.Text().c_str());
+    reporter_.Discard();
   }
   if (engine.Options().helpRequested) {
     std::fputs(HelpText().c_str(), out_);
@@ -167,9 +167,9 @@ int Quillon2Application::RunAction(DirectoryEngine& engine, UserInterface& ui, i
     return kEngineCancelled;
   }
   code = engine.ActionStep();
-  if (Reporter::Pending()) {
-    std::fprintf(err_, "%s\n", Reporter::Text().c_str());
-    Reporter::Discard();
+  if (reporter_.Pending()) {
+    std::fprintf(err_, "%s\n", reporter_.Text().c_str());
+    reporter_.Discard();
   }
   for (const std::string& warning : engine.Warnings()) std::fprintf(err_, "%s\n", warning.c_str());
   if (!engine.CountsLine().empty()) Line(engine.CountsLine());

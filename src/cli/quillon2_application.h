@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "services/reporter.h"
+
 namespace v2 {
 
 class DirectoryEngine;
@@ -34,6 +36,7 @@ class Quillon2Application {
   static std::string ConfirmationText(const DirectoryEngine& engine);
   void Line(const std::string& text);
 
+  Reporter reporter_;  // engine messages, shown on err_
   std::FILE* out_;
   std::FILE* err_;
   std::FILE* in_;

@@ -41,7 +41,7 @@ bool EditControlFileDialog::Fill() {
     const QSignalBlocker quiet(editor_);
     editor_->setPlainText(text);
   } catch (const std::bad_alloc&) {
-    Reporter::Message("Insufficient Memory Storage");
+    session_.Errors().Message("Insufficient Memory Storage");
     ShowPendingError();
     return false;
   }
@@ -59,7 +59,8 @@ bool EditControlFileDialog::SaveTo(const std::string& windowsPath) {
     if (i + 1 == texts.size() && texts[i].isEmpty()) break;
     const std::string text = texts[i].toStdString();
     if (CharCount(text) > kLineChars) {
-      Reporter::Message("Line %d is longer than %d characters - Not Saved", static_cast<int>(i + 1), kLineChars);
+      session_.Errors().Message("Line %d is longer than %d characters - Not Saved", static_cast<int>(i + 1),
+                                kLineChars);
       return false;
     }
     lines.push_back(MakeControlLine(text));

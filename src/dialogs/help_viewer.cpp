@@ -95,7 +95,8 @@ class HelpWindow : public QDialog {
   HelpViewer& help_;
 };
 
-HelpViewer::HelpViewer(Setup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {}
+HelpViewer::HelpViewer(Reporter& reporter, Setup setup, QObject* parent)
+    : QObject(parent), reporter_(reporter), setup_(std::move(setup)) {}
 
 HelpViewer::~HelpViewer() { delete window_.data(); }
 
@@ -207,7 +208,7 @@ void HelpViewer::RememberPlace() {
 bool HelpViewer::Show(const QString& topic) {
   const bool opening = !window_;
   if (opening && !Create()) {
-    Reporter::Report(Reporter::kSystem, "Help Dialog Failed");
+    reporter_.Report(Reporter::kSystem, "Help Dialog Failed");
     return false;
   }
   HelpWindow& window = *window_;
@@ -393,7 +394,7 @@ void HelpViewer::SaveAs() {
 bool HelpViewer::SaveTo(const QString& hostPath) {
   const std::string path = hostPath.toStdString();
   if (const int error = WriteTextFile(path, setup_.text.toStdString()); error != 0) {
-    if (!ReportRefusedFile(0, error, path)) Reporter::Report(0, "Failed to Write File: %s", path.c_str());
+    if (!ReportRefusedFile(reporter_, 0, error, path)) reporter_.Report(0, "Failed to Write File: %s", path.c_str());
     return false;
   }
   return true;

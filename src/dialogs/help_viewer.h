@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "services/reporter.h"
+
 class QComboBox;
 class QDialog;
 class QPlainTextEdit;
@@ -44,7 +46,7 @@ class HelpViewer : public QObject {
     QString text;      // the whole help
   };
 
-  explicit HelpViewer(Setup setup, QObject* parent = nullptr);
+  HelpViewer(Reporter& reporter, Setup setup, QObject* parent = nullptr);
   ~HelpViewer() override;
 
   // Opens the window, or brings it back when it exists; with a topic, the
@@ -89,6 +91,7 @@ class HelpViewer : public QObject {
  private:
   bool Create();
 
+  Reporter& reporter_;
   Setup setup_;
   QPointer<HelpWindow> window_;
   bool foundBefore_ = false;

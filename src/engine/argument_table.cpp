@@ -10,7 +10,7 @@ namespace v2 {
 
 namespace {}  // namespace
 
-int SplitCommandLine(std::string_view line, std::string_view modulePath, ArgumentTable& table) {
+int SplitCommandLine(Reporter& reporter, std::string_view line, std::string_view modulePath, ArgumentTable& table) {
   table.entries.assign(1, std::string(modulePath));
   std::size_t pos = 0;
   while (pos < line.size() && IsWhiteSpace(line[pos])) ++pos;
@@ -20,9 +20,9 @@ int SplitCommandLine(std::string_view line, std::string_view modulePath, Argumen
   while (pos < line.size()) {
     const std::size_t room = std::max<std::size_t>(ArgumentTable::kTextCapacity - used, 1);
     std::size_t consumed = 0;
-    if (ParseToken(line.substr(pos), &consumed, token, kListSeparators, room, 0) < 0) {
-      Reporter::SetContinue();
-      Reporter::Report(0, "  Cmd: %s", std::string(line).c_str());
+    if (ParseToken(reporter, line.substr(pos), &consumed, token, kListSeparators, room, 0) < 0) {
+      reporter.SetContinue();
+      reporter.Report(0, "  Cmd: %s", std::string(line).c_str());
       return -1;
     }
     pos += consumed;
@@ -30,8 +30,8 @@ int SplitCommandLine(std::string_view line, std::string_view modulePath, Argumen
     used += CharCount(token) + 1;
     table.entries.push_back(token);
     if (table.entries.size() >= ArgumentTable::kEntries) {  // a full table fails
-      Reporter::Report(Reporter::kQuillon, "%d Arguements Exceeded for all Path\\FileNames after \"%s\"",
-                         static_cast<int>(ArgumentTable::kEntries), token.c_str());
+      reporter.Report(Reporter::kQuillon, "%d Arguements Exceeded for all Path\\FileNames after \"%s\"",
+                      static_cast<int>(ArgumentTable::kEntries), token.c_str());
       return -1;
     }
   }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/reporter.h"
+
 namespace v2 {
 
 struct ArgumentTable {
@@ -26,7 +28,7 @@ struct ArgumentTable {
 // separators and lose their quotes, empty tokens are dropped. Returns 0, or
 // -1 after reporting (a token error, continued with the whole line, or more
 // than 126 tokens); the line must then not be run.
-int SplitCommandLine(std::string_view line, std::string_view modulePath, ArgumentTable& table);
+int SplitCommandLine(Reporter& reporter, std::string_view line, std::string_view modulePath, ArgumentTable& table);
 
 // Whether a token is an option token: it begins with "/" or with a double
 // quote and "/".

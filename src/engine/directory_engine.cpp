@@ -12,8 +12,8 @@
 
 namespace v2 {
 
-DirectoryEngine::DirectoryEngine(DriveFiles& files, UserInterface& ui, const Clock& clock)
-    : files_(files), ui_(ui), clock_(clock) {}
+DirectoryEngine::DirectoryEngine(Reporter& reporter, DriveFiles& files, UserInterface& ui, const Clock& clock)
+    : reporter_(reporter), files_(files), ui_(ui), clock_(clock) {}
 
 void DirectoryEngine::SetProgramName(std::string programName, std::string executableName) {
   programName_ = std::move(programName);
@@ -39,15 +39,15 @@ void DirectoryEngine::Reset() {
 }
 
 void DirectoryEngine::FlushMessages() {
-  if (!sink_ || !Reporter::Pending()) return;
-  sink_(Reporter::Text());
-  Reporter::Discard();
+  if (!sink_ || !reporter_.Pending()) return;
+  sink_(reporter_.Text());
+  reporter_.Discard();
 }
 
 int DirectoryEngine::ReportPathError(int error, std::string_view role, std::string_view path) {
   const std::string rolePart = role.empty() ? std::string(" File Spec: ") : " " + std::string(role) + " Directory: ";
-  Reporter::Report(Reporter::kQuillon, "%s%s\"%.*s\"", PathErrorText(error), rolePart.c_str(), int(path.size()),
-                     path.data());
+  reporter_.Report(Reporter::kQuillon, "%s%s\"%.*s\"", PathErrorText(error), rolePart.c_str(), int(path.size()),
+                   path.data());
   FlushMessages();
   return PathErrorBits(error);
 }
@@ -74,7 +74,7 @@ int DirectoryEngine::Run(const ArgumentTable& args) {
   inputs.preset = preset_;
   inputs.now = clock_.Now();
   inputs.excludeReader = excludeReader_;
-  const RunOptionsResult parsed = ParseRunOptions(options_, args, inputs);
+  const RunOptionsResult parsed = ParseRunOptions(reporter_, options_, args, inputs);
   returnCode_ |= parsed.returnCode;
   FlushMessages();
 
@@ -121,8 +121,8 @@ bool DirectoryEngine::ChooseReference(const ArgumentTable& args, int pathTokens,
   } else if (pathTokens == 1) {
     token = files_.CurrentDirectory();
   } else if (copy) {
-    Reporter::Report(Reporter::kQuillon,
-                       "Command Line Error - Too few Paths: Source [drive:][path] not specified for %s Path!", role);
+    reporter_.Report(Reporter::kQuillon,
+                     "Command Line Error - Too few Paths: Source [drive:][path] not specified for %s Path!", role);
     FlushMessages();
     returnCode_ |= kEngineInvalidPath;
     return false;
@@ -144,7 +144,7 @@ bool DirectoryEngine::ChooseReference(const ArgumentTable& args, int pathTokens,
     return false;
   }
   if (copy && options_.alternateNames) {
-    Reporter::Report(Reporter::kQuillon, "Copy with Alternate 8.3 names Not Allowed!");
+    reporter_.Report(Reporter::kQuillon, "Copy with Alternate 8.3 names Not Allowed!");
     FlushMessages();
     returnCode_ |= kEngineCommandLineError;
     return false;
@@ -157,7 +157,7 @@ bool DirectoryEngine::ChooseReference(const ArgumentTable& args, int pathTokens,
 }
 
 void DirectoryEngine::ScanPaths(const ArgumentTable& args, std::size_t referenceToken) {
-  DirectoryScan scan(options_, files_, ui_, {items_, referenceItems_, counters_, notes_});
+  DirectoryScan scan(reporter_, options_, files_, ui_, {items_, referenceItems_, counters_, notes_});
   storedAttributesUnread_ = !options_.ConsultsStoredAttributes();
   if (foldProbe_) scan.SetCaseFoldProbe(foldProbe_);
   if (referenceRoot_) scan.SetReferenceRoot(*referenceRoot_);
@@ -184,9 +184,9 @@ void DirectoryEngine::ScanPaths(const ArgumentTable& args, std::size_t reference
   cancelled_ = scan.Cancelled();
   returnCode_ |= scan.ReturnBits();
   if (const std::uint64_t collisions = scan.CaseCollisions(); collisions > 0) {
-    Reporter::Report(Reporter::kQuillon,
-                       "Copy To ignores case: %llu names not copied (each differs only in case from another's)",
-                       static_cast<unsigned long long>(collisions));
+    reporter_.Report(Reporter::kQuillon,
+                     "Copy To ignores case: %llu names not copied (each differs only in case from another's)",
+                     static_cast<unsigned long long>(collisions));
     FlushMessages();
   }
   // In path order, not in the order the directories happen to be read in.
@@ -220,9 +220,9 @@ bool DirectoryEngine::DiskLost() {
   const std::string lost = files_.Disk().LostFolder();
   if (lost.empty()) return false;
   const auto windows = files_.Drives().ToWindows(lost);
-  Reporter::Report(Reporter::kQuillon,
-                     "Disk Changed: \"%s\" (%s) is gone or on another disk since the run began, nothing done",
-                     windows ? windows->c_str() : lost.c_str(), lost.c_str());
+  reporter_.Report(Reporter::kQuillon,
+                   "Disk Changed: \"%s\" (%s) is gone or on another disk since the run began, nothing done",
+                   windows ? windows->c_str() : lost.c_str(), lost.c_str());
   FlushMessages();
   return true;
 }
@@ -230,7 +230,7 @@ bool DirectoryEngine::DiskLost() {
 void DirectoryEngine::EndCancelledAndTimed() {
   if (cancelled_) {
     returnCode_ = kEngineCancelled;
-    Reporter::Report(Reporter::kQuillon, "CANCELLED: %s", command_.c_str());
+    reporter_.Report(Reporter::kQuillon, "CANCELLED: %s", command_.c_str());
     FlushMessages();
   }
   driveTimeLine_ =
@@ -251,7 +251,7 @@ int DirectoryEngine::ActionStep() {
     FileActionStep step(options_, items_, files_, ui_, clock_);
     returnCode_ |= step.Run(action);
     for (const std::string& message : step.Messages()) {
-      Reporter::Report(Reporter::kQuillon, "%s", message.c_str());
+      reporter_.Report(Reporter::kQuillon, "%s", message.c_str());
       FlushMessages();
     }
     warnings_ = step.Warnings();

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/drive_files.h"
 #include "services/program_info.h"
+#include "services/reporter.h"
 #include "services/user_interface.h"
 
 namespace v2 {
@@ -31,7 +32,7 @@ enum EngineBusyState { kEngineIdle = 0, kEngineRun = 1, kEngineAction = 2 };
 
 class DirectoryEngine {
  public:
-  DirectoryEngine(DriveFiles& files, UserInterface& ui, const Clock& clock);
+  DirectoryEngine(Reporter& reporter, DriveFiles& files, UserInterface& ui, const Clock& clock);
   virtual ~DirectoryEngine() = default;
 
   // The program name (title, preset variable "<name>CMD") and the
@@ -128,6 +129,7 @@ class DirectoryEngine {
   // Return code -1 and "CANCELLED: ..." after a cancel; the drive/time line.
   void EndCancelledAndTimed();
 
+  Reporter& reporter_;
   DriveFiles& files_;
   // Through a listing, and through an action: the folders a call reached
   // stay the ones it began on (a backup run holds them across its steps).

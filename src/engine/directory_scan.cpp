@@ -44,9 +44,10 @@ constexpr std::size_t kFewEntries = 8;
 
 }  // namespace
 
-DirectoryScan::DirectoryScan(const EngineOptions& options, const DriveFiles& files, UserInterface& ui,
-                             ScanOutput output)
-    : options_(options),
+DirectoryScan::DirectoryScan(Reporter& reporter, const EngineOptions& options, const DriveFiles& files,
+                             UserInterface& ui, ScanOutput output)
+    : reporter_(reporter),
+      options_(options),
       files_(files),
       ui_(ui),
       out_(output),
@@ -126,7 +127,7 @@ bool DirectoryScan::ReportPathTooLong(const FindResult& result, const std::strin
   // The reason first: the path itself outgrows the message. Copies, deletes
   // and the reference read go by the same host paths, so the walk stops here
   // and the run counts it rather than seeming whole.
-  Reporter::Report(Reporter::kQuillon, "Path too long, not read: \"%s\"", directory.c_str());
+  reporter_.Report(Reporter::kQuillon, "Path too long, not read: \"%s\"", directory.c_str());
   Reported();
   returnBits_ |= kEngineInvalidPath;
   return true;
@@ -148,14 +149,14 @@ bool DirectoryScan::ReportFindFailure(const FindResult& result, const std::strin
     case FindStatus::kOther:
       failed = true;
       errno = result.error;
-      Reporter::Report(Reporter::kSystem, "\"%s\"", directory.c_str());
+      reporter_.Report(Reporter::kSystem, "\"%s\"", directory.c_str());
       Reported();
       break;
   }
   // A name that cannot be written as a Windows path is never silently left out.
   for (const std::string& name : result.unrepresentable) {
-    Reporter::Report(Reporter::kQuillon, "Name holds a backslash, not listed: \"%s%s\"", directory.c_str(),
-                       name.c_str());
+    reporter_.Report(Reporter::kQuillon, "Name holds a backslash, not listed: \"%s%s\"", directory.c_str(),
+                     name.c_str());
     Reported();
   }
   return failed;
@@ -440,11 +441,11 @@ void DirectoryScan::SkipReferenceRoot(const std::string& path) {
   if (referenceRootSkipped_) return;  // once a run
   referenceRootSkipped_ = true;
   if (options_.copy) {
-    Reporter::Report(Reporter::kQuillon, "Copy To Directory inside the Source Tree, not copied: \"%s\\\"",
-                       path.c_str());
+    reporter_.Report(Reporter::kQuillon, "Copy To Directory inside the Source Tree, not copied: \"%s\\\"",
+                     path.c_str());
   } else {
-    Reporter::Report(Reporter::kQuillon, "Reference Directory inside the Source Tree, not listed: \"%s\\\"",
-                       path.c_str());
+    reporter_.Report(Reporter::kQuillon, "Reference Directory inside the Source Tree, not listed: \"%s\\\"",
+                     path.c_str());
   }
   Reported();
 }
@@ -493,7 +494,7 @@ std::vector<DirectoryScan::Node> DirectoryScan::ReadSource(const Node& node, con
   const bool referenceLost = referenceUnreadable_ || (referenceMissing_ && node.referenceExpected);
   const bool keepAll = !target.empty() && referenceLost && options_.deleteFiles;
   if (keepAll) {
-    Reporter::Report(Reporter::kQuillon, "Reference Directory not read, nothing deleted: \"%s\"", target.c_str());
+    reporter_.Report(Reporter::kQuillon, "Reference Directory not read, nothing deleted: \"%s\"", target.c_str());
     Reported();
   }
   // Where the Copy To ignores case, of names that differ in case only one
@@ -577,7 +578,7 @@ void DirectoryScan::RefuseOverOtherKind(DirectoryPass& pass, FindEntry& f, Engin
   // the copy can put neither this entry there nor anything below it.
   CompleteAttributes(pass.node.host, f, e, pass.needBits);
   if (PassesFilters(e, options_) && !IsExcluded(f.name, (f.attributes & kAttrDirectory) != 0)) {
-    Reporter::Report(Reporter::kQuillon,
+    reporter_.Report(Reporter::kQuillon,
                      "Copy To holds a %s of this name, not copied (remove it or run Delete): \"%s%s\"",
                      KindText(KindOf(other)), pass.node.directory.c_str(), f.name.c_str());
     Reported();
@@ -675,17 +676,16 @@ std::vector<bool> DirectoryScan::CaseCollisionsIn(const std::vector<FindEntry>& 
     if (IsExcluded(f.name, (f.attributes & kAttrDirectory) != 0)) continue;
     ++caseCollisions_;
     returnBits_ |= kEngineCopyFailed;
-    Reporter::Report(Reporter::kQuillon,
-                       "Copy To ignores case, not copied: \"%s%s\" (its name differs only in case from \"%s\")",
-                       directory.c_str(), f.name.c_str(), found[keeper].name.c_str());
+    reporter_.Report(Reporter::kQuillon,
+                     "Copy To ignores case, not copied: \"%s%s\" (its name differs only in case from \"%s\")",
+                     directory.c_str(), f.name.c_str(), found[keeper].name.c_str());
     Reported();
   }
   return left;
 }
 
 void DirectoryScan::ReportLoop(const std::string& path) {
-  Reporter::Report(Reporter::kQuillon, "Directory loop (it lies on its own path), not read: \"%s\\\"",
-                     path.c_str());
+  reporter_.Report(Reporter::kQuillon, "Directory loop (it lies on its own path), not read: \"%s\\\"", path.c_str());
   Reported();
 }
 

@@ -22,6 +22,7 @@
 #include "engine/work_ahead_pool.h"
 #include "platform/directory_enumerator.h"
 #include "platform/drive_files.h"
+#include "services/reporter.h"
 #include "services/user_interface.h"
 
 namespace v2 {
@@ -36,7 +37,8 @@ struct ScanOutput {
 
 class DirectoryScan {
  public:
-  DirectoryScan(const EngineOptions& options, const DriveFiles& files, UserInterface& ui, ScanOutput output);
+  DirectoryScan(Reporter& reporter, const EngineOptions& options, const DriveFiles& files, UserInterface& ui,
+                ScanOutput output);
 
   // Called after each message the scan reports.
   void SetReportHook(std::function<void()> hook) { reportHook_ = std::move(hook); }
@@ -214,6 +216,7 @@ class DirectoryScan {
   void Reported();
   bool PollCancel();
 
+  Reporter& reporter_;
   const EngineOptions& options_;
   const DriveFiles& files_;
   UserInterface& ui_;

@@ -27,7 +27,7 @@ bool LooksLikeFileReference(std::string_view text) {
 
 int UnavailableExcludeListReader::Read(std::string_view text, std::vector<std::string>&) {
   if (!LooksLikeFileReference(text)) return 0;
-  Reporter::Report(Reporter::kTaggedFile, "Exclude List File not available: %s", std::string(text).c_str());
+  reporter_.Report(Reporter::kTaggedFile, "Exclude List File not available: %s", std::string(text).c_str());
   return -1;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/reporter.h"
+
 namespace v2 {
 
 // Exclude specs in the order given. Each is kept as its name part: the text
@@ -52,7 +54,11 @@ bool LooksLikeFileReference(std::string_view text);
 // if the list had been applied.
 class UnavailableExcludeListReader final : public ExcludeListReader {
  public:
+  explicit UnavailableExcludeListReader(Reporter& reporter) : reporter_(reporter) {}
   int Read(std::string_view text, std::vector<std::string>& specs) override;
+
+ private:
+  Reporter& reporter_;
 };
 
 }  // namespace v2

@@ -25,7 +25,7 @@ std::optional<std::string> ExcludeSpecOfLine(std::string_view line) {
 }
 
 int ExcludeListFileReader::Read(std::string_view text, std::vector<std::string>& specs) {
-  TaggedLineRange range(tagged_);
+  TaggedLineRange range(reporter_, tagged_);
   const int opened = range.Open(text);
   if (opened <= 0) return opened;
   for (std::string line; range.Next(line);)

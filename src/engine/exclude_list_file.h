@@ -18,10 +18,11 @@ std::optional<std::string> ExcludeSpecOfLine(std::string_view line);
 
 class ExcludeListFileReader final : public ExcludeListReader {
  public:
-  explicit ExcludeListFileReader(const TaggedFile& tagged) : tagged_(tagged) {}
+  ExcludeListFileReader(Reporter& reporter, const TaggedFile& tagged) : reporter_(reporter), tagged_(tagged) {}
   int Read(std::string_view text, std::vector<std::string>& specs) override;
 
  private:
+  Reporter& reporter_;
   const TaggedFile& tagged_;
 };
 

@@ -21,16 +21,17 @@ std::string_view OptionText(std::string_view token) {
 
 }  // namespace
 
-RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& args, const RunOptionInputs& inputs) {
+RunOptionsResult ParseRunOptions(Reporter& reporter, EngineOptions& options, const ArgumentTable& args,
+                                 const RunOptionInputs& inputs) {
   RunOptionsResult result;
-  UnavailableExcludeListReader unavailable;
+  UnavailableExcludeListReader unavailable(reporter);
   ExcludeListReader& reader = inputs.excludeReader ? *inputs.excludeReader : unavailable;
   OptionParser parser(options, inputs.now, reader);
 
   if (inputs.preset && !inputs.preset->empty() && CharCount(*inputs.preset) <= kPresetMaxChars) {
     if (const int kind = parser.Parse(*inputs.preset)) {
-      Reporter::Report(Reporter::kQuillon, "Environment Variable \"%sCMD\" Error - %s", inputs.programName.c_str(),
-                         OptionErrorMessage(kind, parser.FailingText()).c_str());
+      reporter.Report(Reporter::kQuillon, "Environment Variable \"%sCMD\" Error - %s", inputs.programName.c_str(),
+                      OptionErrorMessage(kind, parser.FailingText()).c_str());
       result.returnCode |= kEngineCommandLineError;
     }
   }
@@ -50,7 +51,7 @@ RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& ar
     }
   }
   if (result.commandLineFailed) {
-    Reporter::Report(Reporter::kQuillon, "%s", failure.c_str());
+    reporter.Report(Reporter::kQuillon, "%s", failure.c_str());
     result.returnCode |= kEngineCommandLineError;
   }
 

@@ -11,6 +11,7 @@
 #include "engine/exclude_list.h"
 #include "platform/clock.h"
 #include "services/program_info.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -42,7 +43,8 @@ inline constexpr std::size_t kPresetMaxChars = 79;
 
 // Parses into `options`, which the caller has reset for the run. Errors are
 // reported here: a bad preset goes on, a bad option token stops the options.
-RunOptionsResult ParseRunOptions(EngineOptions& options, const ArgumentTable& args, const RunOptionInputs& inputs);
+RunOptionsResult ParseRunOptions(Reporter& reporter, EngineOptions& options, const ArgumentTable& args,
+                                 const RunOptionInputs& inputs);
 
 // The preset variable's name: the program name followed by "CMD".
 inline std::string PresetVariableName(std::string_view programName) { return std::string(programName) + "CMD"; }

@@ -56,7 +56,7 @@ EngineFileView::EngineFileView(Vellory2Session& session, RunView::PostCommand po
     progress_[line] = new ProgressBarLine(this);
     progress_[line]->setObjectName(QString::number(line == 0 ? kProgress1 : kProgress2));
     progress_[line]->SetReport([this] {
-      Reporter::Report(0, "Unable to get Progress Bar HDC");
+      session_.Errors().Report(0, "Unable to get Progress Bar HDC");
       session_.Port().SetBusyText("");
     });
     root->addWidget(progress_[line]);

@@ -47,13 +47,13 @@ int ConnectionMonitor::MonitorTick(int event) {
 
   // The event's own row; the caption is copied before writing, since a
   // failed write extends the pending message.
-  const std::string caption = Reporter::Caption();
+  const std::string caption = reporter_.Caption();
   switch (event) {
     case kErrorRow: return result & WriteRow(caption.c_str());
     case kInfoRow: return result & WriteRow("Info");
     case kResetRow: return result & WriteRow("Internet Reset");
     case kResetFailedRow: return result & WriteRow("Internet Reset Failed");
-    case kErrorRowIfKind: return Reporter::ErrorKind() != 0 ? result & WriteRow(caption.c_str()) : result;
+    case kErrorRowIfKind: return reporter_.ErrorKind() != 0 ? result & WriteRow(caption.c_str()) : result;
     default: return result;
   }
 }

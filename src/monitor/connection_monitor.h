@@ -7,6 +7,7 @@
 #include "monitor/connection_state.h"
 #include "monitor/internet_test.h"
 #include "monitor/error_log.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -24,7 +25,8 @@ class ConnectionMonitor {
     kLogOff = 8,          // ELO
   };
 
-  ConnectionMonitor(ErrorLog& log, InternetTest& internet) : log_(log), internet_(internet) {}
+  ConnectionMonitor(const Reporter& reporter, ErrorLog& log, InternetTest& internet)
+      : reporter_(reporter), log_(log), internet_(internet) {}
 
   const ConnectionState& State() const { return internet_.State(); }
   ConnectionState& State() { return internet_.State(); }
@@ -36,6 +38,7 @@ class ConnectionMonitor {
  private:
   int WriteRow(const char* type);
 
+  const Reporter& reporter_;
   ErrorLog& log_;
   InternetTest& internet_;
   int lastLoggedState_ = ConnectionState::kNothingKnown;

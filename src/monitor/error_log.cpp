@@ -22,8 +22,8 @@ std::string ToCrLf(const std::string& text) {
 
 }  // namespace
 
-ErrorLog::ErrorLog(DateTimeFormat& dateTime, const Clock& clock, std::string programDirectory)
-    : dateTime_(dateTime), clock_(clock), directory_(std::move(programDirectory)) {}
+ErrorLog::ErrorLog(Reporter& reporter, DateTimeFormat& dateTime, const Clock& clock, std::string programDirectory)
+    : reporter_(reporter), dateTime_(dateTime), clock_(clock), directory_(std::move(programDirectory)) {}
 
 const std::string& ErrorLog::LogFileName() {
   if (path_.empty()) {
@@ -60,8 +60,8 @@ int ErrorLog::Write(const std::string& rowText) {
   }
   AppendFile file;
   if (file.Open(LogFileName(), replace, 0644) != 0 || file.Write(ToCrLf(line)) != 0 || file.Close() != 0) {
-    Reporter::SetContinue();
-    Reporter::Message(" Failed Error Log File Open: %s", path_.c_str());
+    reporter_.SetContinue();
+    reporter_.Message(" Failed Error Log File Open: %s", path_.c_str());
     return 0;
   }
   logMode_ = loggedMode_ = header ? 1 : (logMode_ < loggedMode_ ? 0 : 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "services/reporter.h"
 #include "settings/section_owner.h"
 #include "settings/date_time_format.h"
 
@@ -18,7 +19,7 @@ class ErrorLog : public SectionOwner {
   static constexpr const char* kHeaderRow = "Type,LAN,Internet\n";
 
   // `programDirectory` is a host directory; the log lives there as vellory2_log.csv.
-  ErrorLog(DateTimeFormat& dateTime, const Clock& clock, std::string programDirectory = {});
+  ErrorLog(Reporter& reporter, DateTimeFormat& dateTime, const Clock& clock, std::string programDirectory = {});
   // Where the log goes, when the program directory is known only after construction.
   void SetDirectory(std::string programDirectory) {
     directory_ = std::move(programDirectory);
@@ -46,6 +47,7 @@ class ErrorLog : public SectionOwner {
   int ParseCommands(std::string_view line, std::size_t& pos) override;
 
  private:
+  Reporter& reporter_;
   DateTimeFormat& dateTime_;
   const Clock& clock_;
   std::string directory_;

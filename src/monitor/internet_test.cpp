@@ -56,8 +56,8 @@ const InternetTest::ResetExample InternetTest::kResetExamples[2] = {
     {"c:\\Marrowfield\\Voltmarsh\\Voltmarsh.exe", "B1 Off Delay3000 B1 On Exit", ""},
 };
 
-InternetTest::InternetTest(const Clock& clock, InternetProbe* probe, ProgramRunner& runner)
-    : clock_(clock), probe_(nullptr), runner_(runner), lan_(LanConnected) {
+InternetTest::InternetTest(Reporter& reporter, const Clock& clock, InternetProbe* probe, ProgramRunner& runner)
+    : reporter_(reporter), clock_(clock), probe_(nullptr), runner_(runner), lan_(LanConnected) {
   SetProbe(probe);
   for (int i = 0; i < kUrls; ++i) urls_[i] = kDefaultUrls[i];
 }
@@ -279,14 +279,13 @@ int InternetTest::ParseOne(std::string_view line, std::size_t& pos) {
     pos += 3;
     const int number = NumberAfter(line, pos, value);
     if (number < 0) {
-      Reporter::Message("Missing IDT# Value");
+      reporter_.Message("Missing IDT# Value");
       return -1;
     }
     if (number == 0) {
       DownTestOnNow();
     } else if (value < kMinDownTime || value > kMaxDownTime) {
-      Reporter::Message("Invalid Internet Down Time [%d-%ld]: %d", kMinDownTime, kMaxDownTime,
-                          static_cast<int>(value));
+      reporter_.Message("Invalid Internet Down Time [%d-%ld]: %d", kMinDownTime, kMaxDownTime, static_cast<int>(value));
       return -1;
     } else {
       SetDownTimeMinutes(value);
@@ -307,13 +306,13 @@ int InternetTest::ParseOne(std::string_view line, std::size_t& pos) {
     pos += 2;
     const int number = NumberAfter(line, pos, value);
     if (number < 0) {
-      Reporter::Message("Missing IT# Value");
+      reporter_.Message("Missing IT# Value");
       return -1;
     }
     if (number > 0) {
       if (value < kMinInterval || value > kMaxInterval) {
-        Reporter::Message("IT# Test Time in Seconds Out of Range[%d-%d]: %ld", kMinInterval, kMaxInterval,
-                            static_cast<long>(value));
+        reporter_.Message("IT# Test Time in Seconds Out of Range[%d-%d]: %ld", kMinInterval, kMaxInterval,
+                          static_cast<long>(value));
         return -1;
       }
       SetIntervalSeconds(value);
@@ -328,11 +327,11 @@ int InternetTest::ParseOne(std::string_view line, std::size_t& pos) {
   } else if (WordAt(rest, "EU", true)) {
     std::size_t p = SkipMark(line, pos + 2, '=');
     if (p >= line.size() || !IsDigit(line[p]) || !ParseCNumber(line, p, value)) {
-      Reporter::Message("Missing # for Edit URL EU#");
+      reporter_.Message("Missing # for Edit URL EU#");
       return -1;
     }
     if (value < 1 || value > kUrls) {
-      Reporter::Message("Invalid # for Edit URL EU# [1->%d]: %d", kUrls, static_cast<int>(value));
+      reporter_.Message("Invalid # for Edit URL EU# [1->%d]: %d", kUrls, static_cast<int>(value));
       return -1;
     }
     p = SkipBlanks(line, p);
@@ -340,12 +339,12 @@ int InternetTest::ParseOne(std::string_view line, std::size_t& pos) {
     const bool mark = p < line.size() && line[p] == '=';
     if (mark) p = SkipBlanks(line, p + 1);
     if (!mark && (p >= line.size() || line[p] == ';')) {
-      Reporter::Message("Missing EU# Value");
+      reporter_.Message("Missing EU# Value");
       return -1;
     }
     std::string url;
     std::size_t end = 0;
-    if (ParseToken(line.substr(p), &end, url, kListSeparators, kCommandCapacity, 0) < 0) return -1;
+    if (ParseToken(reporter_, line.substr(p), &end, url, kListSeparators, kCommandCapacity, 0) < 0) return -1;
     SetUrl(value - 1, std::move(url));
     pos = p + end;
   } else {

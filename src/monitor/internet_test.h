@@ -12,6 +12,7 @@
 #include "monitor/internet_probe.h"
 #include "monitor/program_runner.h"
 #include "platform/clock.h"
+#include "services/reporter.h"
 #include "settings/section_owner.h"
 
 namespace v2 {
@@ -35,7 +36,7 @@ class InternetTest : public SectionOwner {
 
   // Without a probe the Internet is never tested (a front end that does not
   // tick, like vellory2-cli, could not see a test through anyway).
-  InternetTest(const Clock& clock, InternetProbe* probe, ProgramRunner& runner);
+  InternetTest(Reporter& reporter, const Clock& clock, InternetProbe* probe, ProgramRunner& runner);
   ~InternetTest() override;
 
   // Where the LAN answer comes from (the system unless a test says otherwise).
@@ -113,6 +114,7 @@ class InternetTest : public SectionOwner {
   std::int64_t Since(std::int64_t then) const;
   int ParseOne(std::string_view line, std::size_t& pos);
 
+  Reporter& reporter_;
   const Clock& clock_;
   InternetProbe* probe_;
   ProgramRunner& runner_;

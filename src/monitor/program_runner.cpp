@@ -38,8 +38,11 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
-ProgramRunner::ProgramRunner(const DriveFiles& files, const Clock& clock)
-    : files_(files), clock_(clock), sleep_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {}
+ProgramRunner::ProgramRunner(Reporter& reporter, const DriveFiles& files, const Clock& clock)
+    : reporter_(reporter),
+      files_(files),
+      clock_(clock),
+      sleep_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {}
 
 ProgramRunner::~ProgramRunner() { ReapFinished(); }
 
@@ -57,12 +60,12 @@ std::string ProgramRunner::OutputPath() {
 int ProgramRunner::OpenWithViewer(const std::string& hostPath) {
   ReapFinished();
   if (HostFileExists(hostPath) == PathKind::kMissing) {
-    Reporter::Message("File Not Found: \"%s\"", hostPath.c_str());
+    reporter_.Message("File Not Found: \"%s\"", hostPath.c_str());
     return 0;
   }
   pid_t pid = 0;
   if (ShellOpen(hostPath, HostDirectoryOf(hostPath), &pid) != 0) {
-    Reporter::Message("Execute %s Failed: \"%s\"", "Error Log", hostPath.c_str());
+    reporter_.Message("Execute %s Failed: \"%s\"", "Error Log", hostPath.c_str());
     return 0;
   }
   started_.push_back(pid);
@@ -80,7 +83,8 @@ std::optional<std::vector<std::string>> ProgramRunner::KeyLines(const std::strin
     std::string token;
     std::size_t end = 0;
     // The keys may hold a password: a message names the setting instead.
-    if (ParseToken(rest, &end, token, kListSeparators, kCommandCapacity, kTokenEscapes, "IDK") < 0) return std::nullopt;
+    if (ParseToken(reporter_, rest, &end, token, kListSeparators, kCommandCapacity, kTokenEscapes, "IDK") < 0)
+      return std::nullopt;
     std::string line;
     Unescape(token, line);
     line.push_back('\r');
@@ -94,7 +98,7 @@ int ProgramRunner::RunProgram(const std::string& displayName, const std::string&
                                    const std::string& commandLine, const std::string& keys) {
   ReapFinished();
   if (program.empty()) {
-    Reporter::Message("No Program Specified");
+    reporter_.Message("No Program Specified");
     return 0;
   }
   // A program given from "/" is a host path; one with a drive letter is
@@ -109,7 +113,7 @@ int ProgramRunner::RunProgram(const std::string& displayName, const std::string&
     host = files_.ToHost(*found);
   }
   if (!host) {
-    Reporter::Message("File Not Found: \"%s\"", program.c_str());
+    reporter_.Message("File Not Found: \"%s\"", program.c_str());
     return 0;
   }
 
@@ -124,7 +128,7 @@ int ProgramRunner::RunProgram(const std::string& displayName, const std::string&
   const int error = lines.empty() ? StartProcess(*host, args, directory, &pid, lastOutput_)
                                   : StartOnTerminal(*host, args, directory, master, &pid);
   if (error != 0) {
-    Reporter::Message("Execute Shell %s Failed: \"%s\"", displayName.c_str(), program.c_str());
+    reporter_.Message("Execute Shell %s Failed: \"%s\"", displayName.c_str(), program.c_str());
     return 0;
   }
   lastPid_ = pid;
@@ -137,7 +141,7 @@ int ProgramRunner::TypeKeys(pid_t pid, int master, const std::vector<std::string
   const auto fail = [&] {
     CloseTerminal(master);
     // The command line may hold a password: the message names its setting.
-    Reporter::Message("Failed to Attach to Process: Check LAN/Commands: \"%s\"", "IDC");
+    reporter_.Message("Failed to Attach to Process: Check LAN/Commands: \"%s\"", "IDC");
     return 0;
   };
   sleep_(kAttachPauseMs);

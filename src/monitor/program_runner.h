@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/drive_files.h"
+#include "services/reporter.h"
 
 namespace v2 {
 
@@ -20,7 +21,7 @@ class ProgramRunner {
   // Pauses between keystrokes, in milliseconds; tests make them instant.
   using Sleeper = std::function<void(int ms)>;
 
-  ProgramRunner(const DriveFiles& files, const Clock& clock);
+  ProgramRunner(Reporter& reporter, const DriveFiles& files, const Clock& clock);
   virtual ~ProgramRunner();
 
   void SetSleeper(Sleeper sleeper) { sleep_ = std::move(sleeper); }
@@ -43,7 +44,7 @@ class ProgramRunner {
 
   // The lines typed for a keys text: each token unescaped, with its Return.
   // Nothing after a reported error (a quote left open).
-  static std::optional<std::vector<std::string>> KeyLines(const std::string& keys);
+  std::optional<std::vector<std::string>> KeyLines(const std::string& keys);
 
   // The last program started and the file its output went to (empty if none).
   pid_t LastPid() const { return lastPid_; }
@@ -53,6 +54,7 @@ class ProgramRunner {
   std::string OutputPath();
   int TypeKeys(pid_t pid, int masterFd, const std::vector<std::string>& lines);
 
+  Reporter& reporter_;
   const DriveFiles& files_;
   const Clock& clock_;
   Sleeper sleep_;

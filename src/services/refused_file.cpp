@@ -7,13 +7,13 @@ namespace v2 {
 
 static_assert(kMaxTextFileBytes == 64u << 20, "the message names the limit");
 
-bool ReportRefusedFile(int kind, int error, const std::string& name) {
+bool ReportRefusedFile(Reporter& reporter, int kind, int error, const std::string& name) {
   if (error == kTextFileNotRegular) {
-    Reporter::Report(kind, "Not a Regular File: \"%s\"", name.c_str());
+    reporter.Report(kind, "Not a Regular File: \"%s\"", name.c_str());
     return true;
   }
   if (error == kTextFileTooLarge) {
-    Reporter::Report(kind, "File Too Large (over 64 MB): \"%s\"", name.c_str());
+    reporter.Report(kind, "File Too Large (over 64 MB): \"%s\"", name.c_str());
     return true;
   }
   return false;

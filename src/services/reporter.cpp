@@ -10,11 +10,6 @@
 
 namespace v2 {
 
-std::string Reporter::text_;
-int Reporter::kind_ = 0;
-std::string Reporter::caption_;
-bool Reporter::continue_ = false;
-
 namespace {
 
 // The local buffer holds 255 characters, like the pending text.
@@ -71,9 +66,6 @@ void Reporter::Report(int kind, const char* format, ...) {
   std::string local = FormatLocal(format, args);
   va_end(args);
 
-  if (!continue_) kind_ = kind;
-  caption_ = CaptionOf(kind_);
-
   if (kind == kSystem) {
     if (!local.empty()) local += ": ";
     if (const char* sys = SystemText(code); sys != nullptr && *sys != '\0') {
@@ -88,6 +80,9 @@ void Reporter::Report(int kind, const char* format, ...) {
     CutLocal(local);
   }
 
+  const std::lock_guard lock(mutex_);
+  if (!continue_) kind_ = kind;
+  caption_ = CaptionOf(kind_);
   Append(local);
   continue_ = false;
 }
@@ -98,6 +93,7 @@ void Reporter::Message(const char* format, ...) {
   std::string local = FormatLocal(format, args);
   va_end(args);
 
+  const std::lock_guard lock(mutex_);
   const bool continuing = continue_;
   Append(local);
   if (!continuing) {
@@ -107,7 +103,38 @@ void Reporter::Message(const char* format, ...) {
   continue_ = false;
 }
 
+void Reporter::SetContinue() {
+  const std::lock_guard lock(mutex_);
+  continue_ = true;
+}
+
+std::string Reporter::Text() const {
+  const std::lock_guard lock(mutex_);
+  return text_;
+}
+
+int Reporter::ErrorKind() const {
+  const std::lock_guard lock(mutex_);
+  return kind_;
+}
+
+std::string Reporter::Caption() const {
+  const std::lock_guard lock(mutex_);
+  return caption_;
+}
+
+bool Reporter::Pending() const {
+  const std::lock_guard lock(mutex_);
+  return !text_.empty();
+}
+
+bool Reporter::ContinueFlag() const {
+  const std::lock_guard lock(mutex_);
+  return continue_;
+}
+
 void Reporter::Discard() {
+  const std::lock_guard lock(mutex_);
   text_.clear();
   caption_.clear();
   kind_ = 0;

@@ -1,9 +1,14 @@
 #pragma once
-// The process-wide pending message. Every part of the program reports a
-// failure here once, where it is detected; the window or the CLI takes it,
-// logs it and shows it. The first reason reported wins; later reports only
-// extend it when the caller sets the continue flag just before.
+// The session's error channel. Whoever detects a failure reports it here
+// once; the window or the CLI takes the pending message, logs it and shows
+// it. The first reason reported wins; later reports only extend it when the
+// caller sets the continue flag just before. Each program's application core
+// owns one and hands it to everything that reports; a worker thread may call
+// it, though the engine's workers hand their failures back to the run's
+// thread so that they are reported in walk order.
 
+#include <cstdarg>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -32,36 +37,39 @@ class Reporter {
     kSystem = 11,  // adds the system's text for errno
   };
 
-  virtual ~Reporter() = default;
+  Reporter() = default;
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter&) = delete;
 
   // Reports a message of a kind (printf format; null or empty means no text).
-  static void Report(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Report(int kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // Reports a plain message without a kind.
-  static void Message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  void Message(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // The next report extends the pending message instead of being dropped.
-  static void SetContinue() { continue_ = true; }
+  void SetContinue();
 
-  static const std::string& Text() { return text_; }
-  static int ErrorKind() { return kind_; }
-  static const std::string& Caption() { return caption_; }
-  static bool Pending() { return !text_.empty(); }
-  static bool ContinueFlag() { return continue_; }
+  std::string Text() const;
+  int ErrorKind() const;
+  std::string Caption() const;
+  bool Pending() const;
+  bool ContinueFlag() const;
 
   // Clears text, kind, caption and continue flag (message shown, or a new command starts).
-  static void Discard();
+  void Discard();
 
   // The caption that belongs to a kind, exactly as it goes into the error row.
   static std::string CaptionOf(int kind);
 
  private:
-  static void Append(const std::string& local);
+  void Append(const std::string& local);
   static std::string FormatLocal(const char* format, va_list args);
 
-  static std::string text_;
-  static int kind_;
-  static std::string caption_;
-  static bool continue_;
+  mutable std::mutex mutex_;
+  std::string text_;
+  int kind_ = 0;
+  std::string caption_;
+  bool continue_ = false;
 };
 
 }  // namespace v2

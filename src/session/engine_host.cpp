@@ -4,8 +4,8 @@
 
 namespace v2 {
 
-EngineHost::EngineHost(UserInterface& ui, const Clock& clock)
-    : tracking_(clock, dateTime_), engine_(files_, ui, clock) {
+EngineHost::EngineHost(Reporter& reporter, UserInterface& ui, const Clock& clock)
+    : reporter_(reporter), tracking_(reporter, clock, dateTime_), engine_(reporter, files_, ui, clock) {
   engine_.SetExcludeListReader(&listReader_);
 }
 

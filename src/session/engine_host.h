@@ -13,6 +13,7 @@
 #include "platform/drive_table.h"
 #include "platform/program_directory.h"
 #include "platform/drive_files.h"
+#include "services/reporter.h"
 #include "services/user_interface.h"
 #include "settings/date_time_format.h"
 #include "tagged/tracking_file.h"
@@ -32,7 +33,8 @@ class EngineHost {
     bool homeOptional = false;
   };
 
-  EngineHost(UserInterface& ui, const Clock& clock);
+  // Everything it holds reports to `reporter`.
+  EngineHost(Reporter& reporter, UserInterface& ui, const Clock& clock);
   EngineHost(const EngineHost&) = delete;
   EngineHost& operator=(const EngineHost&) = delete;
 
@@ -61,11 +63,12 @@ class EngineHost {
   DirectoryEngine& Engine() { return engine_; }
 
  private:
+  Reporter& reporter_;
   DriveFiles files_;
   DateTimeFormat dateTime_;
   TrackingFile tracking_;
-  TaggedFile tagged_{files_, tracking_};
-  ExcludeListFileReader listReader_{tagged_};
+  TaggedFile tagged_{reporter_, files_, tracking_};
+  ExcludeListFileReader listReader_{reporter_, tagged_};
   DirectoryEngine engine_;
   std::optional<ProgramDirectory> home_;
   std::string homePath_;

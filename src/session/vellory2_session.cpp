@@ -51,7 +51,7 @@ bool Vellory2Session::Open(const Setup& setup, std::string* why) {
 
 void Vellory2Session::StartUp(const std::string& commandText, const std::function<void()>& afterSettings) {
   startUpFailed_ = false;
-  SettingsFile settings(registry_, settingsPath_);
+  SettingsFile settings(reporter_, registry_, settingsPath_);
   if (!readOnly_) settings.RemoveLeftovers();
   backup_.commands.SetQuietDeleteFallback(true);
   using Read = SettingsFile::ReadResult;
@@ -60,22 +60,22 @@ void Vellory2Session::StartUp(const std::string& commandText, const std::functio
   backup_.commands.SetQuietDeleteFallback(false);
   if (readFailed) {
     startUpFailed_ = true;
-    Reporter::SetContinue();
-    Reporter::Report(0, " - INI File Parameter");
+    reporter_.SetContinue();
+    reporter_.Report(0, " - INI File Parameter");
   }
   if (afterSettings) afterSettings();
   const int result = processor_.ProcessCommands(commandText);
   if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);
   if (result < 0) {
     startUpFailed_ = true;
-    Reporter::SetContinue();
-    Reporter::Report(0, " - Command Line Parameter");
+    reporter_.SetContinue();
+    reporter_.Report(0, " - Command Line Parameter");
   } else if (readFailed && commandTextReplacesSavedChoices_ && settings.FailedLines() > 0 &&
              std::size_t(settings.FailedLines()) == backup_.commands.SavedChoiceFailures() &&
              backup_.commands.SavedChoicesReplaced()) {
     // The pending message is the file's alone, about choices set again since.
     startUpFailed_ = false;
-    Reporter::Discard();
+    reporter_.Discard();
   }
   if (log_.LogMode() > 0 && !readOnly_) monitor_.MonitorTick(ConnectionMonitor::kTick);
 }
@@ -119,12 +119,12 @@ Vellory2Session::StartAction Vellory2Session::TakeStartAction() {
 }
 
 void Vellory2Session::ReportMissingControlFile() {
-  if (!backup_.control.Valid()) Reporter::Report(0, "No Valid INI Control File Selected");
+  if (!backup_.control.Valid()) reporter_.Report(0, "No Valid INI Control File Selected");
 }
 
 int Vellory2Session::SaveSettings() {
   if (readOnly_) return 0;
-  return SettingsFile(registry_, settingsPath_).WriteSettings();
+  return SettingsFile(reporter_, registry_, settingsPath_).WriteSettings();
 }
 
 void Vellory2Session::ShutDown(const std::function<void(const std::string&)>& show) {
@@ -149,15 +149,15 @@ void Vellory2Session::RebuildDrives() {
 }
 
 bool Vellory2Session::TakePendingMessage(const std::function<void(const std::string&)>& show) {
-  if (!Reporter::Pending()) return false;
+  if (!reporter_.Pending()) return false;
   LogPendingMessage();
-  show(Reporter::Text());
+  show(reporter_.Text());
   DiscardPendingMessage();
   return true;
 }
 
 void Vellory2Session::LogPendingMessage() {
-  if (!Reporter::Pending()) {
+  if (!reporter_.Pending()) {
     pendingLogged_ = false;
     return;
   }
@@ -167,7 +167,7 @@ void Vellory2Session::LogPendingMessage() {
 }
 
 void Vellory2Session::DiscardPendingMessage() {
-  Reporter::Discard();
+  reporter_.Discard();
   pendingLogged_ = false;
 }
 
@@ -187,12 +187,12 @@ bool Vellory2Session::TakeExecuteRequest() {
 Vellory2Session::OpenResult Vellory2Session::OpenFile(const std::string& hostPath) {
   const std::optional<std::string> path = host_.Files().Drives().ToWindows(hostPath);
   if (!path) {
-    Reporter::Message("File Not Found on a Drive Letter: \"%s\"", hostPath.c_str());
+    reporter_.Message("File Not Found on a Drive Letter: \"%s\"", hostPath.c_str());
   } else if (backup_.control.IsControlFile(*path, backup_.settings.source) == 1) {
     backup_.commands.SetControlFile(*path);
   } else if (const std::string text = "<" + *path; CharCount(text) > kCommandFileTextChars) {
     // A cut name would read another file.
-    Reporter::Message("String Length Exceeded: %d Max", static_cast<int>(kCommandFileTextChars));
+    reporter_.Message("String Length Exceeded: %d Max", static_cast<int>(kCommandFileTextChars));
   } else {
     const int result = processor_.ProcessCommands(text);
     if (result == CommandProcessor::kExit) processor_.SetExitAfterStart(true);

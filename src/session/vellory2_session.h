@@ -1,7 +1,8 @@
 #pragma once
 // The application core: what the program's main window owns, for every front
-// end. One instance of each settings owner, the command processor, the backup
-// owners, the engine and the run, the error log and the connection monitor;
+// end. The error channel they all report to, one instance of each settings
+// owner, the command processor, the backup owners, the engine and the run,
+// the error log and the connection monitor;
 // start-up (settings file, command text, first monitor tick), shut-down
 // (settings file, Stop row) and taking the pending message. The window and
 // vellory2-cli drive it and only show what it asks them to.
@@ -24,6 +25,7 @@
 #include "monitor/error_log.h"
 #include "platform/clock.h"
 #include "platform/drive_table.h"
+#include "services/reporter.h"
 #include "services/user_interface.h"
 #include "session/backup_choices.h"
 #include "session/control_file_editing.h"
@@ -190,6 +192,8 @@ class Vellory2Session {
   bool TwelveHour();
   void ToggleTwelveHour();
 
+  // The error channel: the pending message and its kind.
+  Reporter& Errors() { return reporter_; }
   const Clock& Time() const { return clock_; }
   const std::string& ProgramDirectoryPath() const { return host_.ProgramDirectoryPath(); }
   const std::string& SettingsPath() const { return settingsPath_; }
@@ -217,24 +221,26 @@ class Vellory2Session {
   UserInterface& Port() { return port_; }
 
  private:
+  // First: every owner below reports to it.
+  Reporter reporter_;
   const Clock& clock_;
   RunPort port_;
-  EngineHost host_{port_, clock_};
+  EngineHost host_{reporter_, port_, clock_};
   ViewOptions options_;
-  WindowPositions displaySize_{port_};
+  WindowPositions displaySize_{reporter_, port_};
   HelpSearchHistory helpHistory_;
-  ErrorLog log_{host_.DateTime(), clock_};
-  ProgramRunner runner_{host_.Files(), clock_};
+  ErrorLog log_{reporter_, host_.DateTime(), clock_};
+  ProgramRunner runner_{reporter_, host_.Files(), clock_};
   // The window hands in its network probe; until then the Internet is not tested.
-  InternetTest internet_{clock_, nullptr, runner_};
-  ConnectionMonitor monitor_{log_, internet_};
+  InternetTest internet_{reporter_, clock_, nullptr, runner_};
+  ConnectionMonitor monitor_{reporter_, log_, internet_};
   SectionRegistry registry_;
   TaggedCommandInput input_{host_.Tagged()};
-  CommandProcessor processor_{registry_, input_};
-  BackupControl backup_{host_.Files(), processor_};
-  QuillonRunEngine runEngine_{host_.Engine(), "vellory2"};
-  BackupRun run_{backup_, host_.Files(), port_, runEngine_, processor_};
-  DryRun dryRun_{backup_, host_.Files(), port_, host_.Engine(), "vellory2"};
+  CommandProcessor processor_{reporter_, registry_, input_};
+  BackupControl backup_{reporter_, host_.Files(), processor_};
+  QuillonRunEngine runEngine_{reporter_, host_.Engine(), "vellory2"};
+  BackupRun run_{reporter_, backup_, host_.Files(), port_, runEngine_, processor_};
+  DryRun dryRun_{reporter_, backup_, host_.Files(), port_, host_.Engine(), "vellory2"};
   StepListing listing_{host_.Engine(), host_.Files(), backup_.settings};
   BackupChoices choices_{backup_, run_.controller};
   ControlFileEditing controlEditing_{backup_, host_.Files()};

@@ -38,7 +38,7 @@ int CommandProcessor::ProcessCommands(std::string_view text, std::size_t* end) {
   std::string_view whole = text.substr(start + (quoted ? 1 : 0));
   if (quoted) whole = whole.substr(0, whole.find('"'));
   if (const std::size_t chars = CharCount(whole); chars >= kCommandCapacity) {
-    Reporter::Report(0, "Command Text Too Long: %zu Characters (%zu Max)", chars, kCommandCapacity - 1);
+    reporter_.Report(0, "Command Text Too Long: %zu Characters (%zu Max)", chars, kCommandCapacity - 1);
     return kError;
   }
 
@@ -46,7 +46,8 @@ int CommandProcessor::ProcessCommands(std::string_view text, std::size_t* end) {
   if (quoted) {
     // A missing closing quote has been reported; what was gathered is still processed.
     std::size_t tokenEnd = 0;
-    ParseToken(text.substr(start), &tokenEnd, working, kCommandSeparators, kCommandCapacity, kTokenQuoteRequired);
+    ParseToken(reporter_, text.substr(start), &tokenEnd, working, kCommandSeparators, kCommandCapacity,
+               kTokenQuoteRequired);
     if (end != nullptr) *end = start + tokenEnd;
   } else {
     working = std::string(whole);
@@ -75,10 +76,10 @@ int CommandProcessor::ProcessLine(std::string_view line, std::string_view receiv
       if (!WorthReporting(line.substr(pos))) return kDone;
       const std::string rest = WithSecretsHidden(line.substr(pos));
       if (input_.FromFile())
-        Reporter::Report(0, "Invalid command: \"%s\" Line: %ld File: \"%s\"", rest.c_str(), input_.LastLineNumber(),
-                           WithSecretsHidden(received).c_str());
+        reporter_.Report(0, "Invalid command: \"%s\" Line: %ld File: \"%s\"", rest.c_str(), input_.LastLineNumber(),
+                         WithSecretsHidden(received).c_str());
       else
-        Reporter::Report(0, "Invalid command: \"%s\"", rest.c_str());
+        reporter_.Report(0, "Invalid command: \"%s\"", rest.c_str());
       return kError;
     }
     before = pos;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "services/reporter.h"
 #include "settings/command_input.h"
 #include "settings/section_owner.h"
 
@@ -18,7 +19,8 @@ class CommandProcessor {
   static constexpr int kExit = 1;    // EXIT or QUIT met; the rest was not processed
   static constexpr int kError = -2;  // a message has been reported
 
-  CommandProcessor(const SectionRegistry& registry, CommandInput& input) : registry_(registry), input_(input) {}
+  CommandProcessor(Reporter& reporter, const SectionRegistry& registry, CommandInput& input)
+      : reporter_(reporter), registry_(registry), input_(input) {}
 
   // Processes a command text: a quoted text is taken up to its closing quote.
   // `end` (optional) receives the offset in `text` just past what was taken.
@@ -37,6 +39,7 @@ class CommandProcessor {
  private:
   int ProcessLine(std::string_view line, std::string_view received);
 
+  Reporter& reporter_;
   const SectionRegistry& registry_;
   CommandInput& input_;
   bool executeAtStart_ = false;

@@ -41,8 +41,8 @@ std::string Printable(std::string_view text, std::string_view name) {
 
 }  // namespace
 
-int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::string_view separators,
-               std::size_t limit, int flags, std::string_view name) {
+int ParseToken(Reporter& reporter, std::string_view text, std::size_t* end, std::string& dest,
+               std::string_view separators, std::size_t limit, int flags, std::string_view name) {
   if (limit == 0) return 0;
   dest.clear();
   std::size_t stop = 0;
@@ -53,7 +53,7 @@ int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::
 
   const bool quoted = !text.empty() && text[0] == '"';
   if ((flags & kTokenQuoteRequired) && !quoted) {
-    Reporter::Report(0, "Missing opening \" for: %s", Printable(text, name).c_str());
+    reporter.Report(0, "Missing opening \" for: %s", Printable(text, name).c_str());
     return finish(-1);
   }
 
@@ -63,7 +63,7 @@ int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::
     for (;;) {
       if (count >= limit) {
         CutToLimit(dest, limit);
-        Reporter::Report(0, "String Length Exceeded: %zu Max", limit);
+        reporter.Report(0, "String Length Exceeded: %zu Max", limit);
         stop = i;
         return finish(-1);
       }
@@ -87,7 +87,7 @@ int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::
     if (c == '"' && !((flags & kTokenEscapes) && text[i - 1] == '\\')) {
       if (count >= limit) {
         CutToLimit(dest, limit);
-        Reporter::Report(0, "String Length Exceeded: %zu Max", limit);
+        reporter.Report(0, "String Length Exceeded: %zu Max", limit);
         stop = i;
         return finish(-1);
       }
@@ -101,7 +101,7 @@ int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::
     ++count;
   }
   if (count >= limit) CutToLimit(dest, limit);
-  Reporter::Report(0, "Missing Ending \" for: %s", Printable(text, name).c_str());
+  reporter.Report(0, "Missing Ending \" for: %s", Printable(text, name).c_str());
   stop = i;
   return finish(-1);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/reporter.h"
+
 namespace v2 {
 
 // Separators for command texts, control-file values and the file view's command line.
@@ -30,8 +32,8 @@ enum ParseTokenFlags {
 // reporting an error. `end` (optional) receives the byte offset just past
 // what was consumed. Leading blanks are not skipped. A message names
 // `name`, when given, in place of the text (the value of a secret setting).
-int ParseToken(std::string_view text, std::size_t* end, std::string& dest, std::string_view separators,
-               std::size_t limit, int flags, std::string_view name = {});
+int ParseToken(Reporter& reporter, std::string_view text, std::size_t* end, std::string& dest,
+               std::string_view separators, std::size_t limit, int flags, std::string_view name = {});
 
 // Replaces \" \% \\ \n \r \t; any other backslash stays. Writes at most 8195
 // characters; returns the number of characters written.

@@ -53,12 +53,13 @@ int SettingsFile::WriteSettings() {
   FileLock cleanups;
   cleanups.LockDirectory(Directory(), FileLock::kWaitAsLongAsHeld);
   if (HostFileExists(path_) == PathKind::kFile && SetHostAttributes(path_, kAttrNormal) != 0) {
-    Reporter::Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
+    reporter_.Report(0, "Failed Set Normal Attributes for Control File: %s", path_.c_str());
     return 0;
   }
   // Owner-only: the reset program's keys (often a login) are kept here.
   if (const int error = WriteTextFile(path_, Compose(), 0600); error != 0) {
-    if (!ReportRefusedFile(0, error, path_)) Reporter::Report(0, "Failed to Write Control File: %s", path_.c_str());
+    if (!ReportRefusedFile(reporter_, 0, error, path_))
+      reporter_.Report(0, "Failed to Write Control File: %s", path_.c_str());
     return 0;
   }
   SetHostAttributes(path_, kAttrReadOnly);
@@ -70,7 +71,8 @@ SettingsFile::ReadResult SettingsFile::ReadSettings() {
   failedLines_ = 0;
   std::string text;
   if (const int error = ReadWholeFile(path_, text); error != 0) {
-    if (!ReportRefusedFile(0, error, path_)) Reporter::Report(0, "Failed to Open Control File: %s", path_.c_str());
+    if (!ReportRefusedFile(reporter_, 0, error, path_))
+      reporter_.Report(0, "Failed to Open Control File: %s", path_.c_str());
     return ReadResult::kUnreadable;
   }
   for (SectionSlot slot : kFileOrder) {
@@ -109,7 +111,7 @@ bool SettingsFile::ReadLine(std::string_view line, bool& exit) {
     if (!first && pos == before) {
       const std::string_view rest = line.substr(pos);
       if (CharCount(rest) >= 3 && rest[1] != '/' && rest[2] != '/') {
-        Reporter::Report(0, "Invalid command for header %s: %s", header_.c_str(), WithSecretsHidden(rest).c_str());
+        reporter_.Report(0, "Invalid command for header %s: %s", header_.c_str(), WithSecretsHidden(rest).c_str());
         taken = false;
       }
       break;

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "services/reporter.h"
 #include "settings/section_owner.h"
 
 namespace v2 {
@@ -16,7 +17,8 @@ namespace v2 {
 class SettingsFile {
  public:
   // `path` is the host path of the settings file.
-  SettingsFile(const SectionRegistry& registry, std::string path) : registry_(registry), path_(std::move(path)) {}
+  SettingsFile(Reporter& reporter, const SectionRegistry& registry, std::string path)
+      : reporter_(reporter), registry_(registry), path_(std::move(path)) {}
 
   const std::string& Path() const { return path_; }
 
@@ -48,6 +50,7 @@ class SettingsFile {
   bool ReadLine(std::string_view line, bool& exit);
   std::string Directory() const;
 
+  Reporter& reporter_;
   const SectionRegistry& registry_;
   std::string path_;
   std::string header_;

@@ -108,11 +108,11 @@ int WindowPositions::ParseCommands(std::string_view line, std::size_t& pos) {
     std::size_t p = SkipMark(line, pos + 3, '=');
     std::int32_t n = 0;
     if (!ParseCNumber(line, p, n)) {
-      Reporter::Report(0, "Missing Display Position Array # Value");
+      reporter_.Report(0, "Missing Display Position Array # Value");
       return kFailed;
     }
     if (n < 0 || n >= kEntries) {
-      Reporter::Report(0, "Invalid Display Position Array # (0-%d): %d", kEntries - 1, n);
+      reporter_.Report(0, "Invalid Display Position Array # (0-%d): %d", kEntries - 1, n);
       return kFailed;
     }
     p = SkipMark(line, p, '=');

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/reporter.h"
 #include "services/user_interface.h"
 #include "settings/section_owner.h"
 
@@ -72,7 +73,7 @@ class WindowPositions : public SectionOwner {
   static constexpr int kCentred = -1;
 
   // The screen comes from the user interface; without one nothing is clamped.
-  explicit WindowPositions(const UserInterface& ui) : ui_(ui) {}
+  WindowPositions(Reporter& reporter, const UserInterface& ui) : reporter_(reporter), ui_(ui) {}
 
   void ClearPositions();
   // Entry n (0-15).
@@ -99,6 +100,7 @@ class WindowPositions : public SectionOwner {
  private:
   void Clamp(WindowRect& rect) const;
 
+  Reporter& reporter_;
   const UserInterface& ui_;
   // Writing pulls stray rectangles back on screen, as reading and placing do.
   mutable std::array<WindowRect, kEntries> positions_{};

@@ -159,10 +159,11 @@ void MainWindow::Create() {
     connect(shortcut, &QShortcut::activated, this, [this] { Command(cmd::kAbout); });
   }
 
-  help_ = new HelpViewer({this, &session_.HelpHistory(), &session_.DisplaySize(), [this] { return slot_.Offset(); },
-                         [this] { ui_.Beep(); }, fonts_.smallFixed, fonts_.serif,
-                         Text(HelpDocument(programInformation_))},
-                        this);
+  help_ =
+      new HelpViewer(session_.Errors(),
+                     {this, &session_.HelpHistory(), &session_.DisplaySize(), [this] { return slot_.Offset(); },
+                      [this] { ui_.Beep(); }, fonts_.smallFixed, fonts_.serif, Text(HelpDocument(programInformation_))},
+                     this);
 
   CreateStatusBar();
   CreateDisplay();
@@ -191,7 +192,7 @@ void MainWindow::Create() {
   support_.SetStatusText("");  // start-up is over
   RefreshStatus();
   if (update_ == nullptr) {
-    update_ = std::make_unique<WebSiteUpdate>(session_.ProgramDirectoryPath(), [this] {
+    update_ = std::make_unique<WebSiteUpdate>(session_.Errors(), session_.ProgramDirectoryPath(), [this] {
       return WebSiteUpdate::Items{menus_->Action(cmd::kWebSite), toolbars_->Button(cmd::kWebSite)};
     });
     update_->Start();
@@ -236,8 +237,8 @@ StatusContent MainWindow::ComposeStatus() {
           {Text(ProgressLine(run.Current(), run.SourceLetter(), run.BackupLetter(), run.ControlFilePath())), text}};
   } else {
     c.right[1] = {{Text(run.ResultLine()), text}};
-    if (Reporter::Pending())
-      c.right[2] = {{Text(Reporter::Text()), kStatusRed}};
+    if (session_.Errors().Pending())
+      c.right[2] = {{Text(session_.Errors().Text()), kStatusRed}};
     else if (control.Valid())
       c.right[2] = {{Text(Format("Control File: \"%s\"", control.Path().c_str())), text}};
   }
@@ -249,7 +250,7 @@ void MainWindow::RefreshStatus() {
     session_.LogPendingMessage();
   } else {
     // A message taken here still fails the run it came from.
-    if (Reporter::Pending() && session_.Controller().Running()) session_.Controller().NoteMessage();
+    if (session_.Errors().Pending() && session_.Controller().Running()) session_.Controller().NoteMessage();
     session_.TakePendingMessage([this](const std::string& text) { ShowError(text); });
   }
   if (status_ != nullptr) status_->update();
@@ -302,7 +303,7 @@ void MainWindow::PollDrivesAndStatus() {
   // Not during a run: a message then would fail it.
   if (update_ != nullptr && !run_->Running())
     if (const std::string refused = update_->TakeRefusal(); !refused.empty())
-      Reporter::Message("%s", refused.c_str());
+      session_.Errors().Message("%s", refused.c_str());
   RefreshStatus();
 }
 
@@ -573,12 +574,12 @@ void MainWindow::OpenFile() {
 void MainWindow::ViewErrorLog() {
   const std::string& log = session_.Monitoring().LogPath();
   if (HostFileExists(log) != PathKind::kFile) {
-    Reporter::Message("File Not Found: \"%s\"", log.c_str());
+    session_.Errors().Message("File Not Found: \"%s\"", log.c_str());
     return;
   }
   pid_t pid = 0;
   if (ShellOpen(log, session_.ProgramDirectoryPath(), &pid) != 0) {
-    Reporter::Message("Execute %s Failed: \"%s\"", "Error Log", log.c_str());
+    session_.Errors().Message("Execute %s Failed: \"%s\"", "Error Log", log.c_str());
     return;
   }
   viewers_.push_back(pid);

@@ -8,8 +8,9 @@
 
 namespace v2 {
 
-WebSiteUpdate::WebSiteUpdate(std::string programDirectory, std::function<Items()> items)
-    : check_(transport_, UpdateHomeUrl(), std::move(programDirectory)),
+WebSiteUpdate::WebSiteUpdate(Reporter& reporter, std::string programDirectory, std::function<Items()> items)
+    : reporter_(reporter),
+      check_(transport_, UpdateHomeUrl(), std::move(programDirectory)),
       items_(std::move(items)),
       open_([](const std::string& target, const std::string& directory) { return ShellOpen(target, directory); }) {}
 
@@ -55,7 +56,7 @@ void WebSiteUpdate::Show(const QString& text, bool update) {
 }
 
 void WebSiteUpdate::Command() {
-  check_.OpenWebSiteOrUpdate(open_);
+  check_.OpenWebSiteOrUpdate(reporter_, open_);
   // A package that failed its check again is no longer offered.
   if (offerShown_ && check_.Status() != UpdateCheck::kReady) Show(QString::fromStdString(WebSiteItemText()), false);
 }

@@ -27,7 +27,7 @@ class WebSiteUpdate : public QObject {
     QAction* button = nullptr;
   };
 
-  WebSiteUpdate(std::string programDirectory, std::function<Items()> items);
+  WebSiteUpdate(Reporter& reporter, std::string programDirectory, std::function<Items()> items);
   ~WebSiteUpdate() override;  // aborts the check and waits for it
 
   void Start();
@@ -48,6 +48,7 @@ class WebSiteUpdate : public QObject {
   // Text, picture and check mark of the item and the button.
   void Show(const QString& text, bool update);
 
+  Reporter& reporter_;
   CurlTransport transport_;
   UpdateCheck check_;
   std::function<Items()> items_;

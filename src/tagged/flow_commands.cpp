@@ -76,11 +76,11 @@ void TaggedFile::ReportAt(const TaggedFileContext& context, const char* format, 
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
   // The location belongs to this message only; never tack it onto an older one.
-  const bool own = !Reporter::Pending();
-  Reporter::Report(kTagged, "%s", message);
+  const bool own = !reporter_.Pending();
+  reporter_.Report(kTagged, "%s", message);
   if (own && context.HasFile()) {
-    Reporter::SetContinue();
-    Reporter::Report(kTagged, " at line %ld in \"%s\"", context.lastLineRead, context.fileName.c_str());
+    reporter_.SetContinue();
+    reporter_.Report(kTagged, " at line %ld in \"%s\"", context.lastLineRead, context.fileName.c_str());
   }
 }
 
@@ -96,7 +96,7 @@ bool TaggedFile::ProcessLine(TaggedFileContext& context, std::string& line, bool
 
     flowCommand = true;
     if (!context.HasFile()) {
-      Reporter::Report(kTagged, "%s", command->notInFile);
+      reporter_.Report(kTagged, "%s", command->notInFile);
       return false;
     }
     if (command->trackText != nullptr && tracking_.On()) {

@@ -77,7 +77,7 @@ TaggedFile::ReferenceParts TaggedFile::SplitReference(std::string_view name) {
 bool TaggedFile::SetLineRange(TaggedFileContext& context, const ReferenceParts& parts) const {
   const long start = parts.from.empty() ? 1 : LineReference(context, parts.from);
   if (start < 1) {
-    Reporter::Report(kTagged, "Line Number < 1: %ld", start);
+    reporter_.Report(kTagged, "Line Number < 1: %ld", start);
     return false;
   }
   context.startLine = context.endLine = context.currentLine = start;
@@ -86,20 +86,20 @@ bool TaggedFile::SetLineRange(TaggedFileContext& context, const ReferenceParts& 
     if (!parts.to.empty()) {
       end = LineReference(context, parts.to);
       if (end < 1) {
-        Reporter::Report(kTagged, "Line Number < 1: %ld", end);
+        reporter_.Report(kTagged, "Line Number < 1: %ld", end);
         return false;
       }
     } else {
       end = CountLines(context.fileName);
       if (end < 0) {
-        Reporter::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
+        reporter_.Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
         return false;
       }
     }
     context.endLine = end;
   }
   if (context.startLine > context.endLine) {
-    Reporter::Report(kTagged, "File Tag1>Tag2: %ld > %ld", context.startLine, context.endLine);
+    reporter_.Report(kTagged, "File Tag1>Tag2: %ld > %ld", context.startLine, context.endLine);
     return false;
   }
   context.count = context.endLine - context.startLine + 1;
@@ -114,7 +114,7 @@ bool TaggedFile::SetRepeat(TaggedFileContext& context, std::string_view repeatPa
   long total = 0;
   if (used == 0 || SkipWhiteSpace(repeatPart, used) != repeatPart.size() || repeat < 1 ||
       __builtin_mul_overflow(context.count, repeat, &total)) {
-    Reporter::Report(kTagged, "Invalid # in file=# format: \"%s=%s\"", context.fileName.c_str(),
+    reporter_.Report(kTagged, "Invalid # in file=# format: \"%s=%s\"", context.fileName.c_str(),
                      std::string(repeatPart).c_str());
     return false;
   }
@@ -134,7 +134,7 @@ bool TaggedFile::OpenLines(const std::string& fileName, TextLineReader& reader) 
   if (reader.Open(ResolveFile(fileName))) return true;
   // Reported first, a refusal's reason wins over the caller's general
   // "Unable to Open" message that follows.
-  ReportRefusedFile(kTagged, reader.OpenError(), fileName);
+  ReportRefusedFile(reporter_, kTagged, reader.OpenError(), fileName);
   return false;
 }
 
@@ -153,7 +153,7 @@ int TaggedFile::Open(std::string_view text, TaggedFileContext& context) const {
 
   std::string reference;
   if (text.size() >= 2 && text[0] == '"' && text[1] == '<') {
-    if (ParseToken(text, nullptr, reference, kListSeparators, kCommandCapacity, 0) < 0) return -1;
+    if (ParseToken(reporter_, text, nullptr, reference, kListSeparators, kCommandCapacity, 0) < 0) return -1;
   } else if (text[0] == '<') {
     reference = std::string(text);
   } else {
@@ -168,7 +168,7 @@ int TaggedFile::Open(std::string_view text, TaggedFileContext& context) const {
   if (parts.hasAt && !SetLineRange(context, parts)) return -1;
   const long lines = CountLines(context.fileName);
   if (lines < 0) {
-    Reporter::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
+    reporter_.Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
     return -1;
   }
   if (!parts.hasAt) context.count = context.endLine = lines;
@@ -179,18 +179,18 @@ int TaggedFile::Open(std::string_view text, TaggedFileContext& context) const {
 bool TaggedFile::ReadLine(TaggedFileContext& context, std::string& line) const {
   if (context.HasFile()) {
     if (context.currentLine < 1) {
-      Reporter::Report(kTagged, "Invalid Line #: %ld: ", context.currentLine);
+      reporter_.Report(kTagged, "Invalid Line #: %ld: ", context.currentLine);
       return false;
     }
     // Opened afresh for every line: a file changed between lines is seen as changed.
     TextLineReader reader;
     if (!OpenLines(context.fileName, reader)) {
-      Reporter::Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
+      reporter_.Report(kTagged, "Unable to Open Input File: \"%s\"", context.fileName.c_str());
       return false;
     }
     for (long n = 1; n <= context.currentLine; ++n) {
       if (!reader.Next(line)) {
-        Reporter::Report(kTagged, "Invalid Line #: %ld: ", n);
+        reporter_.Report(kTagged, "Invalid Line #: %ld: ", n);
         return false;
       }
     }
@@ -236,7 +236,7 @@ std::size_t TaggedFile::TagPrefixLength(std::string_view line) {
 long TaggedFile::FindTag(const TaggedFileContext& context, std::string_view text, std::size_t nameLength) const {
   TextLineReader reader;
   if (!OpenLines(context.fileName, reader)) {
-    Reporter::Report(kTagged, "Unable to Open File: \"%s\"", context.fileName.c_str());
+    reporter_.Report(kTagged, "Unable to Open File: \"%s\"", context.fileName.c_str());
     return 0;
   }
   const std::string_view tag = text.substr(0, nameLength);
@@ -247,7 +247,7 @@ long TaggedFile::FindTag(const TaggedFileContext& context, std::string_view text
     if (rest.front() == ':') rest.remove_prefix(1);
     if (StartsWithNoCase(rest, tag) && (rest.size() == tag.size() || EndsTagName(rest[tag.size()]))) return number;
   }
-  Reporter::Report(kTagged, "Tag Not Found: %s", std::string(text).c_str());
+  reporter_.Report(kTagged, "Tag Not Found: %s", std::string(text).c_str());
   return 0;
 }
 
@@ -273,12 +273,12 @@ long TaggedFile::LineReference(const TaggedFileContext& context, std::string_vie
     i += used;
   }
   if (value < 1) {
-    Reporter::Report(kTagged, "Invalid Line #: %ld: ", value);
+    reporter_.Report(kTagged, "Invalid Line #: %ld: ", value);
     return -1;
   }
   i = SkipWhiteSpace(text, i);
   if (i < text.size()) {
-    Reporter::Report(kTagged, "Invalid Tag Format at: %s", std::string(text.substr(i)).c_str());
+    reporter_.Report(kTagged, "Invalid Tag Format at: %s", std::string(text.substr(i)).c_str());
     return -1;
   }
   return value;

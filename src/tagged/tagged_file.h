@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/drive_files.h"
+#include "services/reporter.h"
 #include "tagged/tagged_file_context.h"
 #include "tagged/tracking_file.h"
 
@@ -28,7 +29,8 @@ class TextLineReader;
 
 class TaggedFile {
  public:
-  TaggedFile(const DriveFiles& files, TrackingFile& tracking) : files_(files), tracking_(tracking) {}
+  TaggedFile(Reporter& reporter, const DriveFiles& files, TrackingFile& tracking)
+      : reporter_(reporter), files_(files), tracking_(tracking) {}
   virtual ~TaggedFile() = default;
 
   // Parses the text and initialises the context. 0 when the text is not a
@@ -117,6 +119,7 @@ class TaggedFile {
   Flow SetTracking(const TaggedFileContext& context, std::string_view operands) const;
   void ReportAt(const TaggedFileContext& context, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
+  Reporter& reporter_;
   const DriveFiles& files_;
   TrackingFile& tracking_;
   std::function<bool()> cancelRequested_;

@@ -10,7 +10,7 @@ int TaggedLineRange::Open(std::string_view text) {
   if (tagged_.Open(text, context_) != 0) return -1;
   if (!context_.HasFile()) return 0;
   if (!tagged_.OpenLines(context_.fileName, reader_)) {
-    Reporter::Report(Reporter::kTaggedFile, "Unable to Open Input File: \"%s\"", context_.fileName.c_str());
+    reporter_.Report(Reporter::kTaggedFile, "Unable to Open Input File: \"%s\"", context_.fileName.c_str());
     return -1;
   }
   return 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/reporter.h"
 #include "tagged/tagged_file_context.h"
 #include "tagged/text_line_reader.h"
 #include "tagged/tagged_file.h"
@@ -21,7 +22,7 @@ namespace v2 {
 
 class TaggedLineRange {
  public:
-  explicit TaggedLineRange(const TaggedFile& tagged) : tagged_(tagged) {}
+  TaggedLineRange(Reporter& reporter, const TaggedFile& tagged) : reporter_(reporter), tagged_(tagged) {}
 
   // 1: the text is a reference and its file is open; 0: the text is not a
   // reference; -1: an error was reported (bad reference, file not readable).
@@ -36,6 +37,7 @@ class TaggedLineRange {
   const TaggedFileContext& Context() const { return context_; }
 
  private:
+  Reporter& reporter_;
   const TaggedFile& tagged_;
   TaggedFileContext context_;
   TextLineReader reader_;

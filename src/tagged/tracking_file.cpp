@@ -28,8 +28,8 @@ int TrackingFile::Write(const TaggedFileContext& context, std::string_view text)
   AppendFile file;
   // It records the command lines run, which may set secret settings.
   if (const int error = file.Open(path_, fresh_, 0600); error != 0) {
-    if (!ReportRefusedFile(Reporter::kTaggedFile, error, path_))
-      Reporter::Report(Reporter::kTaggedFile, "Unable to open File Tracking file: \"%s\"", path_.c_str());
+    if (!ReportRefusedFile(reporter_, Reporter::kTaggedFile, error, path_))
+      reporter_.Report(Reporter::kTaggedFile, "Unable to open File Tracking file: \"%s\"", path_.c_str());
     return 1;
   }
   std::string out;
@@ -55,7 +55,7 @@ int TrackingFile::Write(const TaggedFileContext& context, std::string_view text)
 
   const int written = file.Write(out);
   if (file.Close() != 0 || written != 0) {
-    Reporter::Report(Reporter::kTaggedFile, "Tracking File Write Failure: %s", path_.c_str());
+    reporter_.Report(Reporter::kTaggedFile, "Tracking File Write Failure: %s", path_.c_str());
     return 1;
   }
   return 0;

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "services/program_info.h"
+#include "services/reporter.h"
 #include "settings/date_time_format.h"
 #include "tagged/tagged_file_context.h"
 
@@ -20,7 +21,8 @@ class TrackingFile {
   static constexpr const char* kDefaultPath = "DefaultTrackingFile.txt";
 
   // The spec line is stamped with the date/time text in the program's format.
-  TrackingFile(const Clock& clock, DateTimeFormat& dateTime) : clock_(clock), dateTime_(dateTime) {}
+  TrackingFile(Reporter& reporter, const Clock& clock, DateTimeFormat& dateTime)
+      : reporter_(reporter), clock_(clock), dateTime_(dateTime) {}
 
   // The file "<programName>TrackingFile.txt" in a program directory (host path).
   static std::string PathIn(std::string_view programDirectory, std::string_view programName = kProductName);
@@ -39,6 +41,7 @@ class TrackingFile {
   int Write(const TaggedFileContext& context, std::string_view text);
 
  private:
+  Reporter& reporter_;
   const Clock& clock_;
   DateTimeFormat& dateTime_;
   std::string path_ = kDefaultPath;

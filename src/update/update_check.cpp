@@ -197,22 +197,22 @@ std::optional<std::string> UpdateCheck::ReadPage(const std::string& path) {
   return std::nullopt;
 }
 
-int UpdateCheck::OpenWebSiteOrUpdate(const Opener& open) {
+int UpdateCheck::OpenWebSiteOrUpdate(Reporter& reporter, const Opener& open) {
   if (Status() == kReady && HostFileExists(setupPath_) == PathKind::kFile) {
     if (!FileMatchesSha256(setupPath_, sha256_)) {
       Remove(setupPath_);
       status_ = kNoUpdate;
-      Reporter::Report(0, "Failed Update Program Setup: %s", setupPath_.c_str());
+      reporter.Report(0, "Failed Update Program Setup: %s", setupPath_.c_str());
       return -1;
     }
     if (open(setupPath_, directory_) != 0) {
-      Reporter::Report(0, "Failed Update Program Setup: %s", setupPath_.c_str());
+      reporter.Report(0, "Failed Update Program Setup: %s", setupPath_.c_str());
       return -1;
     }
     return 0;
   }
   if (open(homeUrl_, directory_) != 0) {
-    Reporter::Report(0, "Failed URL Open: %s", homeUrl_.c_str());
+    reporter.Report(0, "Failed URL Open: %s", homeUrl_.c_str());
     return -1;
   }
   return 0;

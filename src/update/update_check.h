@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "services/reporter.h"
 #include "update/update_page.h"
 #include "update/update_transport.h"
 
@@ -80,7 +81,7 @@ class UpdateCheck {
   // when that fails; a package that no longer matches is deleted, the offer
   // withdrawn and the same message reported); otherwise opens the home page
   // ("Failed URL Open: %s"). Returns 0, or -1 after reporting.
-  int OpenWebSiteOrUpdate(const Opener& open);
+  int OpenWebSiteOrUpdate(Reporter& reporter, const Opener& open);
 
  private:
   // Fetches url into path through a temporary file, waits until the file is

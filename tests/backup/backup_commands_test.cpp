@@ -88,7 +88,7 @@ TEST_F(BackupCommandsTest, DeleteWithoutConfirmNeedsAncdFirst) {
   EXPECT_EQ(Settings().State(kDelete), 1);
   EXPECT_FALSE(Settings().allowNoConfirmDelete);
   EXPECT_EQ(stop, 0u);
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(Parse("COPY=Y DELETE=YN"), -1);  // words before the failure keep their effect
   EXPECT_EQ(Settings().State(kCopy), 1);
 }
@@ -113,7 +113,7 @@ TEST_F(BackupCommandsTest, DriveWords) {
       {"BACKUP=\xC3\xA9", "Invalid Backup Drive Letter: \xC3\xA9"},
   };
   for (const auto& [text, message] : failures) {
-    Reporter::Discard();
+    reporter.Discard();
     EXPECT_EQ(Parse(text), -2) << text;
     EXPECT_EQ(Pending(), message) << text;
     EXPECT_EQ(Settings().source, 'E') << text;
@@ -180,13 +180,13 @@ TEST_F(BackupCommandsTest, FileLoadsTheControlFile) {
 
   EXPECT_EQ(Parse("FILE=C:\\ctl\\missing.ini"), -2);
   EXPECT_EQ(Pending(), "Unable to open INI File: \"C:\\ctl\\missing.ini\"");
-  Reporter::Discard();
+  reporter.Discard();
 
   Write("C:\\ctl\\plain.ini", "hello\n");
   EXPECT_EQ(Parse("FILE=C:\\ctl\\plain.ini"), -2);
   EXPECT_EQ(Pending(), "Invalid INI Control file data: C:\\ctl\\plain.ini");
   EXPECT_FALSE(Control().Valid());
-  Reporter::Discard();
+  reporter.Discard();
 
   EXPECT_EQ(Parse("FILE=\"C:\\unclosed"), -2);
   EXPECT_TRUE(Pending().starts_with("Missing Ending \" for: ")) << Pending();
@@ -203,7 +203,7 @@ TEST_F(BackupCommandsTest, DexePath) {
 
   EXPECT_EQ(Parse("D.EXE=C:\\Nowhere"), -2);
   EXPECT_EQ(Pending(), "D.exe not found: \"C:\\Nowhere\\D.exe\"");
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(Parse("D.EXE=\\\\server\\share"), -2);
   EXPECT_EQ(Pending(), "Invalid D.exe path: \"\\\\server\\share\\D.exe\"");
   EXPECT_EQ(Control().DexePath(), "C:\\Tools\\D.exe");
@@ -220,7 +220,7 @@ TEST_F(BackupCommandsTest, SectionWrittenAndReadBack) {
 
   // A fresh start reads the section: everything comes back but Delete,
   // which cannot be "no confirm" before ANCD, and ANCD is never saved.
-  BackupControl fresh(files_, processor_);
+  BackupControl fresh(reporter, files_, processor_);
   fresh.control.SetProgramDirectory("C:\\Prog\\");
   SectionOwner& owner = fresh.commands;
   int worst = 0;
@@ -277,13 +277,13 @@ TEST_F(BackupCommandsTest, SavedChoicesWhoseDriveIsAbsentAreWrittenBack) {
   Settings().SetAll(0);
   EXPECT_EQ(read({"[VELLORY2]", "SOURCE=H"}), -1);
   EXPECT_EQ(Pending(), "Invalid Source Drive Letter: H");
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(read({"BACKUP=K"}), -1);
   EXPECT_EQ(Pending(), "Invalid Backup Drive Letter: K");
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(read({"FILE=\"C:\\gone\\my ctl.ini\""}), -1);
   EXPECT_EQ(Pending(), "Unable to open INI File: \"C:\\gone\\my ctl.ini\"");
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(Settings().source, 'C');
   EXPECT_EQ(Settings().backup, ' ');
   EXPECT_FALSE(Control().Valid());
@@ -293,7 +293,7 @@ TEST_F(BackupCommandsTest, SavedChoicesWhoseDriveIsAbsentAreWrittenBack) {
 
   // A failed choice given again that fails again changes nothing.
   EXPECT_EQ(Parse("BACKUP=K"), -2);
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(section(), "[VELLORY2]\nSOURCE=H\nBACKUP=K\nALL=N\nFILE=\"C:\\gone\\my ctl.ini\"\n\n");
 
   // Each choice made since is written instead, even one equal to the value
@@ -321,13 +321,13 @@ TEST_F(BackupCommandsTest, SavedChoiceFailuresThatCountAsReplaced) {
       {"BACKUP=1", 1, false}, {"FILE=C:\\ctl\\plain.ini", 1, false}, {"DELETE=YN", 0, false},
   };
   for (const Case& c : cases) {
-    BackupControl fresh(files_, processor_);
+    BackupControl fresh(reporter, files_, processor_);
     fresh.control.SetProgramDirectory("C:\\Prog\\");
     for (std::string_view line : {std::string_view("[VELLORY2]"), std::string_view(c.line)}) {
       std::size_t pos = 0;
       fresh.commands.HandleSection(line, pos);
     }
-    Reporter::Discard();
+    reporter.Discard();
     EXPECT_EQ(fresh.commands.SavedChoiceFailures(), c.failures) << c.line;
     std::string out;
     fresh.commands.WriteSection(out);
@@ -338,12 +338,12 @@ TEST_F(BackupCommandsTest, SavedChoiceFailuresThatCountAsReplaced) {
 
   // EXECUTE before the failed choice was set again built a run on what the
   // file left.
-  BackupControl fresh(files_, processor_);
+  BackupControl fresh(reporter, files_, processor_);
   for (std::string_view line : {"[VELLORY2]", "BACKUP=K"}) {
     std::size_t pos = 0;
     fresh.commands.HandleSection(line, pos);
   }
-  Reporter::Discard();
+  reporter.Discard();
   std::size_t pos = 0;
   fresh.commands.ParseBackupCommands("EXECUTE BACKUP=E", pos);
   EXPECT_EQ(fresh.settings.backup, 'E');

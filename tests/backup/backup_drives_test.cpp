@@ -33,7 +33,7 @@ class FakeVolumes final : public VolumeInfoSource {
 
 class BackupDrivesTest : public test::BackupFixture {
  protected:
-  BackupDrivesTest() : drives_(volumes_, backup_.settings, backup_.control) {
+  BackupDrivesTest() : drives_(reporter, volumes_, backup_.settings, backup_.control) {
     volumes_.volumes = {{'C', {"System", 3}}, {'D', {"", 2, false}}, {'E', {"Backup", 2}},
                         {'F', {"Share", 4}},  {'G', {"Odd", 7}},     {'H', {std::string(300, 'x'), 0}}};
   }
@@ -81,10 +81,10 @@ TEST_F(BackupDrivesTest, CheckDriveLetterByKind) {
   EXPECT_EQ(drives_.CheckDriveLetter('c', kSourceDrive), 1);
   EXPECT_EQ(drives_.CheckDriveLetter('d', kSourceDrive), 0);  // present but unreadable
   EXPECT_EQ(Pending(), "Invalid Source Drive Letter: D");
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(drives_.CheckDriveLetter('z', kBackupDrive), 0);
   EXPECT_EQ(Pending(), "Invalid Backup Drive Letter: Z");
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(drives_.CheckDriveLetter('z', kAnyDrive), 0);
   EXPECT_EQ(Pending(), "Invalid Drive Letter: Z");
 }
@@ -117,7 +117,7 @@ TEST_F(BackupDrivesTest, RunDriveCheck) {
       {"no multiple drives", 'C', '*', "[Copy]", "", "No Backup Drive Letters Selected", ""},
   };
   for (const RunCase& c : cases) {
-    Reporter::Discard();
+    reporter.Discard();
     backup_.control.Allowed() = AllowedDrives{};
     ControlWith(c.headings, c.allowed);
     Settings().source = c.source;
@@ -145,7 +145,7 @@ TEST_F(BackupDrivesTest, ActionsOffNeedNoBackup) {
 
 TEST_F(BackupDrivesTest, DriveTableVolumesListPresentRoots) {
   DriveTableVolumes table(files_.Drives());
-  BackupDrives drives(table, backup_.settings, backup_.control);
+  BackupDrives drives(reporter, table, backup_.settings, backup_.control);
   EXPECT_EQ(drives.DriveListLines(),
             (std::vector<std::string>{"C:  (Fixed)", "E:  (Fixed)", "F:  (Fixed)", "G:  (Fixed)"}));
 }

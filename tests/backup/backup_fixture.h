@@ -14,7 +14,7 @@ namespace v2::test {
 
 class BackupFixture : public PendingMessageTest {
  protected:
-  BackupFixture() : files_(Drives(dir_)), backup_(files_, processor_) {
+  BackupFixture() : files_(Drives(dir_)), backup_(reporter, files_, processor_) {
     dir_.MakeDir("c/Prog");
     backup_.control.SetProgramDirectory("C:\\Prog\\");
     backup_.control.SetDateTimeText([] { return std::string("Mo 1/2/26 3:04:05"); });
@@ -39,7 +39,7 @@ class BackupFixture : public PendingMessageTest {
   DriveFiles files_;
   SectionRegistry registry_;
   PlainCommandInput input_;
-  CommandProcessor processor_{registry_, input_};
+  CommandProcessor processor_{reporter, registry_, input_};
   BackupControl backup_;
 
  private:

@@ -28,7 +28,7 @@ class ControlCheckTest : public BackupFixture {
   ControlCheck Check(const Texts& texts, const std::string& backups = "E", const DriveFiles* files = nullptr) {
     ControlLines lines;
     for (const auto& text : texts) lines.push_back(MakeControlLine(text));
-    return CheckControlLines(lines, files != nullptr ? *files : files_, Settings(), backups);
+    return CheckControlLines(reporter, lines, files != nullptr ? *files : files_, Settings(), backups);
   }
   ControlCheck Check(std::initializer_list<const char*> texts, const std::string& backups = "E",
                      const DriveFiles* files = nullptr) {

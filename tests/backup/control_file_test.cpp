@@ -93,7 +93,7 @@ TEST_F(ControlFileTest, DexeLineRules) {
 TEST_F(ControlFileTest, FailedReads) {
   EXPECT_EQ(Control().ReadControlFile("C:\\ctl\\missing.ini"), 0);
   EXPECT_EQ(Pending(), "INI File Not Found: \"C:\\ctl\\missing.ini\"");
-  Reporter::Discard();
+  reporter.Discard();
 
   Write("C:\\ctl\\plain.ini", "[Header]\nx\n[Other]\n?:\\Data\n");
   EXPECT_EQ(Control().ReadControlFile("C:\\ctl\\plain.ini"), 0);
@@ -114,16 +114,16 @@ TEST_F(ControlFileTest, FifoAndHugeFilesAreRefusedByName) {
       {"C:\\ctl\\huge.ini", "File Too Large (over 64 MB): \"C:\\ctl\\huge.ini\""},
   };
   for (const auto& c : cases) {
-    Reporter::Discard();
+    reporter.Discard();
     EXPECT_EQ(Control().ReadControlFile(c.path), 0) << c.path;
     EXPECT_EQ(Pending(), c.message);
-    Reporter::Discard();
+    reporter.Discard();
     EXPECT_EQ(Control().LoadControlLines(c.path), 0) << c.path;
     EXPECT_EQ(Pending(), c.message);
     EXPECT_EQ(Control().IsControlFile(c.path, 'C'), 0) << c.path;
   }
   // Saving never puts a file in the FIFO's place.
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(Control().WriteControlFile({}, nullptr, "C:\\ctl\\fifo.ini", 'C'), -2);
   EXPECT_EQ(Pending(), "Not a Regular File: \"C:\\ctl\\fifo.ini\"");
   EXPECT_EQ(files_.FileExists("C:\\ctl\\fifo.ini"), PathKind::kFile);
@@ -165,10 +165,10 @@ TEST_F(ControlFileTest, LoadFailures) {
   Control().Changes().content = true;
   EXPECT_EQ(Control().LoadControlLines(""), 0);
   EXPECT_EQ(Pending(), "Failed to Load INI file data: ");
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(Control().LoadControlLines("C:\\none.ini"), 0);
   EXPECT_EQ(Pending(), "Failed to Load INI file data: C:\\none.ini");
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_TRUE(Control().Changes().content);
 
   Write("C:\\empty.ini", "");
@@ -259,14 +259,14 @@ TEST_F(ControlFileTest, RootDirectoryFileHasNoOwnDirectoryLine) {
 
 TEST_F(ControlFileTest, WriteRefusalsAndFailures) {
   for (const char* name : {"C:\\Vellory2.ini", "C:\\x\\vellory2", "C:\\VELLORY2.Ini"}) {
-    Reporter::Discard();
+    reporter.Discard();
     EXPECT_EQ(Control().WriteControlFile({}, nullptr, name, 'C'), -2) << name;
     EXPECT_TRUE(Pending().starts_with("Illegal User INI Filename: ")) << name;
   }
   EXPECT_EQ(Pending(), "Illegal User INI Filename: VELLORY2.ini");
   EXPECT_EQ(Read("C:\\Vellory2.ini"), "");
 
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(Control().WriteControlFile({}, nullptr, "", 'C'), -2);
   EXPECT_EQ(Pending(), "");
   EXPECT_EQ(Control().WriteControlFile({}, nullptr, "C:\\no\\such\\dir\\x.ini", 'C'), -2);

@@ -75,7 +75,7 @@ TEST_F(ControlReaderTest, LinesOfTheActionSections) {
   EXPECT_EQ(at(14).argumentsLine[kCopy], 0);
   EXPECT_EQ(at(15).block, Block::kComments);
   EXPECT_EQ(at(16).role, LineRole::kOther);
-  EXPECT_FALSE(Reporter::Pending());  // reading reports nothing, not even the open quote
+  EXPECT_FALSE(reporter.Pending());  // reading reports nothing, not even the open quote
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ class DryRunTest : public RunFixture {
   }
 
   SystemClock clock_;
-  DirectoryEngine engine_{files_, ui_, clock_};
-  DryRun run_{backup_, files_, ui_, engine_, "C:\\Prog\\vellory2"};
+  DirectoryEngine engine_{reporter, files_, ui_, clock_};
+  DryRun run_{reporter, backup_, files_, ui_, engine_, "C:\\Prog\\vellory2"};
   StepRecorder steps_;
 };
 
@@ -157,7 +157,7 @@ TEST_F(DryRunTest, ARunThatWouldNotStartIsReported) {
     EXPECT_FALSE(run_.Built()) << c.name;
     EXPECT_TRUE(Pending().starts_with(c.message)) << c.name << ": " << Pending();
     EXPECT_EQ(State(), before) << c.name;
-    Reporter::Discard();
+    reporter.Discard();
   }
 }
 

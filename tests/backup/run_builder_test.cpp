@@ -121,7 +121,7 @@ TEST_F(RunBuilderTest, VerificationOfSourceAndBackup) {
     if (c.node != nullptr) {
       EXPECT_EQ(list_[0].text, c.node) << c.name;
     }
-    Reporter::Discard();
+    reporter.Discard();
   }
 }
 
@@ -204,7 +204,7 @@ TEST_F(RunBuilderTest, WordsThatWouldBecomePathsStopTheRunBeforeMake) {
     EXPECT_EQ(files_.FileExists("E:\\Documents"), PathKind::kMissing) << c.name << ": made before the refusal";
     EXPECT_EQ(totals_.directoriesMade, 0u) << c.name;
     for (const RunNode& node : list_) EXPECT_EQ(node.code, kRunHeader) << c.name;
-    Reporter::Discard();
+    reporter.Discard();
   }
   // Building one action's lines alone refuses the word as well.
   UseControlFile("[Copy]\n?:\\Data Documents\n");
@@ -256,7 +256,7 @@ TEST_F(RunBuilderTest, CleanLinesThatWouldEmptyAFolderOrADriveAreRefused) {
     if (c.message.empty()) continue;
     for (const RunNode& node : list_) EXPECT_EQ(node.code, kRunHeader) << c.line;
     EXPECT_EQ(totals_.directoriesMade, 0u) << c.line;
-    Reporter::Discard();
+    reporter.Discard();
   }
   // A refused line of an action that does not run stops nothing.
   UseControlFile("[Copy]\n?:\\Data\n[Clean]\n?:\\\n");
@@ -399,7 +399,7 @@ TEST_F(RunBuilderTest, WhatARunNeeds) {
     EXPECT_EQ(Pending(), c.message) << c.name;
     EXPECT_EQ(Nodes(), c.nodes) << c.name;
     EXPECT_EQ(builder_.ActionNames(), c.names) << c.name;
-    Reporter::Discard();
+    reporter.Discard();
   }
 }
 
@@ -468,7 +468,7 @@ TEST_F(MakeTest, FailedCreationRetriesThenGivesUp) {
               "Directory Create Failure:\r\nCreate Directory Failed: \"E:\\x\"\r\nError: File exists");
     EXPECT_FALSE(IsDir("E:\\y"));  // Make of this drive ended
     EXPECT_EQ(builder_.AbortRequested(), last == MessageResult::Abort);
-    Reporter::Discard();
+    reporter.Discard();
   }
 }
 

@@ -80,7 +80,7 @@ class RunControllerTest : public test::RunFixture {
   }
 
   ScriptedEngine engine_;
-  RunController controller_{backup_.settings, builder_, list_, totals_, engine_, ui_};
+  RunController controller_{reporter, backup_.settings, builder_, list_, totals_, engine_, ui_};
 };
 
 TEST_F(RunControllerTest, RunsEveryNodeAndAddsItsCounts) {
@@ -242,7 +242,7 @@ TEST_F(RunControllerTest, FailuresEndTheRun) {
     EXPECT_EQ(engine_.events, c.events) << c.name;
     EXPECT_EQ(Pending(), c.message) << c.name;
     EXPECT_EQ(controller_.ResultLine(), c.result) << c.name;
-    Reporter::Discard();
+    reporter.Discard();
   }
 }
 
@@ -271,9 +271,9 @@ TEST_F(RunControllerTest, MessageTakenDuringTheRunStillFailsIt) {
   Choose('E', {0, 0, 0, 2, 0});
   ASSERT_TRUE(controller_.Execute(false));
   controller_.DoStep();
-  Reporter::Message("Insufficient disk space");
+  reporter.Message("Insufficient disk space");
   controller_.DoStep();
-  Reporter::Discard();  // shown by the caller
+  reporter.Discard();  // shown by the caller
   RunUntilWaiting();
   EXPECT_FALSE(controller_.Succeeded());
   EXPECT_EQ(controller_.ResultLine(), "Execute: Verify, Copy for Source C -> Backup E Failed!");
@@ -338,7 +338,7 @@ TEST_F(RunControllerTest, AbortWhileMakingStopsTheRunBeforeAnyEngineStep) {
 }
 
 TEST_F(RunControllerTest, ExecuteWordBuildsTheListAndTheRunUsesIt) {
-  BackupRun run(backup_, files_, ui_, engine_, processor_);
+  BackupRun run(reporter, backup_, files_, ui_, engine_, processor_);
   registry_.Register(SectionSlot::Vellory2, &backup_.commands);
   ASSERT_EQ(processor_.ProcessCommands("SOURCE=C BACKUP=E COPY=YN TOTAL=N CLEAN=N DELETE=N EXECUTE"), 0) << Pending();
   EXPECT_TRUE(processor_.ExecuteAtStart());
@@ -391,7 +391,7 @@ class GuardedRunTest : public RunControllerTest {
   }
   bool Made() const { return files_.FileExists("E:\\New") == PathKind::kDirectory; }
 
-  RunGuard guard_{files_, ui_};
+  RunGuard guard_{reporter, files_, ui_};
   std::vector<std::string> synced;
   int syncError = 0;
   FileLock otherRun;

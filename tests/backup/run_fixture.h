@@ -37,7 +37,7 @@ class RunFixture : public BackupFixture {
   RunUserInterface ui_;
   RunList list_;
   RunTotals totals_;
-  RunBuilder builder_{backup_.settings, backup_.control, backup_.drives, files_, ui_, list_, totals_};
+  RunBuilder builder_{reporter, backup_.settings, backup_.control, backup_.drives, files_, ui_, list_, totals_};
 };
 
 }  // namespace v2::test

@@ -89,7 +89,7 @@ TEST_F(CliTest, CommandTextFromWords) {
     EXPECT_EQ(Run(c.args), c.status);
     EXPECT_EQ(err.str(), c.err);
     EXPECT_EQ(out.str(), "");
-    EXPECT_FALSE(Reporter::Pending());  // printed, then discarded
+    EXPECT_FALSE(app.Session().Errors().Pending());  // printed, then discarded
   }
 }
 

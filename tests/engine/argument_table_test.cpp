@@ -37,7 +37,7 @@ TEST_F(ArgumentTableTest, SplitsWithListSeparatorsAndQuotes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ArgumentTable table;
-    EXPECT_EQ(SplitCommandLine(c.line, "/opt/vellory2/vellory2", table), 0);
+    EXPECT_EQ(SplitCommandLine(reporter, c.line, "/opt/vellory2/vellory2", table), 0);
     ASSERT_GE(table.Count(), 1u);
     EXPECT_EQ(table[0], "/opt/vellory2/vellory2");
     EXPECT_EQ(TokensOf(table), c.tokens);
@@ -47,26 +47,26 @@ TEST_F(ArgumentTableTest, SplitsWithListSeparatorsAndQuotes) {
 
 TEST_F(ArgumentTableTest, AcceptsAtMost126Tokens) {
   ArgumentTable table;
-  EXPECT_EQ(SplitCommandLine(Numbered(126), "q", table), 0);
+  EXPECT_EQ(SplitCommandLine(reporter, Numbered(126), "q", table), 0);
   EXPECT_EQ(table.Count(), 127u);
   EXPECT_EQ(table[126], "t126");
   EXPECT_EQ(Pending(), "");
 
-  EXPECT_EQ(SplitCommandLine(Numbered(127), "q", table), -1);
+  EXPECT_EQ(SplitCommandLine(reporter, Numbered(127), "q", table), -1);
   EXPECT_EQ(Pending(), "128 Arguements Exceeded for all Path\\FileNames after \"t127\"");
-  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kQuillon);
-  Reporter::Discard();
+  EXPECT_EQ(reporter.ErrorKind(), Reporter::kQuillon);
+  reporter.Discard();
 
   // Also when the text ends right after the 127th token.
   std::string exact = Numbered(127);
   exact.pop_back();
-  EXPECT_EQ(SplitCommandLine(exact, "q", table), -1);
+  EXPECT_EQ(SplitCommandLine(reporter, exact, "q", table), -1);
   EXPECT_NE(Pending(), "");
 }
 
 TEST_F(ArgumentTableTest, TokenErrorIsContinuedWithTheCommand) {
   ArgumentTable table;
-  EXPECT_EQ(SplitCommandLine("C:\\x \"E:\\open /s", "q", table), -1);
+  EXPECT_EQ(SplitCommandLine(reporter, "C:\\x \"E:\\open /s", "q", table), -1);
   EXPECT_EQ(Pending(), "Missing Ending \" for: \"E:\\open /s  Cmd: C:\\x \"E:\\open /s");
 }
 
@@ -74,13 +74,13 @@ TEST_F(ArgumentTableTest, TokenErrorIsContinuedWithTheCommand) {
 TEST_F(ArgumentTableTest, TokensShareOneBuffer) {
   ArgumentTable table;
   const std::string half(4097, 'a');  // 4098 with its terminator
-  EXPECT_EQ(SplitCommandLine(half + " " + half, "q", table), 0);
+  EXPECT_EQ(SplitCommandLine(reporter, half + " " + half, "q", table), 0);
   EXPECT_EQ(table.Count(), 3u);
 
   const std::string longer(4098, 'b');
-  EXPECT_EQ(SplitCommandLine(half + " " + longer, "q", table), -1);
+  EXPECT_EQ(SplitCommandLine(reporter, half + " " + longer, "q", table), -1);
   EXPECT_TRUE(Pending().starts_with("String Length Exceeded: 4098 Max  Cmd: aaa")) << Pending();
-  Reporter::Discard();
+  reporter.Discard();
 
   // Characters, not bytes, are counted.
   const std::string wide = std::string(4097, 'c') + " " + [] {
@@ -88,10 +88,10 @@ TEST_F(ArgumentTableTest, TokensShareOneBuffer) {
     for (int i = 0; i < 4097; ++i) s += "\xC3\xA9";
     return s;
   }();
-  EXPECT_EQ(SplitCommandLine(wide, "q", table), 0);
+  EXPECT_EQ(SplitCommandLine(reporter, wide, "q", table), 0);
   EXPECT_EQ(Pending(), "");
 
-  EXPECT_EQ(SplitCommandLine(std::string(8196, 'd'), "q", table), -1);
+  EXPECT_EQ(SplitCommandLine(reporter, std::string(8196, 'd'), "q", table), -1);
   EXPECT_TRUE(Pending().starts_with("String Length Exceeded: 8196 Max  Cmd: ddd")) << Pending();
 }
 

@@ -188,9 +188,9 @@ TEST_F(EngineRunTest, ExcludeListFilesGiveOneSpecPerLine) {
                  "\n"
                  "C:\\w\\listed.txt 5\n");
   DateTimeFormat dateTime;
-  TrackingFile tracking(clock_, dateTime);
-  TaggedFile tagged(*files_, tracking);
-  ExcludeListFileReader reader(tagged);
+  TrackingFile tracking(reporter, clock_, dateTime);
+  TaggedFile tagged(reporter, *files_, tracking);
+  ExcludeListFileReader reader(reporter, tagged);
   engine_->SetExcludeListReader(&reader);
   EXPECT_EQ(Run("C:\\w \"/E<C:\\list.txt\""), 0);
   EXPECT_EQ(Listed(), "[C:\\w\\*.*] keep.txt");

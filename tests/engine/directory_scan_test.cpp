@@ -382,7 +382,7 @@ TEST_F(EngineRunTest, ADirectoryOnItsOwnPathIsReportedAndNotEntered) {
   DriveTable table;
   table.Set('C', tmp_.Path() + "/c/src" + std::string("\0\0", 2));
   DriveFiles files(std::move(table));
-  DirectoryEngine engine(files, ui_, clock_);
+  DirectoryEngine engine(reporter, files, ui_, clock_);
   std::vector<std::string> messages;
   engine.SetMessageSink([&messages](const std::string& m) { messages.push_back(m); });
   const std::string loop = "Directory loop (it lies on its own path), not read: \"C:\\sub\\sub\\\"";
@@ -397,7 +397,7 @@ TEST_F(EngineRunTest, ADirectoryOnItsOwnPathIsReportedAndNotEntered) {
   for (const auto& c : cases) {
     messages.clear();
     ArgumentTable args;
-    ASSERT_EQ(SplitCommandLine(c.line, "quillon2", args), 0);
+    ASSERT_EQ(SplitCommandLine(reporter, c.line, "quillon2", args), 0);
     EXPECT_EQ(engine.Run(args), c.result) << c.line;
     // The disk reaches paths name by name, so it never takes "src\0\0/sub"
     // for "src" and finds no loop; a path opened whole would, and says so.

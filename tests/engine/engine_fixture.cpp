@@ -17,7 +17,7 @@ void EngineRunTest::SetUp() {
   files_ = std::make_unique<DriveFiles>(std::move(*drives));
   ASSERT_EQ(files_->SetCurrentDirectory("C:\\"), 0);
   clock_.Set({2024, 6, 1, 12, 0, 0, 0, 6});
-  engine_ = std::make_unique<DirectoryEngine>(*files_, ui_, clock_);
+  engine_ = std::make_unique<DirectoryEngine>(reporter, *files_, ui_, clock_);
   engine_->SetMessageSink([this](const std::string& m) { messages_.push_back(m); });
 }
 
@@ -30,7 +30,7 @@ void EngineRunTest::File(const std::string& relative, const std::string& content
 int EngineRunTest::Run(const std::string& line) {
   messages_.clear();
   ArgumentTable args;
-  if (SplitCommandLine(line, "quillon2", args) != 0) return -100;
+  if (SplitCommandLine(reporter, line, "quillon2", args) != 0) return -100;
   return engine_->Run(args);
 }
 

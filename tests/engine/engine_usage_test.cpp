@@ -31,14 +31,14 @@ const std::set<std::string> kNoEffect = {"R"};
 class EngineUsageTest : public test::PendingMessageTest {
  protected:
   // /FM first: the operations need it.
-  static bool Parses(const std::string& option) {
+  bool Parses(const std::string& option) {
     EngineOptions options;
-    UnavailableExcludeListReader reader;
+    UnavailableExcludeListReader reader(reporter);
     OptionParser parser(options, kNow, reader);
     return parser.Parse("/FM/" + option) == 0;
   }
   // /CA needs an attribute to change.
-  static bool Accepted(const std::string& option) { return Parses(option) || Parses(option + "R"); }
+  bool Accepted(const std::string& option) { return Parses(option) || Parses(option + "R"); }
   static bool RunsOn(const std::string& option) {
     for (const char* name : kRunOn)
       if (option.rfind(name, 0) == 0) return true;

@@ -32,7 +32,7 @@ class ActionStepTest : public EngineRunTest {
     ASSERT_TRUE(drives);
     files_ = std::make_unique<DriveFiles>(std::move(*drives));
     ASSERT_EQ(files_->SetCurrentDirectory("C:\\"), 0);
-    engine_ = std::make_unique<DirectoryEngine>(*files_, ui_, clock_);
+    engine_ = std::make_unique<DirectoryEngine>(reporter, *files_, ui_, clock_);
     engine_->SetMessageSink([this](const std::string& m) { messages_.push_back(m); });
   }
 

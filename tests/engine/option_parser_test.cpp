@@ -24,7 +24,7 @@ class OptionParserTest : public test::PendingMessageTest {
   void Check(const GrammarCase& c) {
     SCOPED_TRACE(c.text);
     EngineOptions options;
-    UnavailableExcludeListReader reader;
+    UnavailableExcludeListReader reader(reporter);
     OptionParser parser(options, kNow, reader);
     EXPECT_EQ(parser.Parse(c.text), c.kind);
     EXPECT_EQ(parser.FailingText(), c.kind == 0 ? "" : c.failing);
@@ -328,7 +328,7 @@ TEST_F(OptionParserTest, ExcludeTakesTheRestAsTyped) {
 // Settings accumulate over several strings; the later option wins.
 TEST_F(OptionParserTest, StringsAccumulate) {
   EngineOptions options;
-  UnavailableExcludeListReader reader;
+  UnavailableExcludeListReader reader(reporter);
   OptionParser parser(options, kNow, reader);
   EXPECT_EQ(parser.Parse("/FM/CA+R"), 0);
   EXPECT_EQ(parser.Parse("/Ea"), 0);
@@ -342,10 +342,11 @@ TEST_F(OptionParserTest, StringsAccumulate) {
 
 class CountingReader final : public ExcludeListReader {
  public:
+  explicit CountingReader(Reporter& reporter) : reporter_(reporter) {}
   int Read(std::string_view text, std::vector<std::string>& specs) override {
     seen.emplace_back(text);
     if (text == "<bad.lst") {
-      Reporter::Report(Reporter::kTaggedFile, "Unable to Open Input File: \"%s\"", "bad.lst");
+      reporter_.Report(Reporter::kTaggedFile, "Unable to Open Input File: \"%s\"", "bad.lst");
       return -1;
     }
     if (!text.starts_with('<')) return 0;
@@ -353,11 +354,14 @@ class CountingReader final : public ExcludeListReader {
     return 1;
   }
   std::vector<std::string> seen;
+
+ private:
+  Reporter& reporter_;
 };
 
 TEST_F(OptionParserTest, ExcludeReferencesGoThroughTheReader) {
   EngineOptions options;
-  CountingReader reader;
+  CountingReader reader(reporter);
   OptionParser parser(options, kNow, reader);
   EXPECT_EQ(parser.Parse("/S/E<List.lst@2:3"), 0);
   EXPECT_EQ(parser.Parse("/Eplain"), 0);
@@ -375,13 +379,13 @@ TEST_F(OptionParserTest, ExcludeReferencesGoThroughTheReader) {
 
 TEST_F(OptionParserTest, UnavailableReaderRefusesFileReferences) {
   EngineOptions options;
-  UnavailableExcludeListReader reader;
+  UnavailableExcludeListReader reader(reporter);
   OptionParser parser(options, kNow, reader);
   EXPECT_EQ(parser.Parse("/E\"<My List.lst\""), 0);
   EXPECT_EQ(parser.ReturnBits(), 32);
   EXPECT_TRUE(options.excludes.Empty());
   EXPECT_EQ(Pending(), "Exclude List File not available: \"<My List.lst\"");
-  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kTaggedFile);
+  EXPECT_EQ(reporter.ErrorKind(), Reporter::kTaggedFile);
 }
 
 TEST_F(OptionParserTest, RelativeDatesFollowTheGregorianLeapRule) {
@@ -399,7 +403,7 @@ TEST_F(OptionParserTest, RelativeDatesFollowTheGregorianLeapRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EngineOptions options;
-    UnavailableExcludeListReader reader;
+    UnavailableExcludeListReader reader(reporter);
     OptionParser parser(options, c.now, reader);
     EXPECT_EQ(parser.Parse(c.text), 0);
     EXPECT_EQ(options.sinceDate, c.since);

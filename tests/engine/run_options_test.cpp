@@ -16,12 +16,12 @@ class RunOptionsTest : public test::PendingMessageTest {
   RunOptionsResult Run(const std::string& line, std::optional<std::string> preset = std::nullopt,
                        ExcludeListReader* reader = nullptr) {
     ArgumentTable table;
-    EXPECT_EQ(SplitCommandLine(line, "/usr/bin/quillon2", table), 0);
+    EXPECT_EQ(SplitCommandLine(reporter, line, "/usr/bin/quillon2", table), 0);
     RunOptionInputs inputs;
     inputs.preset = std::move(preset);
     inputs.now = kNow;
     inputs.excludeReader = reader;
-    return ParseRunOptions(options, table, inputs);
+    return ParseRunOptions(reporter, options, table, inputs);
   }
   std::string Text() const { return test::OptionsText(options); }
 
@@ -139,7 +139,7 @@ TEST_F(RunOptionsTest, BadPresetIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(result.returnCode, 16);
   EXPECT_FALSE(result.commandLineFailed);
   EXPECT_EQ(Pending(), "Environment Variable \"Vellory2CMD\" Error - Invalid option:  /X/L");
-  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kQuillon);
+  EXPECT_EQ(reporter.ErrorKind(), Reporter::kQuillon);
   EXPECT_TRUE(options.subdirectories);
   EXPECT_FALSE(options.lowerCase);
 }
@@ -149,7 +149,7 @@ TEST_F(RunOptionsTest, FirstBadTokenStopsTheOptions) {
   EXPECT_EQ(result.returnCode, 16);
   EXPECT_TRUE(result.commandLineFailed);
   EXPECT_EQ(Pending(), "Command Line Error - Invalid option:  /x/-k /-K /L /W");
-  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kQuillon);
+  EXPECT_EQ(reporter.ErrorKind(), Reporter::kQuillon);
   EXPECT_TRUE(options.subdirectories);  // read before the error
   EXPECT_EQ(options.confirm, 1);
   EXPECT_FALSE(options.lowerCase);
@@ -186,7 +186,7 @@ TEST_F(RunOptionsTest, PathTokens) {
 TEST_F(RunOptionsTest, QuotedOptionTokenInATable) {
   ArgumentTable table;
   table.entries = {"q", "\"/S/L\""};
-  EXPECT_EQ(ParseRunOptions(options, table, {}).returnCode, 0);
+  EXPECT_EQ(ParseRunOptions(reporter, options, table, {}).returnCode, 0);
   EXPECT_TRUE(options.subdirectories);
   EXPECT_TRUE(options.lowerCase);
 }

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "platform/drive_table.h"
-#include "services/reporter.h"
 #include "settings/position_preread.h"
 
 namespace v2::test {
@@ -22,7 +21,6 @@ GuiFixture::GuiFixture() {
                 "ASD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nABD=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n\r\n"
                 "[Total Mkdir Copy Delete]\r\n\"?:\\Data\"\r\n");
   ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-  Reporter::Discard();
   ui.SetAnswerer([this](const QtUserInterface::Question& question) {
     asked.push_back(question);
     return HeadlessUserInterface().Ask(question.text, question.title, question.buttons, question.icon);
@@ -35,10 +33,7 @@ GuiFixture::GuiFixture() {
   if (!setup.drives || !session->Open(setup, &why)) std::abort();
 }
 
-GuiFixture::~GuiFixture() {
-  window.reset();
-  Reporter::Discard();
-}
+GuiFixture::~GuiFixture() { window.reset(); }
 
 std::string GuiFixture::DriveMap(const std::string& letters) const {
   std::string map;

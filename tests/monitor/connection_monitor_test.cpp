@@ -50,10 +50,10 @@ TEST_F(ConnectionLogTest, ResetEmptiesFileWhileOn) {
 
 TEST_F(ConnectionLogTest, ErrorRowsCarryTheCaptionOnly) {
   monitor.MonitorTick(ConnectionMonitor::kLogOn);
-  Reporter::Message("plain");
+  reporter.Message("plain");
   EXPECT_EQ(monitor.MonitorTick(ConnectionMonitor::kErrorRowIfKind), 1);
-  Reporter::Discard();
-  Reporter::Report(Reporter::kQuillon, "Cannot copy onto itself");
+  reporter.Discard();
+  reporter.Report(Reporter::kQuillon, "Cannot copy onto itself");
   EXPECT_EQ(monitor.MonitorTick(ConnectionMonitor::kErrorRowIfKind), 1);
   EXPECT_EQ(LogText(),
             "Date,Time,Day,Type,LAN,Internet\r\n12/5/26,10:53:01 AM,Sa,Start,?,?\r\n"
@@ -82,7 +82,7 @@ TEST_F(ConnectionLogTest, EventRows) {
 }
 
 TEST_F(ConnectionLogTest, OffWritesNothing) {
-  Reporter::Report(Reporter::kQuillon, "x");
+  reporter.Report(Reporter::kQuillon, "x");
   EXPECT_EQ(monitor.MonitorTick(ConnectionMonitor::kErrorRow), 1);
   struct stat st {};
   EXPECT_NE(::stat((dir.Path() + "/vellory2_log.csv").c_str(), &st), 0);
@@ -95,12 +95,12 @@ TEST_F(ConnectionLogTest, DateFormatFollowsTheClockFlags) {
 }
 
 TEST_F(ConnectionLogTest, OpenFailureContinuesThePendingMessageAndRetries) {
-  ErrorLog broken(dateTime, clock, dir.Path() + "/missing-dir");
-  ConnectionMonitor m(broken, internet);
-  Reporter::Report(Reporter::kQuillon, "Oops");
+  ErrorLog broken(reporter, dateTime, clock, dir.Path() + "/missing-dir");
+  ConnectionMonitor m(reporter, broken, internet);
+  reporter.Report(Reporter::kQuillon, "Oops");
   EXPECT_EQ(m.MonitorTick(ConnectionMonitor::kLogOn), 0);
-  EXPECT_EQ(Reporter::Text(), "Oops Failed Error Log File Open: " + dir.Path() + "/missing-dir/vellory2_log.csv");
-  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kQuillon);
+  EXPECT_EQ(reporter.Text(), "Oops Failed Error Log File Open: " + dir.Path() + "/missing-dir/vellory2_log.csv");
+  EXPECT_EQ(reporter.ErrorKind(), Reporter::kQuillon);
   EXPECT_EQ(broken.LoggedMode(), 0);
 
   dir.MakeDir("missing-dir");
@@ -110,9 +110,9 @@ TEST_F(ConnectionLogTest, OpenFailureContinuesThePendingMessageAndRetries) {
 
 TEST_F(ConnectionLogTest, ALogThatIsAFifoIsAnOpenFailureNotAWait) {
   const test::Fifo fifo(dir.Path() + "/vellory2_log.csv");
-  Reporter::Report(Reporter::kQuillon, "Oops");
+  reporter.Report(Reporter::kQuillon, "Oops");
   EXPECT_EQ(monitor.MonitorTick(ConnectionMonitor::kLogOn), 0);
-  EXPECT_EQ(Reporter::Text(), "Oops Failed Error Log File Open: " + fifo.Path());
+  EXPECT_EQ(reporter.Text(), "Oops Failed Error Log File Open: " + fifo.Path());
   EXPECT_FALSE(fifo.Released());
 }
 

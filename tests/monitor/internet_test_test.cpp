@@ -44,7 +44,7 @@ TEST_F(InternetCommandTest, NumbersRangesAndMessages) {
       {"EU 2", -2, "Missing EU# Value", 60000, 600000},
   };
   for (const auto& c : cases) {
-    Reporter::Discard();
+    reporter.Discard();
     internet.LoadDefaults();
     EXPECT_EQ(Parse(c.line), c.result) << c.line;
     EXPECT_EQ(Pending(), c.message) << c.line;
@@ -113,7 +113,7 @@ TEST_F(InternetCommandTest, SectionRoundTrip) {
   ASSERT_EQ(Parse("IT 45 IDT 7 IDT EU5=;IDP=reset IDK=a b"), 3);
   out.clear();
   internet.WriteSection(out);
-  InternetTest other(clock, &probe, runner);
+  InternetTest other(reporter, clock, &probe, runner);
   other.SetLanSource([] { return false; });
   test::FeedSection(other, out);
   EXPECT_EQ(Pending(), "");

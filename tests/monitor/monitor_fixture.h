@@ -31,7 +31,7 @@ inline constexpr LocalTime kSaturday{2026, 12, 5, 10, 53, 1, 0, 6};
 
 class MonitorFixture : public PendingMessageTest {
  protected:
-  MonitorFixture() : clock(kSaturday), log(dateTime, clock, dir.Path()) {
+  MonitorFixture() : clock(kSaturday), log(reporter, dateTime, clock, dir.Path()) {
     internet.SetLanSource([this] { return lan; });
     runner.SetSleeper([this](int ms) { slept += ms; });
   }
@@ -44,9 +44,9 @@ class MonitorFixture : public PendingMessageTest {
   ErrorLog log;
   FakeProbe probe;
   DriveFiles files;
-  ProgramRunner runner{files, clock};
-  InternetTest internet{clock, &probe, runner};
-  ConnectionMonitor monitor{log, internet};
+  ProgramRunner runner{reporter, files, clock};
+  InternetTest internet{reporter, clock, &probe, runner};
+  ConnectionMonitor monitor{reporter, log, internet};
   bool lan = true;
   long slept = 0;
 };

@@ -110,7 +110,7 @@ TEST_F(ProgramRunnerTest, ProgramSearch) {
       {"C:\\no\\such\\plink.exe", "File Not Found: \"%s\""},
   };
   for (const auto& f : failures) {
-    Reporter::Discard();
+    reporter.Discard();
     EXPECT_EQ(Run(f.program, "", ""), 0) << f.program;
     EXPECT_EQ(Pending(), Format(f.message, f.program.c_str()));
   }

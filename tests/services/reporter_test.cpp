@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <thread>
 
 #include "support/pending_message.h"
 
@@ -11,36 +12,36 @@ namespace {
 using ErrorTest = test::PendingMessageTest;
 
 TEST_F(ErrorTest, FirstReportWinsButLaterKindReplacesCaption) {
-  Reporter::Report(Reporter::kTaggedFile, "first %d", 1);
-  Reporter::Report(Reporter::kQuillon, "second");
-  EXPECT_EQ(Reporter::Text(), "first 1");
-  EXPECT_EQ(Reporter::ErrorKind(), 10);
-  EXPECT_EQ(Reporter::Caption(), "Quillon2 Error");
+  reporter.Report(Reporter::kTaggedFile, "first %d", 1);
+  reporter.Report(Reporter::kQuillon, "second");
+  EXPECT_EQ(reporter.Text(), "first 1");
+  EXPECT_EQ(reporter.ErrorKind(), 10);
+  EXPECT_EQ(reporter.Caption(), "Quillon2 Error");
 }
 
 TEST_F(ErrorTest, ContinueFlagExtendsAndKeepsKind) {
-  Reporter::Report(Reporter::kQuillon, "Command Line Error - ");
-  Reporter::SetContinue();
-  Reporter::Report(Reporter::kPlain, "bad /X");
-  EXPECT_EQ(Reporter::Text(), "Command Line Error - bad /X");
-  EXPECT_EQ(Reporter::ErrorKind(), 10);
-  EXPECT_FALSE(Reporter::ContinueFlag());
+  reporter.Report(Reporter::kQuillon, "Command Line Error - ");
+  reporter.SetContinue();
+  reporter.Report(Reporter::kPlain, "bad /X");
+  EXPECT_EQ(reporter.Text(), "Command Line Error - bad /X");
+  EXPECT_EQ(reporter.ErrorKind(), 10);
+  EXPECT_FALSE(reporter.ContinueFlag());
 }
 
 TEST_F(ErrorTest, MessageWithoutContinueClearsKindEvenWhenNotAppended) {
-  Reporter::Report(Reporter::kLinkedList, "Insufficient Memory");
-  Reporter::Message("later");
-  EXPECT_EQ(Reporter::Text(), "Insufficient Memory");
-  EXPECT_EQ(Reporter::ErrorKind(), 0);
-  EXPECT_EQ(Reporter::Caption(), "");
+  reporter.Report(Reporter::kLinkedList, "Insufficient Memory");
+  reporter.Message("later");
+  EXPECT_EQ(reporter.Text(), "Insufficient Memory");
+  EXPECT_EQ(reporter.ErrorKind(), 0);
+  EXPECT_EQ(reporter.Caption(), "");
 }
 
 TEST_F(ErrorTest, MessageWithContinueKeepsKind) {
-  Reporter::Report(Reporter::kTaggedFile, "Bad");
-  Reporter::SetContinue();
-  Reporter::Message(" - Command Line Parameter");
-  EXPECT_EQ(Reporter::Text(), "Bad - Command Line Parameter");
-  EXPECT_EQ(Reporter::ErrorKind(), 9);
+  reporter.Report(Reporter::kTaggedFile, "Bad");
+  reporter.SetContinue();
+  reporter.Message(" - Command Line Parameter");
+  EXPECT_EQ(reporter.Text(), "Bad - Command Line Parameter");
+  EXPECT_EQ(reporter.ErrorKind(), 9);
 }
 
 TEST_F(ErrorTest, Captions) {
@@ -66,48 +67,66 @@ TEST_F(ErrorTest, Captions) {
 
 TEST_F(ErrorTest, SystemKindAddsErrnoText) {
   errno = ENOENT;
-  Reporter::Report(Reporter::kSystem, "OpenClipboard");
-  EXPECT_EQ(Reporter::Text(), "OpenClipboard: No such file or directory");
-  EXPECT_EQ(Reporter::Caption(), "GetLastError");
+  reporter.Report(Reporter::kSystem, "OpenClipboard");
+  EXPECT_EQ(reporter.Text(), "OpenClipboard: No such file or directory");
+  EXPECT_EQ(reporter.Caption(), "GetLastError");
 
-  Reporter::Discard();
+  reporter.Discard();
   errno = EACCES;
-  Reporter::Report(Reporter::kSystem, nullptr);
-  EXPECT_EQ(Reporter::Text(), "Permission denied");
+  reporter.Report(Reporter::kSystem, nullptr);
+  EXPECT_EQ(reporter.Text(), "Permission denied");
 }
 
 TEST_F(ErrorTest, SystemKindWithoutTextForCode) {
   errno = 98765;
   const char* empty = "";  // an empty format means no text of its own
-  Reporter::Report(Reporter::kSystem, empty);
-  EXPECT_EQ(Reporter::Text(), "Unknown error!");
+  reporter.Report(Reporter::kSystem, empty);
+  EXPECT_EQ(reporter.Text(), "Unknown error!");
 }
 
 TEST_F(ErrorTest, PendingTextCutAt255Characters) {
   const std::string long_text(300, 'x');
-  Reporter::Report(0, "%s", long_text.c_str());
-  EXPECT_EQ(Reporter::Text(), std::string(255, 'x'));
+  reporter.Report(0, "%s", long_text.c_str());
+  EXPECT_EQ(reporter.Text(), std::string(255, 'x'));
 
-  Reporter::SetContinue();
-  Reporter::Report(0, "more");
-  EXPECT_EQ(Reporter::Text().size(), 255u);
+  reporter.SetContinue();
+  reporter.Report(0, "more");
+  EXPECT_EQ(reporter.Text().size(), 255u);
 }
 
 TEST_F(ErrorTest, CutNeverSplitsACharacter) {
   std::string text(254, 'a');
   text += "\xC3\xA9\xC3\xA9";  // two two-byte characters: 256 characters in all
-  Reporter::Report(0, "%s", text.c_str());
-  EXPECT_EQ(Reporter::Text(), std::string(254, 'a') + "\xC3\xA9");
+  reporter.Report(0, "%s", text.c_str());
+  EXPECT_EQ(reporter.Text(), std::string(254, 'a') + "\xC3\xA9");
 }
 
 TEST_F(ErrorTest, DiscardClearsEverything) {
-  Reporter::Report(Reporter::kQuillon, "x");
-  Reporter::SetContinue();
-  Reporter::Discard();
-  EXPECT_FALSE(Reporter::Pending());
-  EXPECT_EQ(Reporter::ErrorKind(), 0);
-  EXPECT_EQ(Reporter::Caption(), "");
-  EXPECT_FALSE(Reporter::ContinueFlag());
+  reporter.Report(Reporter::kQuillon, "x");
+  reporter.SetContinue();
+  reporter.Discard();
+  EXPECT_FALSE(reporter.Pending());
+  EXPECT_EQ(reporter.ErrorKind(), 0);
+  EXPECT_EQ(reporter.Caption(), "");
+  EXPECT_FALSE(reporter.ContinueFlag());
+}
+
+// Worker threads may report at once: one report wins whole, never a mix of
+// the two, and a continued report still extends it.
+TEST_F(ErrorTest, ThreadsReportingAtOnceLeaveOneWholeMessage) {
+  const std::string a(200, 'a'), b(200, 'b');
+  for (int round = 0; round < 200; ++round) {
+    reporter.Discard();
+    std::thread first([&] { reporter.Report(Reporter::kQuillon, "%s", a.c_str()); });
+    std::thread second([&] { reporter.Message("%s", b.c_str()); });
+    first.join();
+    second.join();
+    const std::string text = reporter.Text();
+    ASSERT_TRUE(text == a || text == b) << text;
+    // The later report sets the kind alone: a plain message after the
+    // engine's clears it, the engine's after a plain one sets its own.
+    ASSERT_EQ(reporter.ErrorKind(), text == a ? Reporter::kPlain : Reporter::kQuillon);
+  }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ class SessionTest : public PendingMessageTest {
   // Starts up with a Duplicate run asked for and steps it to its end.
   void RunDuplicate() {
     session_.StartUp("FILE=C:\\mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE");
-    ASSERT_FALSE(Reporter::Pending()) << Reporter::Text();
+    ASSERT_FALSE(session_.Errors().Pending()) << session_.Errors().Text();
     ASSERT_EQ(session_.TakeStartRequest(), Vellory2Session::StartRequest::kExecute);
     ASSERT_TRUE(session_.Execute(true));
     for (int guard = 0; session_.Controller().Running() && guard < 1000; ++guard) session_.Controller().DoStep();
@@ -94,7 +94,7 @@ class SessionTest : public PendingMessageTest {
 TEST_F(SessionTest, DuplicateRunCopiesEverything) {
   RunDuplicate();
   EXPECT_EQ(events_.finished, 1);
-  EXPECT_TRUE(events_.lastSuccess) << Reporter::Text();
+  EXPECT_TRUE(events_.lastSuccess) << session_.Errors().Text();
   EXPECT_EQ(Names(BackupDir()).size(), static_cast<std::size_t>(kFiles));
   EXPECT_EQ(session_.Totals().filesCopied, static_cast<std::uint32_t>(kFiles));
   // 600 copied: more than a status holds, and 255 would say it failed.
@@ -118,11 +118,11 @@ TEST_F(SessionTest, DryRunChangesNothingAndForetellsTheRun) {
   std::string why;
   ASSERT_TRUE(preview.Open(setup, &why)) << why;
   preview.StartUp("FILE=C:\\mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE");
-  ASSERT_FALSE(Reporter::Pending()) << Reporter::Text();
+  ASSERT_FALSE(preview.Errors().Pending()) << preview.Errors().Text();
   ASSERT_EQ(preview.TakeStartRequest(), Vellory2Session::StartRequest::kExecute);
   ASSERT_TRUE(preview.Preview().Built());
   StepRecorder recorder;
-  ASSERT_TRUE(preview.Preview().Walk(recorder)) << Reporter::Text();
+  ASSERT_TRUE(preview.Preview().Walk(recorder)) << preview.Errors().Text();
   preview.ShutDown([](const std::string& text) { ADD_FAILURE() << text; });
   EXPECT_TRUE(Names(dir_.Path() + "/e").empty());
   EXPECT_TRUE(Names(dir_.Path() + "/home").empty()) << "no settings file, no lock, no log";
@@ -162,7 +162,7 @@ TEST_P(SessionCancelTest, CancelFromInsideAStep) {
   EXPECT_EQ(events_.finished, 1);
   EXPECT_FALSE(events_.lastSuccess);
   EXPECT_NE(events_.lastLine.find(" Failed!"), std::string::npos) << events_.lastLine;
-  EXPECT_TRUE(Reporter::Text().starts_with("CANCELLED: ")) << Reporter::Text();
+  EXPECT_TRUE(session_.Errors().Text().starts_with("CANCELLED: ")) << session_.Errors().Text();
   EXPECT_EQ(Names(BackupDir()), atCancel);
   EXPECT_LT(atCancel.size(), static_cast<std::size_t>(kFiles));
   EXPECT_EQ(session_.ResultExitCode(), Vellory2Session::kFailedRunStatus);
@@ -198,7 +198,7 @@ TEST_F(SessionTest, NothingReentersAStep) {
   RunDuplicate();
   EXPECT_GT(pumps, 0);
   EXPECT_EQ(events_.finished, 1);
-  EXPECT_TRUE(events_.lastSuccess) << Reporter::Text();
+  EXPECT_TRUE(events_.lastSuccess) << session_.Errors().Text();
   EXPECT_EQ(Names(BackupDir()).size(), static_cast<std::size_t>(kFiles));
 }
 
@@ -208,7 +208,7 @@ TEST_F(SessionTest, StartUpErrorRefusesTheStartUpRun) {
   std::string shown;
   EXPECT_TRUE(session_.TakePendingMessage([&](const std::string& text) { shown = text; }));
   EXPECT_TRUE(shown.ends_with(" - Command Line Parameter")) << shown;
-  EXPECT_FALSE(Reporter::Pending());
+  EXPECT_FALSE(session_.Errors().Pending());
   EXPECT_NE(session_.TakeStartRequest(), Vellory2Session::StartRequest::kExecute);
 }
 
@@ -236,7 +236,6 @@ TEST_F(StartUpDecision, ActionAndControlFileMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Reporter::Discard();
     TempDir dir;
     dir.WriteFile("c/mine.ini", "[Copy]\r\n?:\\Data\r\n");
     dir.MakeDir("c/Data");
@@ -253,13 +252,13 @@ TEST_F(StartUpDecision, ActionAndControlFileMessage) {
     session.StartUp(c.commandText);
     if (c.settings != nullptr) {
       ASSERT_TRUE(session.StartUpFailed());
-      Reporter::Discard();  // shown by the window meanwhile
+      session.Errors().Discard();  // shown by the window meanwhile
     }
     EXPECT_EQ(session.TakeStartAction(), c.action);
     EXPECT_EQ(session.Processor().ExitAfterStart(), c.exitKept);
     session.ReportMissingControlFile();
-    EXPECT_EQ(Reporter::Pending() ? Reporter::Text() : std::string(), c.shown);
-    Reporter::Discard();
+    EXPECT_EQ(session.Errors().Pending() ? session.Errors().Text() : std::string(), c.shown);
+    session.Errors().Discard();
   }
 }
 
@@ -284,7 +283,7 @@ TEST_F(SessionTest, StartUpPumpsBetweenSettingsAndCommandText) {
 // error log still gets one row per message, whichever way it is taken.
 TEST_F(SessionTest, EachMessageGetsOneErrorRow) {
   session_.Monitor().MonitorTick(ConnectionMonitor::kLogOn);
-  ASSERT_FALSE(Reporter::Pending()) << Reporter::Text();
+  ASSERT_FALSE(session_.Errors().Pending()) << session_.Errors().Text();
   const std::string logPath = dir_.Path() + "/home/vellory2_log.csv";
   const auto rows = [&] {
     const std::string log = TempDir::ReadFile(logPath);
@@ -296,23 +295,23 @@ TEST_F(SessionTest, EachMessageGetsOneErrorRow) {
   };
   const auto ignore = [](const std::string&) {};
 
-  Reporter::Report(Reporter::kTaggedFile, "first");
+  session_.Errors().Report(Reporter::kTaggedFile, "first");
   session_.LogPendingMessage();
   session_.LogPendingMessage();
-  EXPECT_EQ(Reporter::Text(), "first");
+  EXPECT_EQ(session_.Errors().Text(), "first");
   std::string shown;
   EXPECT_TRUE(session_.TakePendingMessage([&](const std::string& text) { shown = text; }));
   EXPECT_EQ(shown, "first");
   EXPECT_EQ(rows(), 1);
 
-  Reporter::Report(Reporter::kTaggedFile, "second");
+  session_.Errors().Report(Reporter::kTaggedFile, "second");
   session_.LogPendingMessage();
   session_.DiscardPendingMessage();
-  Reporter::Report(Reporter::kTaggedFile, "third");
+  session_.Errors().Report(Reporter::kTaggedFile, "third");
   EXPECT_TRUE(session_.TakePendingMessage(ignore));
   EXPECT_EQ(rows(), 3);
 
-  Reporter::Report(0, "plain");  // a message without a kind has no row
+  session_.Errors().Report(0, "plain");  // a message without a kind has no row
   session_.LogPendingMessage();
   EXPECT_TRUE(session_.TakePendingMessage(ignore));
   EXPECT_FALSE(session_.TakePendingMessage(ignore));
@@ -334,7 +333,7 @@ TEST_F(SessionTest, SettingsFileKeepsTheHelpSearchHistory) {
   std::string why;
   ASSERT_TRUE(again.Open(setup, &why)) << why;
   again.StartUp("");
-  EXPECT_FALSE(Reporter::Pending()) << Reporter::Text();
+  EXPECT_FALSE(again.Errors().Pending()) << again.Errors().Text();
   EXPECT_EQ(again.HelpHistory().Entries(), (std::vector<std::string>{"Tagged File", "/FM"}));
 }
 

@@ -14,19 +14,20 @@ namespace {
 // A group that knows one word and records when it was asked.
 class FakeGroup : public SectionOwner {
  public:
-  FakeGroup(std::string name, std::string word, int result, std::vector<std::string>& log)
-      : name_(std::move(name)), word_(std::move(word)), result_(result), log_(log) {}
+  FakeGroup(Reporter& reporter, std::string name, std::string word, int result, std::vector<std::string>& log)
+      : reporter_(reporter), name_(std::move(name)), word_(std::move(word)), result_(result), log_(log) {}
   std::string_view HeaderName() const override { return name_; }
   void WriteSection(std::string&) const override {}
   int ParseCommands(std::string_view line, std::size_t& pos) override {
     log_.push_back(name_);
     if (!line.substr(pos).starts_with(word_)) return 0;
-    if (result_ < 0) Reporter::Report(0, "%s failed", name_.c_str());
+    if (result_ < 0) reporter_.Report(0, "%s failed", name_.c_str());
     pos += word_.size();
     return result_;
   }
 
  private:
+  Reporter& reporter_;
   std::string name_, word_;
   int result_;
   std::vector<std::string>& log_;
@@ -69,10 +70,10 @@ class ProcessorTest : public test::PendingMessageTest {
   HeadlessUserInterface ui;
   ViewOptions options;
   DateTimeFormat dateTime;
-  WindowPositions positions{ui};
+  WindowPositions positions{reporter, ui};
   SectionRegistry registry;
   PlainCommandInput plain;
-  CommandProcessor processor{registry, plain};
+  CommandProcessor processor{reporter, registry, plain};
 };
 
 TEST_F(ProcessorTest, CommandTexts) {
@@ -118,7 +119,7 @@ TEST_F(ProcessorTest, CommandTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Reporter::Discard();
+    reporter.Discard();
     EXPECT_EQ(processor.ProcessCommands(c.text), c.result);
     EXPECT_EQ(Pending(), c.message);
   }
@@ -173,8 +174,8 @@ TEST_F(ProcessorTest, FlagsAndRunListClearedForEveryText) {
 
 TEST_F(ProcessorTest, GroupsAskedInTheirOrder) {
   std::vector<std::string> log;
-  FakeGroup vellory("[VELLORY2]", "VV", 3, log);
-  FakeGroup internet("[INTERNET]", "DT24", 3, log);  // takes DT24 before [DATETIME] can
+  FakeGroup vellory(reporter, "[VELLORY2]", "VV", 3, log);
+  FakeGroup internet(reporter, "[INTERNET]", "DT24", 3, log);  // takes DT24 before [DATETIME] can
   registry.Register(SectionSlot::Vellory2, &vellory);
   registry.Register(SectionSlot::Internet, &internet);
   EXPECT_EQ(processor.ProcessCommands("VV DT24"), 0);
@@ -184,7 +185,7 @@ TEST_F(ProcessorTest, GroupsAskedInTheirOrder) {
 
 TEST_F(ProcessorTest, LaterGroupErrorStops) {
   std::vector<std::string> log;
-  FakeGroup vellory("[VELLORY2]", "Source=", -2, log);
+  FakeGroup vellory(reporter, "[VELLORY2]", "Source=", -2, log);
   registry.Register(SectionSlot::Vellory2, &vellory);
   EXPECT_EQ(processor.ProcessCommands("SDO Source= SD"), -2);
   EXPECT_EQ(Pending(), "[VELLORY2] failed");
@@ -193,7 +194,7 @@ TEST_F(ProcessorTest, LaterGroupErrorStops) {
 
 TEST_F(ProcessorTest, FileLines) {
   FileLines file;
-  CommandProcessor fromFile{registry, file};
+  CommandProcessor fromFile{reporter, registry, file};
   file.firstLine = 7;
   file.lines = {"SDO", "", "  ab", "xyz DT24", "BUI"};
   EXPECT_EQ(fromFile.ProcessCommands("<cmds.txt 7-11"), -2);
@@ -202,7 +203,7 @@ TEST_F(ProcessorTest, FileLines) {
   EXPECT_FALSE(options.StatusBarShown());
   EXPECT_FALSE(options.BeepOnInput());
 
-  Reporter::Discard();
+  reporter.Discard();
   file.lines = {"SD", "EXIT", "xyz"};
   EXPECT_EQ(fromFile.ProcessCommands("<cmds.txt"), 1);
   EXPECT_TRUE(options.StatusBarShown());

@@ -41,13 +41,13 @@ TEST_F(TokenTest, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Reporter::Discard();
+    reporter.Discard();
     std::string token = "junk";
     std::size_t end = 999;
-    EXPECT_EQ(ParseToken(c.text, &end, token, c.separators, kCommandCapacity, c.flags), c.result);
+    EXPECT_EQ(ParseToken(reporter, c.text, &end, token, c.separators, kCommandCapacity, c.flags), c.result);
     EXPECT_EQ(token, c.token);
     EXPECT_EQ(end, c.end);
-    EXPECT_EQ(Reporter::Text(), c.message);
+    EXPECT_EQ(reporter.Text(), c.message);
   }
 }
 
@@ -55,7 +55,7 @@ TEST_F(TokenTest, DoubledPairConsumesOnlyFirstOfTwo) {
   std::string token;
   std::size_t end = 0;
   // "||" in the set: a single "|" stays in the token, a doubled one ends it.
-  EXPECT_EQ(ParseToken("a|b||c", &end, token, " ||", 100, 0), 0);
+  EXPECT_EQ(ParseToken(reporter, "a|b||c", &end, token, " ||", 100, 0), 0);
   EXPECT_EQ(token, "a|b");
   EXPECT_EQ(end, 4u);  // on the second "|"
 }
@@ -63,14 +63,14 @@ TEST_F(TokenTest, DoubledPairConsumesOnlyFirstOfTwo) {
 TEST_F(TokenTest, LimitZeroDoesNothing) {
   std::string token = "kept";
   std::size_t end = 7;
-  EXPECT_EQ(ParseToken("abc", &end, token, kCommandSeparators, 0, 0), 0);
+  EXPECT_EQ(ParseToken(reporter, "abc", &end, token, kCommandSeparators, 0, 0), 0);
   EXPECT_EQ(token, "kept");
   EXPECT_EQ(end, 7u);
 }
 
 TEST_F(TokenTest, EndMayBeAbsent) {
   std::string token;
-  EXPECT_EQ(ParseToken("abc def", nullptr, token, kCommandSeparators, 10, 0), 0);
+  EXPECT_EQ(ParseToken(reporter, "abc def", nullptr, token, kCommandSeparators, 10, 0), 0);
   EXPECT_EQ(token, "abc");
 }
 
@@ -78,19 +78,19 @@ TEST_F(TokenTest, UnquotedLimitEdges) {
   std::string token;
   std::size_t end = 0;
   // limit - 1 characters fit.
-  EXPECT_EQ(ParseToken(std::string(8195, 'x'), &end, token, kCommandSeparators, 8196, 0), 0);
+  EXPECT_EQ(ParseToken(reporter, std::string(8195, 'x'), &end, token, kCommandSeparators, 8196, 0), 0);
   EXPECT_EQ(token.size(), 8195u);
-  EXPECT_FALSE(Reporter::Pending());
+  EXPECT_FALSE(reporter.Pending());
 
   // Exactly the limit: reported with the limit, cut to limit - 1.
-  EXPECT_EQ(ParseToken(std::string(8196, 'x'), &end, token, kCommandSeparators, 8196, 0), -1);
-  EXPECT_EQ(Reporter::Text(), "String Length Exceeded: 8196 Max");
+  EXPECT_EQ(ParseToken(reporter, std::string(8196, 'x'), &end, token, kCommandSeparators, 8196, 0), -1);
+  EXPECT_EQ(reporter.Text(), "String Length Exceeded: 8196 Max");
   EXPECT_EQ(token.size(), 8195u);
   EXPECT_EQ(end, 8196u);
 
   // Longer, followed by more text: stops at the character past the limit.
-  Reporter::Discard();
-  EXPECT_EQ(ParseToken(std::string(20, 'x') + " y", &end, token, kCommandSeparators, 10, 0), -1);
+  reporter.Discard();
+  EXPECT_EQ(ParseToken(reporter, std::string(20, 'x') + " y", &end, token, kCommandSeparators, 10, 0), -1);
   EXPECT_EQ(token, std::string(9, 'x'));
   EXPECT_EQ(end, 10u);
 }
@@ -99,28 +99,28 @@ TEST_F(TokenTest, QuotedLimitEdges) {
   std::string token;
   std::size_t end = 0;
   // 8200 characters without a closing quote: the first 8195 are kept.
-  EXPECT_EQ(ParseToken("\"" + std::string(8200, 'q'), &end, token, kCommandSeparators, 8196, 0), -1);
+  EXPECT_EQ(ParseToken(reporter, "\"" + std::string(8200, 'q'), &end, token, kCommandSeparators, 8196, 0), -1);
   EXPECT_EQ(token.size(), 8195u);
-  EXPECT_EQ(Reporter::Text().substr(0, 22), "Missing Ending \" for: ");
+  EXPECT_EQ(reporter.Text().substr(0, 22), "Missing Ending \" for: ");
 
   // Closing quote right after limit characters.
-  Reporter::Discard();
-  EXPECT_EQ(ParseToken("\"" + std::string(10, 'q') + "\"", &end, token, kCommandSeparators, 10, 0), -1);
-  EXPECT_EQ(Reporter::Text(), "String Length Exceeded: 10 Max");
+  reporter.Discard();
+  EXPECT_EQ(ParseToken(reporter, "\"" + std::string(10, 'q') + "\"", &end, token, kCommandSeparators, 10, 0), -1);
+  EXPECT_EQ(reporter.Text(), "String Length Exceeded: 10 Max");
   EXPECT_EQ(token, std::string(9, 'q'));
 
   // Closing quote after limit - 1 characters is fine.
-  Reporter::Discard();
-  EXPECT_EQ(ParseToken("\"" + std::string(9, 'q') + "\"", &end, token, kCommandSeparators, 10, 0), 0);
+  reporter.Discard();
+  EXPECT_EQ(ParseToken(reporter, "\"" + std::string(9, 'q') + "\"", &end, token, kCommandSeparators, 10, 0), 0);
   EXPECT_EQ(token, std::string(9, 'q'));
 }
 
 TEST_F(TokenTest, LimitCountsCharactersNotBytes) {
   std::string token;
   const std::string accented = "\xC3\xA9\xC3\xA9\xC3\xA9";  // three characters, six bytes
-  EXPECT_EQ(ParseToken(accented, nullptr, token, kCommandSeparators, 4, 0), 0);
+  EXPECT_EQ(ParseToken(reporter, accented, nullptr, token, kCommandSeparators, 4, 0), 0);
   EXPECT_EQ(token, accented);
-  EXPECT_EQ(ParseToken(accented, nullptr, token, kCommandSeparators, 3, 0), -1);
+  EXPECT_EQ(ParseToken(reporter, accented, nullptr, token, kCommandSeparators, 3, 0), -1);
   EXPECT_EQ(token, "\xC3\xA9\xC3\xA9");
 }
 

@@ -16,7 +16,7 @@ TEST_F(PreReadTest, ReadsOnlyThePositionsSectionSilently) {
                 "[DISPLAY_POSITIONS]\r\n//Order is Left, Top, Right, Bottom\r\n"
                 "Pos0=10, 20, 810, 620\r\n  pos2 = 5,6,7,8 junk\r\n[DATETIME]\r\nPos3=1,1,9,9\r\n");
   HeadlessUserInterface ui;
-  WindowPositions positions(ui);
+  WindowPositions positions(reporter, ui);
   const std::string file = PositionFileFor(dir.Path(), "/usr/bin/vellory2");
   EXPECT_EQ(file, dir.Path() + "/Vellory2.ini");
   PreReadPositions(positions, file);
@@ -24,7 +24,7 @@ TEST_F(PreReadTest, ReadsOnlyThePositionsSectionSilently) {
   EXPECT_EQ(positions.Position(2), (WindowRect{5, 6, 7, 8}));
   EXPECT_TRUE(positions.Position(1).Empty());
   EXPECT_TRUE(positions.Position(3).Empty());
-  EXPECT_FALSE(Reporter::Pending());
+  EXPECT_FALSE(reporter.Pending());
 }
 
 TEST_F(PreReadTest, FileNamedAfterTheExecutable) {
@@ -45,11 +45,11 @@ TEST_F(PreReadTest, FileNamedAfterTheExecutable) {
 TEST_F(PreReadTest, MissingFileAndBadEntryNumber) {
   test::TempDir dir;
   HeadlessUserInterface ui;
-  WindowPositions positions(ui);
+  WindowPositions positions(reporter, ui);
   PreReadPositions(positions, dir.Path() + "/none.ini");
-  EXPECT_FALSE(Reporter::Pending());
+  EXPECT_FALSE(reporter.Pending());
   PreReadPositions(positions, dir.WriteFile("p.ini", "[DISPLAY_POSITIONS]\nPos16=1,2,3,4\n"));
-  EXPECT_EQ(Reporter::Text(), "Invalid Display Position Array # (0-15): 16");
+  EXPECT_EQ(reporter.Text(), "Invalid Display Position Array # (0-15): 16");
 }
 
 // The engine on its own takes the sort order the window saved.
@@ -62,7 +62,7 @@ TEST_F(PreReadTest, OneSectionOfAnotherOwner) {
   ViewOptions options;
   PreReadSection(options, file);
   EXPECT_EQ(options.SortOrder(), "-S");
-  EXPECT_FALSE(Reporter::Pending());
+  EXPECT_FALSE(reporter.Pending());
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ namespace {
 // An owner that knows two three-letter words, EXIT (result 1) and BAD (an error).
 class FakeOwner : public SectionOwner {
  public:
-  explicit FakeOwner(std::string header, std::string one = "ONE", std::string two = "TWO")
-      : header_(std::move(header)), one_(std::move(one)), two_(std::move(two)) {}
+  FakeOwner(Reporter& reporter, std::string header, std::string one = "ONE", std::string two = "TWO")
+      : reporter_(reporter), header_(std::move(header)), one_(std::move(one)), two_(std::move(two)) {}
   std::string_view HeaderName() const override { return header_; }
   void WriteSection(std::string& out) const override { out += header_ + "\nONE\n\n"; }
   int ParseCommands(std::string_view line, std::size_t& pos) override {
@@ -38,7 +38,7 @@ class FakeOwner : public SectionOwner {
         pos += 4;
         return 1;
       } else if (StartsWithNoCase(rest, "BAD")) {
-        Reporter::Report(0, "bad word");
+        reporter_.Report(0, "bad word");
         return -2;
       } else {
         return result;
@@ -48,12 +48,14 @@ class FakeOwner : public SectionOwner {
   std::vector<std::string> seen;
 
  private:
+  Reporter& reporter_;
   std::string header_, one_, two_;
 };
 
 class SettingsFileTest : public test::PendingMessageTest {
  protected:
-  SettingsFileTest() : options("[OPTIONS]"), datetime("[DATETIME]"), help("[HELP]", "HLP", "TWO") {
+  SettingsFileTest()
+      : options(reporter, "[OPTIONS]"), datetime(reporter, "[DATETIME]"), help(reporter, "[HELP]", "HLP", "TWO") {
     registry.Register(SectionSlot::Options, &options);
     registry.Register(SectionSlot::DateTime, &datetime);
     registry.Register(SectionSlot::Help, &help);
@@ -66,7 +68,7 @@ class SettingsFileTest : public test::PendingMessageTest {
 };
 
 TEST_F(SettingsFileTest, WritesHeaderAndSectionsInOrderReadOnlyWithCrLf) {
-  SettingsFile file(registry, dir.Path() + "/Vellory2.ini");
+  SettingsFile file(reporter, registry, dir.Path() + "/Vellory2.ini");
   ASSERT_EQ(file.WriteSettings(), 1);
   const std::string text = test::TempDir::ReadFile(file.Path());
   EXPECT_EQ(text,
@@ -79,7 +81,7 @@ TEST_F(SettingsFileTest, WritesHeaderAndSectionsInOrderReadOnlyWithCrLf) {
 
   // A second write goes through the read-only protection.
   EXPECT_EQ(file.WriteSettings(), 1);
-  EXPECT_FALSE(Reporter::Pending());
+  EXPECT_FALSE(reporter.Pending());
 }
 
 TEST_F(SettingsFileTest, OnlyTheOwnerMayReadItWhateverTheUmask) {
@@ -87,7 +89,7 @@ TEST_F(SettingsFileTest, OnlyTheOwnerMayReadItWhateverTheUmask) {
   const std::string path = Write("old\n");
   ::chmod(path.c_str(), 0644);
   const mode_t old = ::umask(0);
-  SettingsFile file(registry, path);
+  SettingsFile file(reporter, registry, path);
   const int written = file.WriteSettings();
   ::umask(old);
   ASSERT_EQ(written, 1);
@@ -97,28 +99,29 @@ TEST_F(SettingsFileTest, OnlyTheOwnerMayReadItWhateverTheUmask) {
 }
 
 TEST_F(SettingsFileTest, ReadsEachLineToTheActiveSection) {
-  SettingsFile file(registry, Write("ONE before any header\n"
-                                    "[OPTIONS]\r\n"
-                                    "  one two\n"
-                                    "[DATETIME] TWO\n"
-                                    "ONE\n"
-                                    "[HELP]\n"
-                                    "TWO\n"
-                                    "[options]\n"
-                                    "ONE HLP\n"));
+  SettingsFile file(reporter, registry,
+                    Write("ONE before any header\n"
+                          "[OPTIONS]\r\n"
+                          "  one two\n"
+                          "[DATETIME] TWO\n"
+                          "ONE\n"
+                          "[HELP]\n"
+                          "TWO\n"
+                          "[options]\n"
+                          "ONE HLP\n"));
   EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kRead);
   EXPECT_EQ(options.seen, (std::vector<std::string>{"one", "two", "ONE"}));
   EXPECT_EQ(datetime.seen, (std::vector<std::string>{"TWO", "ONE"}));
   // [OPTIONS] after [HELP] leaves [HELP] active too.
   EXPECT_EQ(help.seen, (std::vector<std::string>{"TWO", "HLP"}));
-  EXPECT_FALSE(Reporter::Pending());
+  EXPECT_FALSE(reporter.Pending());
 }
 
 TEST_F(SettingsFileTest, UnknownHeaderAndTextReported) {
-  SettingsFile file(registry, Write("[FOO]\nONE\n[OPTIONS]\nONE xyz\nab\nONE //comment\nONE a/bc\n"));
+  SettingsFile file(reporter, registry, Write("[FOO]\nONE\n[OPTIONS]\nONE xyz\nab\nONE //comment\nONE a/bc\n"));
   EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kLinesFailed);
   // The first report wins; later ones do not replace its text.
-  EXPECT_EQ(Reporter::Text(), "Invalid command for header [FOO]: [FOO]");
+  EXPECT_EQ(reporter.Text(), "Invalid command for header [FOO]: [FOO]");
   // The ONE under [FOO] reaches nobody.
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE", "ONE", "ONE"}));
 }
@@ -137,46 +140,46 @@ TEST_F(SettingsFileTest, EachUnrecognisedTextReportedWithItsHeader) {
       {"ONE abc/", "Invalid command for header [OPTIONS]: abc/"},
   };
   for (const auto& c : cases) {
-    Reporter::Discard();
-    SettingsFile file(registry, Write(std::string("[OPTIONS]\n") + c.line + "\n"));
+    reporter.Discard();
+    SettingsFile file(reporter, registry, Write(std::string("[OPTIONS]\n") + c.line + "\n"));
     const SettingsFile::ReadResult result = file.ReadSettings();
-    EXPECT_EQ(Reporter::Text(), c.message) << c.line;
+    EXPECT_EQ(reporter.Text(), c.message) << c.line;
     EXPECT_EQ(result == SettingsFile::ReadResult::kLinesFailed, *c.message != '\0') << c.line;
   }
 }
 
 TEST_F(SettingsFileTest, ExitUnderOptionsStopsReading) {
-  SettingsFile file(registry, Write("[OPTIONS]\nONE EXIT TWO\n[DATETIME]\nONE\n"));
+  SettingsFile file(reporter, registry, Write("[OPTIONS]\nONE EXIT TWO\n[DATETIME]\nONE\n"));
   EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kExit);
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
   EXPECT_TRUE(datetime.seen.empty());
 }
 
 TEST_F(SettingsFileTest, ExitUnderAnotherSectionIsNotAnExit) {
-  SettingsFile file(registry, Write("[DATETIME]\nEXIT\nONE\n"));
+  SettingsFile file(reporter, registry, Write("[DATETIME]\nEXIT\nONE\n"));
   EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kRead);
   EXPECT_EQ(datetime.seen, (std::vector<std::string>{"ONE"}));
 }
 
 TEST_F(SettingsFileTest, OwnerErrorMakesResultNegativeAndReadingGoesOn) {
-  SettingsFile file(registry, Write("[OPTIONS]\nBAD\nONE\n"));
+  SettingsFile file(reporter, registry, Write("[OPTIONS]\nBAD\nONE\n"));
   EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kLinesFailed);
-  EXPECT_EQ(Reporter::Text(), "bad word");
+  EXPECT_EQ(reporter.Text(), "bad word");
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
 }
 
 TEST_F(SettingsFileTest, MissingFileReported) {
-  SettingsFile file(registry, dir.Path() + "/none.ini");
+  SettingsFile file(reporter, registry, dir.Path() + "/none.ini");
   EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kUnreadable);
-  EXPECT_EQ(Reporter::Text(), "Failed to Open Control File: " + dir.Path() + "/none.ini");
+  EXPECT_EQ(reporter.Text(), "Failed to Open Control File: " + dir.Path() + "/none.ini");
 }
 
 TEST_F(SettingsFileTest, FailedWriteReported) {
   // A directory in the file's place cannot be replaced, even by root.
   const std::string path = dir.MakeDir("Vellory2.ini");
-  SettingsFile file(registry, path);
+  SettingsFile file(reporter, registry, path);
   EXPECT_EQ(file.WriteSettings(), 0);
-  EXPECT_EQ(Reporter::Text(), "Failed to Write Control File: " + path);
+  EXPECT_EQ(reporter.Text(), "Failed to Write Control File: " + path);
 }
 
 TEST_F(SettingsFileTest, AFifoDeviceOrHugeFileIsRefusedByName) {
@@ -194,19 +197,19 @@ TEST_F(SettingsFileTest, AFifoDeviceOrHugeFileIsRefusedByName) {
       {huge, "File Too Large (over 64 MB): \"" + huge + "\""},
   };
   for (const auto& c : cases) {
-    Reporter::Discard();
-    SettingsFile file(registry, c.path);
+    reporter.Discard();
+    SettingsFile file(reporter, registry, c.path);
     EXPECT_EQ(file.ReadSettings(), SettingsFile::ReadResult::kUnreadable) << c.path;
-    EXPECT_EQ(Reporter::Text(), c.message);
+    EXPECT_EQ(reporter.Text(), c.message);
   }
   EXPECT_FALSE(fifo.Released()) << "the reader waited on the FIFO";
 }
 
 TEST_F(SettingsFileTest, AFifoInTheFilesPlaceIsNotReplaced) {
   const test::Fifo fifo(dir.Path() + "/Vellory2.ini");
-  SettingsFile file(registry, fifo.Path());
+  SettingsFile file(reporter, registry, fifo.Path());
   EXPECT_EQ(file.WriteSettings(), 0);
-  EXPECT_EQ(Reporter::Text(), "Not a Regular File: \"" + fifo.Path() + "\"");
+  EXPECT_EQ(reporter.Text(), "Not a Regular File: \"" + fifo.Path() + "\"");
   struct stat st {};
   ASSERT_EQ(::lstat(fifo.Path().c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -215,10 +218,10 @@ TEST_F(SettingsFileTest, AFifoInTheFilesPlaceIsNotReplaced) {
 TEST_F(SettingsFileTest, LongLinesReadInPieces) {
   // 8195 characters make one piece; the rest of the line is a line of its own.
   std::string longLine(8195, 'x');
-  SettingsFile file(registry, Write("[OPTIONS]\n" + longLine + "ONE\n"));
+  SettingsFile file(reporter, registry, Write("[OPTIONS]\n" + longLine + "ONE\n"));
   file.ReadSettings();
   EXPECT_EQ(options.seen, (std::vector<std::string>{"ONE"}));
-  EXPECT_EQ(Reporter::Text().substr(0, 40), "Invalid command for header [OPTIONS]: xx");
+  EXPECT_EQ(reporter.Text().substr(0, 40), "Invalid command for header [OPTIONS]: xx");
 }
 
 // Left by a killed write: removed at the next start, and only that.
@@ -239,7 +242,7 @@ TEST_F(SettingsFileTest, LeftoverTemporaryFilesRemovedAndNothingElse) {
   const std::string target = dir.WriteFile("target.txt", "mine");
   fs::create_symlink(target, dir.Path() + "/Vellory2.ini.v2tmp-Lnk123");
 
-  SettingsFile file(registry, settings);
+  SettingsFile file(reporter, registry, settings);
   file.RemoveLeftovers();
   for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(dir.Path() + "/" + name)) << name;
   for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir.Path() + "/" + name)) << name;
@@ -247,7 +250,7 @@ TEST_F(SettingsFileTest, LeftoverTemporaryFilesRemovedAndNothingElse) {
   EXPECT_TRUE(fs::is_symlink(dir.Path() + "/Vellory2.ini.v2tmp-Lnk123"));
   EXPECT_EQ(test::TempDir::ReadFile(target), "mine");
   EXPECT_EQ(test::TempDir::ReadFile(settings), "[OPTIONS]\n");
-  EXPECT_FALSE(Reporter::Pending());
+  EXPECT_FALSE(reporter.Pending());
 }
 
 // A temporary file of a write under way in another program is no leftover:
@@ -258,17 +261,18 @@ TEST_F(SettingsFileTest, CleanUpLeavesTheTemporaryFileOfAWriteUnderWay) {
   {
     FileLock writer;
     ASSERT_EQ(writer.LockDirectory(dir.Path()), 0);
-    SettingsFile(registry, settings).RemoveLeftovers();
+    SettingsFile(reporter, registry, settings).RemoveLeftovers();
     EXPECT_EQ(test::TempDir::ReadFile(writing), "being written");
   }
-  SettingsFile(registry, settings).RemoveLeftovers();
+  SettingsFile(reporter, registry, settings).RemoveLeftovers();
   EXPECT_FALSE(std::filesystem::exists(writing));
 }
 
 // What the writer holds while its temporary file exists.
 class LockProbe : public FakeOwner {
  public:
-  LockProbe(std::string directory) : FakeOwner("[LOG]"), directory_(std::move(directory)) {}
+  LockProbe(Reporter& reporter, std::string directory)
+      : FakeOwner(reporter, "[LOG]"), directory_(std::move(directory)) {}
   void WriteSection(std::string& out) const override {
     FileLock probe;
     result = probe.LockDirectory(directory_);
@@ -281,9 +285,9 @@ class LockProbe : public FakeOwner {
 };
 
 TEST_F(SettingsFileTest, WriteHoldsTheDirectoryLock) {
-  LockProbe probe(dir.Path());
+  LockProbe probe(reporter, dir.Path());
   registry.Register(SectionSlot::LogErrors, &probe);
-  SettingsFile file(registry, dir.Path() + "/Vellory2.ini");
+  SettingsFile file(reporter, registry, dir.Path() + "/Vellory2.ini");
   EXPECT_EQ(file.WriteSettings(), 1);
   EXPECT_EQ(probe.result, EWOULDBLOCK);
   FileLock after;

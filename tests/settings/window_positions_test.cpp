@@ -81,7 +81,7 @@ class DisplaySizeTest : public test::PendingMessageTest {
   }
 
   ScreenUserInterface ui;
-  WindowPositions positions{ui};
+  WindowPositions positions{reporter, ui};
 };
 
 TEST_F(DisplaySizeTest, PositionCommands) {
@@ -144,7 +144,7 @@ TEST_F(DisplaySizeTest, BadEntryNumbers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    Reporter::Discard();
+    reporter.Discard();
     EXPECT_EQ(Parse(c.line), -2);
     EXPECT_EQ(Pending(), c.message);
   }
@@ -183,7 +183,7 @@ TEST_F(DisplaySizeTest, WrittenSectionReadsBack) {
   positions.SetPosition(9, {100, 0, 900, 40});
   std::string out;
   positions.WriteSection(out);
-  WindowPositions again{ui};
+  WindowPositions again{reporter, ui};
   test::FeedSection(again, out);
   for (int n = 0; n < WindowPositions::kEntries; ++n) EXPECT_EQ(again.Position(n), positions.Position(n)) << n;
 }

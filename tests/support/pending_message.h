@@ -1,7 +1,10 @@
 #pragma once
-// Every test starts with no pending message and leaves none behind.
+// A reporter of the test's own, handed to the code under test: every test
+// starts with no pending message.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "services/reporter.h"
 
@@ -9,9 +12,9 @@ namespace v2::test {
 
 class PendingMessageTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reporter::Discard(); }
-  void TearDown() override { Reporter::Discard(); }
-  static std::string Pending() { return Reporter::Text(); }
+  std::string Pending() const { return reporter.Text(); }
+
+  Reporter reporter;
 };
 
 }  // namespace v2::test

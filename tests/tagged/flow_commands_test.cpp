@@ -103,7 +103,7 @@ TEST_F(FlowTest, Runs) {
       {{"a", "F_FILE F"}, "", {"a", ""}, ""},
   };
   for (const auto& c : cases) {
-    Reporter::Discard();
+    reporter.Discard();
     WriteLines("flow.txt", c.file);
     const Run run = RunAll(std::string("<C:\\flow.txt") + c.reference);
     const std::string where = c.file.front() + " / " + c.reference;
@@ -111,7 +111,7 @@ TEST_F(FlowTest, Runs) {
     EXPECT_EQ(run.lines, c.delivered) << where;
     EXPECT_EQ(Pending(), c.message) << where;
     if (!c.message.empty()) {
-      EXPECT_EQ(Reporter::ErrorKind(), Reporter::kTaggedFile) << where;
+      EXPECT_EQ(reporter.ErrorKind(), Reporter::kTaggedFile) << where;
     }
   }
   EXPECT_FALSE(tracking_.On()) << "a malformed F_FILE switches nothing";
@@ -131,7 +131,7 @@ TEST_F(FlowTest, CommandsOutsideTaggedFileFail) {
       {"F_FILE=T", "File_File Output File Valid only in <File Mode"},
   };
   for (const auto& c : cases) {
-    Reporter::Discard();
+    reporter.Discard();
     const Run run = RunAll(c.text);
     EXPECT_EQ(run.result, -1) << c.text;
     EXPECT_EQ(Pending(), c.message);

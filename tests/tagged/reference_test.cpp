@@ -134,7 +134,7 @@ TEST_F(ReferenceTest, Errors) {
       {"\"<C:\\cmds.txt@2", "Missing Ending \" for: \"<C:\\cmds.txt@2"},
   };
   for (const auto& c : cases) {
-    Reporter::Discard();
+    reporter.Discard();
     TaggedCommandInput input(tagged_);
     EXPECT_EQ(input.Open(c.text), -1) << c.text;
     EXPECT_EQ(Pending(), c.message) << c.text;
@@ -146,8 +146,8 @@ TEST_F(ReferenceTest, Errors) {
 TEST_F(ReferenceTest, ErrorsAreTaggedFileErrors) {
   WriteNumbered(3);
   EXPECT_EQ(RunAll("<C:\\cmds.txt@3:2").result, -1);
-  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kTaggedFile);
-  EXPECT_EQ(Reporter::Caption(), "Tagged File Error");
+  EXPECT_EQ(reporter.ErrorKind(), Reporter::kTaggedFile);
+  EXPECT_EQ(reporter.Caption(), "Tagged File Error");
 }
 
 TEST_F(ReferenceTest, LineMissingWhenReadIsReportedThen) {

@@ -19,7 +19,9 @@ namespace v2::test {
 class TaggedFileTest : public PendingMessageTest {
  protected:
   TaggedFileTest()
-      : files_(*DriveTable::Parse("C=" + dir_.Path())), tracking_(clock_, dateTime_), tagged_(files_, tracking_) {
+      : files_(*DriveTable::Parse("C=" + dir_.Path())),
+        tracking_(reporter, clock_, dateTime_),
+        tagged_(reporter, files_, tracking_) {
     tracking_.SetPath(dir_.Path() + "/Vellory2TrackingFile.txt");
   }
 

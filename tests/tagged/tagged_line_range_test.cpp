@@ -26,7 +26,7 @@ TEST_F(LineRangeTest, RangeLinesAsTheyStand) {
       {"<C:\\list.txt@4:", {"\"C:\\a b\\c.txt\" 12 A", "five"}, 5},
   };
   for (const auto& c : cases) {
-    TaggedLineRange range(tagged_);
+    TaggedLineRange range(reporter, tagged_);
     ASSERT_EQ(range.Open(c.text), 1) << c.text;
     Lines lines;
     for (std::string line; range.Next(line);) lines.push_back(line);
@@ -37,7 +37,7 @@ TEST_F(LineRangeTest, RangeLinesAsTheyStand) {
 
 TEST_F(LineRangeTest, StopsAtTheEndOfTheFile) {
   WriteLines("list.txt", {"one", "two"});
-  TaggedLineRange range(tagged_);
+  TaggedLineRange range(reporter, tagged_);
   ASSERT_EQ(range.Open("<C:\\list.txt@2:7"), 1);
   std::string line;
   EXPECT_TRUE(range.Next(line));
@@ -48,12 +48,12 @@ TEST_F(LineRangeTest, StopsAtTheEndOfTheFile) {
 
 TEST_F(LineRangeTest, PlainTextAndErrors) {
   WriteLines("list.txt", {"one", "two"});
-  TaggedLineRange range(tagged_);
+  TaggedLineRange range(reporter, tagged_);
   EXPECT_EQ(range.Open("*.tmp"), 0);
   EXPECT_EQ(Pending(), "");
   EXPECT_EQ(range.Open("<C:\\list.txt@2:1"), -1);
   EXPECT_EQ(Pending(), "File Tag1>Tag2: 2 > 1");
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(range.Open("<C:\\none.txt"), -1);
   EXPECT_EQ(Pending(), "Unable to Open Input File: \"C:\\none.txt\"");
   std::string line;
@@ -72,14 +72,14 @@ TEST_F(LineRangeTest, FifoAndHugeFilesAreRefusedByName) {
       {"<C:\\huge.txt", "File Too Large (over 64 MB): \"C:\\huge.txt\""},
   };
   for (const auto& c : cases) {
-    Reporter::Discard();
-    TaggedLineRange range(tagged_);
+    reporter.Discard();
+    TaggedLineRange range(reporter, tagged_);
     EXPECT_EQ(range.Open(c.text), -1) << c.text;
     EXPECT_EQ(Pending(), c.message);
-    EXPECT_EQ(Reporter::ErrorKind(), Reporter::kTaggedFile);
+    EXPECT_EQ(reporter.ErrorKind(), Reporter::kTaggedFile);
   }
   // Command files are read the same way.
-  Reporter::Discard();
+  reporter.Discard();
   EXPECT_EQ(RunAll("<C:\\fifo.txt").result, -1);
   EXPECT_EQ(Pending(), "Not a Regular File: \"C:\\fifo.txt\"");
   EXPECT_FALSE(fifo.Released()) << "a reader waited on the FIFO";

@@ -12,7 +12,7 @@ namespace {
 
 class TrackingFileTest : public test::PendingMessageTest {
  protected:
-  TrackingFileTest() : tracking_(clock_, dateTime_) { tracking_.SetPath(dir_.Path() + "/track.txt"); }
+  TrackingFileTest() : tracking_(reporter, clock_, dateTime_) { tracking_.SetPath(dir_.Path() + "/track.txt"); }
 
   TaggedFileContext Context(const std::string& fileName, long lastLine) {
     TaggedFileContext context;
@@ -31,7 +31,7 @@ class TrackingFileTest : public test::PendingMessageTest {
 };
 
 TEST_F(TrackingFileTest, Paths) {
-  TrackingFile fresh(clock_, dateTime_);
+  TrackingFile fresh(reporter, clock_, dateTime_);
   EXPECT_EQ(fresh.Path(), "DefaultTrackingFile.txt");
   EXPECT_EQ(TrackingFile::PathIn("/home/me/.config/vellory2"), "/home/me/.config/vellory2/Vellory2TrackingFile.txt");
   EXPECT_EQ(TrackingFile::PathIn("/opt/v2/"), "/opt/v2/Vellory2TrackingFile.txt");
@@ -83,7 +83,7 @@ TEST_F(TrackingFileTest, UnwritablePathIsReported) {
   tracking_.Start(false);
   EXPECT_EQ(tracking_.Write(Context("C:\\a.txt", 2), "x"), 1);
   EXPECT_EQ(Pending(), "Unable to open File Tracking file: \"" + dir_.Path() + "\"");
-  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kTaggedFile);
+  EXPECT_EQ(reporter.ErrorKind(), Reporter::kTaggedFile);
 }
 
 TEST_F(TrackingFileTest, AFifoIsRefusedWithoutWaitingForAReader) {
@@ -92,7 +92,7 @@ TEST_F(TrackingFileTest, AFifoIsRefusedWithoutWaitingForAReader) {
   tracking_.Start(true);
   EXPECT_EQ(tracking_.Write(Context("C:\\a.txt", 2), "x"), 1);
   EXPECT_EQ(Pending(), "Not a Regular File: \"" + fifo.Path() + "\"");
-  EXPECT_EQ(Reporter::ErrorKind(), Reporter::kTaggedFile);
+  EXPECT_EQ(reporter.ErrorKind(), Reporter::kTaggedFile);
   EXPECT_FALSE(fifo.Released());
 }
 

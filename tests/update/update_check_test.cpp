@@ -83,7 +83,7 @@ TEST_F(UpdateCheckTest, HomePageWithoutTheDirectoryKeyFindsNothingAndTheCommandO
   EXPECT_EQ(RunCheck(), UpdateCheck::kChecking);
   EXPECT_EQ(transport.fetched, std::vector<std::string>{kHome});
   EXPECT_TRUE(Files().empty());  // the index file is gone
-  EXPECT_EQ(check.OpenWebSiteOrUpdate(opener), 0);
+  EXPECT_EQ(check.OpenWebSiteOrUpdate(reporter, opener), 0);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].target, kHome);
   EXPECT_EQ(opened[0].directory, dir.Path());
@@ -127,7 +127,7 @@ TEST_F(UpdateCheckTest, OfferReachesTheCallbackAndTheCommandOpensThePackage) {
   EXPECT_FALSE(check.Running());
   EXPECT_EQ(check.Status(), UpdateCheck::kReady);
   EXPECT_EQ(offered, "&Install Vellory2 Program Update: V2-98 -> V2-99");
-  EXPECT_EQ(check.OpenWebSiteOrUpdate(opener), 0);
+  EXPECT_EQ(check.OpenWebSiteOrUpdate(reporter, opener), 0);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].target, SetupPath("2-99"));
   EXPECT_EQ(opened[0].directory, dir.Path());
@@ -219,20 +219,20 @@ TEST_F(UpdateCheckTest, CommandFailures) {
   ASSERT_EQ(RunCheck(), UpdateCheck::kReady);
   const auto failing = [](const std::string&, const std::string&) { return 2; };
 
-  EXPECT_EQ(check.OpenWebSiteOrUpdate(failing), -1);
+  EXPECT_EQ(check.OpenWebSiteOrUpdate(reporter, failing), -1);
   EXPECT_EQ(Pending(), "Failed Update Program Setup: " + SetupPath("2-99"));
-  Reporter::Discard();
+  reporter.Discard();
 
   // Changed after it was offered: never opened, gone, and the offer withdrawn.
   dir.WriteFile("Vellory2_V2-99_Setup.deb", "tampered");
-  EXPECT_EQ(check.OpenWebSiteOrUpdate(opener), -1);
+  EXPECT_EQ(check.OpenWebSiteOrUpdate(reporter, opener), -1);
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(Pending(), "Failed Update Program Setup: " + SetupPath("2-99"));
   EXPECT_FALSE(fs::exists(SetupPath("2-99")));
   EXPECT_EQ(check.Status(), UpdateCheck::kNoUpdate);
-  Reporter::Discard();
+  reporter.Discard();
 
-  EXPECT_EQ(check.OpenWebSiteOrUpdate(failing), -1);
+  EXPECT_EQ(check.OpenWebSiteOrUpdate(reporter, failing), -1);
   EXPECT_EQ(Pending(), "Failed URL Open: " + kHome);
 }
 

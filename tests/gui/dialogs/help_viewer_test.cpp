@@ -29,13 +29,13 @@ namespace {
 
 // A help viewer on its own, with the beeps counted.
 struct Viewer {
-  Viewer() : positions(ui) {
+  Viewer() : positions(reporter, ui) {
     HelpViewer::Setup setup;
     setup.history = &history;
     setup.positions = &positions;
     setup.beep = [this] { ++beeps; };
     setup.text = QString::fromStdString(HelpDocument(ProgramInformation()));
-    help = std::make_unique<HelpViewer>(setup);
+    help = std::make_unique<HelpViewer>(reporter, setup);
     help->Show();
   }
 
@@ -53,6 +53,7 @@ struct Viewer {
     return items;
   }
 
+  Reporter reporter;
   HeadlessUserInterface ui;
   HelpSearchHistory history;
   WindowPositions positions;
@@ -130,7 +131,7 @@ void HelpTest::everyHelpCommandOpensItsTopic() {
   window.Command(id);
   QVERIFY(f.asked.empty());
   VerifyTopicShown(window.Help(), title);
-  QVERIFY(!Reporter::Pending());
+  QVERIFY(!f.session->Errors().Pending());
   // One window at most: the next topic comes up in the same one.
   QDialog* first = window.Help().Window();
   window.Command(cmd::kHelpCommandLine);
@@ -214,7 +215,7 @@ void HelpTest::srchLinesDifferingInCaseGiveOneEntry() {
   f.WriteHomeFile("Vellory2.ini", "[HELP]\r\nSRCH=Tagged\r\nSRCH=Backup\r\nsrch=BACKUP\r\n");
   MainWindow& window = f.Start("");
   QVERIFY(f.AskedContaining("INI File Parameter") == 0);
-  QVERIFY(Reporter::Text().find("INI File Parameter") == std::string::npos);
+  QVERIFY(f.session->Errors().Text().find("INI File Parameter") == std::string::npos);
   window.Command(cmd::kHelpHelpDisplay);
   QComboBox& box = *window.Help().SearchBox();
   QCOMPARE(box.count(), 2);
@@ -341,8 +342,8 @@ void HelpTest::saveAsWritesTheWholeText() {
   QCOMPARE(QString::fromStdString(TempDir::ReadFile(path)), expected);
 
   QVERIFY(!v.help->SaveTo(QString::fromStdString(dir.Path() + "/missing/help.txt")));
-  QVERIFY(Reporter::Pending());
-  Reporter::Discard();
+  QVERIFY(v.reporter.Pending());
+  v.reporter.Discard();
 }
 
 void HelpTest::printToPdfHoldsTheText() {

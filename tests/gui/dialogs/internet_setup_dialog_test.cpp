@@ -136,9 +136,9 @@ void InternetSetupTest::checkBoxesAndButtons() {
 
   // Test Reset runs the reset directly: here the program is missing.
   qobject_cast<QPushButton*>(dialog.Control(8126))->click();
-  QCOMPARE(Reporter::Text(), std::string("File Not Found: \"c:\\Marrowfield\\Voltmarsh\\Voltmarsh.exe\""));
+  QCOMPARE(f.session->Errors().Text(), std::string("File Not Found: \"c:\\Marrowfield\\Voltmarsh\\Voltmarsh.exe\""));
   QVERIFY(!internet.ResetRequested());
-  Reporter::Discard();
+  f.session->Errors().Discard();
 
   qobject_cast<QPushButton*>(dialog.Control(8114))->click();  // defaults
   QCOMPARE(internet.DownProgram(), std::string());

@@ -32,7 +32,7 @@ namespace {
 // Runs one engine command line in the fixture's session.
 int RunLine(GuiFixture& f, const std::string& line) {
   ArgumentTable args;
-  if (SplitCommandLine(line, "vellory2", args) != 0) return -100;
+  if (SplitCommandLine(f.session->Errors(), line, "vellory2", args) != 0) return -100;
   return f.session->Engine().Run(args);
 }
 

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
 
   const auto run = [&](const std::string& line) {
     ArgumentTable args;
-    SplitCommandLine(line, "vellory2", args);
+    SplitCommandLine(f.session->Errors(), line, "vellory2", args);
     f.session->Engine().Run(args);
     view.ShowLists();
     view.SetWaiting(true);

@@ -310,7 +310,7 @@ void MainDisplayTest::presetsAboutAndErrorLog() {
 
   // No log yet.
   window.Command(cmd::kViewErrorLog);
-  QCOMPARE(Reporter::Text(), "File Not Found: \"" + f.home + "/vellory2_log.csv\"");
+  QCOMPARE(f.session->Errors().Text(), "File Not Found: \"" + f.home + "/vellory2_log.csv\"");
   // The log opens in the viewer xdg-open picks.
   const std::string bin = f.dir.MakeDir("fakebin");
   f.dir.WriteFile("fakebin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n");
@@ -319,7 +319,7 @@ void MainDisplayTest::presetsAboutAndErrorLog() {
   ::setenv("PATH", (bin + ":" + path).c_str(), 1);
   window.Command(cmd::kErrorLogClear);
   window.Command(cmd::kViewErrorLog);
-  QVERIFY(!Reporter::Pending());
+  QVERIFY(!f.session->Errors().Pending());
   QTRY_COMPARE_WITH_TIMEOUT(QFile::exists(QString::fromStdString(bin + "/opened")), true, kHangLimitMs);
   QTRY_COMPARE_WITH_TIMEOUT(TempDir::ReadFile(bin + "/opened"), f.home + "/vellory2_log.csv", kHangLimitMs);
   ::setenv("PATH", path.c_str(), 1);

@@ -174,13 +174,13 @@ void MenusTest::statusBarOffShowsMessagesInABox() {
   MainWindow& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
   window.Command(cmd::kStatusBar);  // off
   f.asked.clear();
-  Reporter::Report(0, "Something failed");
+  f.session->Errors().Report(0, "Something failed");
   window.RefreshStatus();
   QCOMPARE(f.asked.size(), std::size_t{1});
   QCOMPARE(f.asked[0].title, std::string("Error"));
   QCOMPARE(f.asked[0].text, std::string("Something failed"));
   QCOMPARE(f.asked[0].icon, MessageIcon::Error);
-  QVERIFY(!Reporter::Pending());
+  QVERIFY(!f.session->Errors().Pending());
   window.RefreshStatus();
   QCOMPARE(f.asked.size(), std::size_t{1});  // once
 }

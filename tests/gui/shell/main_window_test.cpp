@@ -64,7 +64,7 @@ void StartUpTest::exitAtStartClosesOrStays() {
     QCoreApplication::sendPostedEvents();  // a close posted at start-up comes now
     QVERIFY(!window.Destroyed());
     QVERIFY(window.isVisible());
-    QVERIFY(Reporter::Text().find(" - ") != std::string::npos);
+    QVERIFY(f.session->Errors().Text().find(" - ") != std::string::npos);
   }
 }
 
@@ -90,7 +90,7 @@ void StartUpTest::executeAtStartUnlessAnErrorCameFirst() {
   QCOMPARE(f.session->Controller().ResultLine().find("was Sucessful!") != std::string::npos, executes);
   QVERIFY(!window.Destroyed());
   QCOMPARE(f.session->Processor().ExecuteAtStart(), false);
-  if (!executes) QVERIFY(Reporter::Text().find(" - Command Line Parameter") != std::string::npos);
+  if (!executes) QVERIFY(f.session->Errors().Text().find(" - Command Line Parameter") != std::string::npos);
 }
 
 void StartUpTest::renamedExecutableTitleAndPositions() {
@@ -118,7 +118,7 @@ void StartUpTest::renamedExecutableTitleAndPositions() {
 void StartUpTest::missingControlFileIsReported() {
   GuiFixture f;
   MainWindow& window = f.Start("");
-  QCOMPARE(Reporter::Text(), std::string("No Valid INI Control File Selected"));
+  QCOMPARE(f.session->Errors().Text(), std::string("No Valid INI Control File Selected"));
   const StatusContent shown = window.Status().Content();
   QCOMPARE(shown.right[2].at(0).text, QString("No Valid INI Control File Selected"));
   QCOMPARE(shown.right[2].at(0).colour, kStatusRed);
@@ -188,7 +188,7 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
   GuiFixture f;
   f.WriteHomeFile("Vellory2.ini", "[LOG_ERRORS]\r\nEL\r\n");
   MainWindow& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
-  QVERIFY(!Reporter::Pending());
+  QVERIFY(!f.session->Errors().Pending());
   const auto errorRows = [&] {
     const std::string log = f.ReadHomeFile("vellory2_log.csv");
     int n = 0;
@@ -198,7 +198,7 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
     return n;
   };
   if (onStatusBar) {
-    Reporter::Report(Reporter::kTaggedFile, "Something failed");
+    f.session->Errors().Report(Reporter::kTaggedFile, "Something failed");
     window.PollDrivesAndStatus();
     window.PollDrivesAndStatus();
     QCOMPARE(window.Status().Content().right[2].at(0).text, QString("Something failed"));
@@ -217,7 +217,7 @@ void StartUpTest::closingShowsWhatShuttingDownReports() {
     QCOMPARE(f.asked[0].title, std::string("Error"));
     QVERIFY2(f.asked[0].text.find("Vellory2.ini") != std::string::npos, f.asked[0].text.c_str());
   }
-  QVERIFY(!Reporter::Pending());
+  QVERIFY(!f.session->Errors().Pending());
   QCOMPARE(errorRows(), onStatusBar ? 1 : 0);
   QVERIFY(f.ReadHomeFile("vellory2_log.csv").find(",Stop,") != std::string::npos);
 }

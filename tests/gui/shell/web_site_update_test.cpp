@@ -73,7 +73,7 @@ void UpdateTest::verifiedPackageIsOfferedAndOpened() {
   QVERIFY(!item->isChecked());
   QVERIFY(!f.HomeFileExists("Vellory2_V2-99_Setup.deb"));
   QVERIFY(f.AskedContaining("Failed Update Program Setup: ") == 1 ||
-          QString::fromStdString(Reporter::Text()).startsWith("Failed Update Program Setup: "));
+          QString::fromStdString(f.session->Errors().Text()).startsWith("Failed Update Program Setup: "));
   ::unsetenv("VELLORY2_UPDATE_URL");
 }
 

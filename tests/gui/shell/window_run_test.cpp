@@ -172,7 +172,7 @@ void WindowRunTest::cancelWhileWaiting() {
   WAIT_RUN_END(f);
   QCOMPARE(f.session->Controller().ResultLine(),
            std::string("Execute: Verify, Copy for Source C -> Backup E Failed!"));
-  QVERIFY(Reporter::Text().starts_with("CANCELLED: "));
+  QVERIFY(f.session->Errors().Text().starts_with("CANCELLED: "));
   QVERIFY(!Exists(f, "e/Data/a.txt"));
   QVERIFY(!window.View().Widget()->isVisible());
   // A later run is not cancelled by what ended this one.
@@ -308,14 +308,15 @@ void WindowRunTest::fileOpenLoadsAControlFileOrRunsCommands() {
   QVERIFY(f.session->Controller().ResultLine().empty());
   QTRY_VERIFY_WITH_TIMEOUT(!f.session->Controller().ResultLine().empty(), kHangLimitMs);
   WAIT_RUN_END(f);
-  QVERIFY2(f.session->Controller().Succeeded(), (f.session->Controller().ResultLine() + " / " + Reporter::Text()).c_str());
+  QVERIFY2(f.session->Controller().Succeeded(),
+           (f.session->Controller().ResultLine() + " / " + f.session->Errors().Text()).c_str());
   QVERIFY(Exists(f, "e/Data/a.txt"));
 
   // A file outside every drive letter is refused with a message.
   answer = f.home + "/elsewhere.txt";
   f.dir.WriteFile("home/elsewhere.txt", "EXIT\r\n");
   window.Command(cmd::kOpen);
-  QVERIFY(Reporter::Text().find("elsewhere.txt") != std::string::npos);
+  QVERIFY(f.session->Errors().Text().find("elsewhere.txt") != std::string::npos);
   QVERIFY(!f.session->Processor().ExitAfterStart());
 }
 
