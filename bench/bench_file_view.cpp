@@ -41,8 +41,10 @@ void FillItems(v2::EngineItemList& items, std::size_t count) {
   std::size_t made = 0;
   for (std::size_t d = 0; made < count; ++d) {
     const std::string directory = "C:\\Data\\Dir" + std::to_string(d / 10) + "\\Sub" + std::to_string(d) + "\\";
-    items.AddDirectory({directory + "*.*", directory, "E:\\Data\\Dir" + std::to_string(d / 10) + "\\Sub" +
-                                                          std::to_string(d) + "\\", {}});
+    items.AddDirectory({directory + "*.*",
+                        directory,
+                        "E:\\Data\\Dir" + std::to_string(d / 10) + "\\Sub" + std::to_string(d) + "\\",
+                        {}});
     for (int f = 0; f < 100 && made < count; ++f, ++made) {
       v2::EngineEntry e;
       e.name = "document_" + std::to_string(f) + (f % 3 == 0 ? ".txt" : (f % 3 == 1 ? ".jpg" : ".cpp"));

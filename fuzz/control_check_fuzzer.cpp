@@ -27,9 +27,7 @@ v2::AllowedDrives MasksOfCheck(const v2::ControlCheck& check) {
     if (!line.verdict.starts_with("allowed drives (")) continue;
     const std::string_view text = line.text;
     const bool multiple = v2::StartsWithNoCase(text, "AMBD");
-    std::string* mask = multiple                                ? &masks.multiple
-                        : v2::StartsWithNoCase(text, "ASD") ? &masks.source
-                                                                : &masks.backup;
+    std::string* mask = multiple ? &masks.multiple : v2::StartsWithNoCase(text, "ASD") ? &masks.source : &masks.backup;
     std::string_view value = v2::TrimWhite(text.substr(multiple ? 4 : 3));
     if (!value.empty() && value[0] == '=') value = v2::TrimWhite(value.substr(1));
     if (value.empty()) continue;
@@ -74,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int result = builder.BuildRunList();
   const std::string message = owners.reporter.Text();
   // A drive the allowed drives refuse stops the run before any line is read.
-  if (result < 0 && (message.starts_with("Not Allowed") || message.find("Drive Letter") != std::string::npos))
-    return 0;
+  if (result < 0 && (message.starts_with("Not Allowed") || message.find("Drive Letter") != std::string::npos)) return 0;
 
   bool stops = false;
   std::vector<std::pair<int, int>> taken;

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drive_table.h"
 #include "platform/drive_files.h"
+#include "platform/drive_table.h"
 #include "services/reporter.h"
 #include "support/temp_dir.h"
 

@@ -11,10 +11,10 @@
 #include "platform/clock.h"
 #include "services/user_interface.h"
 #include "settings/command_processor.h"
-#include "settings/settings_file.h"
 #include "settings/date_time_format.h"
-#include "settings/window_positions.h"
+#include "settings/settings_file.h"
 #include "settings/view_options.h"
+#include "settings/window_positions.h"
 
 namespace v2::fuzz {
 

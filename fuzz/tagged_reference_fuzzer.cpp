@@ -11,11 +11,11 @@
 #include "fuzz_support.h"
 #include "platform/clock.h"
 #include "platform/text.h"
-#include "settings/parse_token.h"
 #include "settings/date_time_format.h"
+#include "settings/parse_token.h"
 #include "tagged/tagged_command_input.h"
-#include "tagged/tracking_file.h"
 #include "tagged/tagged_file.h"
+#include "tagged/tracking_file.h"
 
 namespace {
 

@@ -133,9 +133,7 @@ std::string OnDrive(std::string path, char letter, bool strip = true) {
   return path;
 }
 
-std::string HostOf(const DriveFiles& files, const std::string& path) {
-  return files.ToHost(path).value_or("no drive");
-}
+std::string HostOf(const DriveFiles& files, const std::string& path) { return files.ToHost(path).value_or("no drive"); }
 
 bool Inside(const std::string& inner, const std::string& outer) {
   return inner == outer || (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
@@ -161,9 +159,10 @@ void CheckDirectories(const std::vector<PathUse>& uses, const DriveFiles& files,
     // Make passes over a missing source; verification and the engine passes stop.
     const unsigned stops = use.actions & (kVerifiedActions | (1u << kTotal));
     if (exists != PathKind::kDirectory) {
-      findings.push_back({Format("Line %d: %s is missing on source drive %c (%s): %s", use.line, path.c_str(), source,
-                                 HostOf(files, path).c_str(), stops != 0 ? "the run stops there" : "Make passes over it"),
-                          true, stops});
+      findings.push_back(
+          {Format("Line %d: %s is missing on source drive %c (%s): %s", use.line, path.c_str(), source,
+                  HostOf(files, path).c_str(), stops != 0 ? "the run stops there" : "Make passes over it"),
+           true, stops});
       continue;
     }
     if (path.size() != OnDrive(use.token, source).size() && (use.actions & (1u << kTotal)))
@@ -191,13 +190,13 @@ void CheckDirectories(const std::vector<PathUse>& uses, const DriveFiles& files,
       const auto sourceHost = files.ToHost(s.source), backupHost = files.ToHost(b.backup);
       if (!sourceHost || !backupHost) continue;
       if (Inside(*backupHost, *sourceHost))
-        findings.push_back({Format("Line %d: backup directory %s (%s) lies inside source directory %s (%s) of line %d",
-                                   b.line, b.backup.c_str(), backupHost->c_str(), s.source.c_str(),
-                                   sourceHost->c_str(), s.line)});
+        findings.push_back(
+            {Format("Line %d: backup directory %s (%s) lies inside source directory %s (%s) of line %d", b.line,
+                    b.backup.c_str(), backupHost->c_str(), s.source.c_str(), sourceHost->c_str(), s.line)});
       else if (Inside(*sourceHost, *backupHost))
-        findings.push_back({Format("Line %d: source directory %s (%s) lies inside backup directory %s (%s) of line %d",
-                                   s.line, s.source.c_str(), sourceHost->c_str(), b.backup.c_str(),
-                                   backupHost->c_str(), b.line)});
+        findings.push_back(
+            {Format("Line %d: source directory %s (%s) lies inside backup directory %s (%s) of line %d", s.line,
+                    s.source.c_str(), sourceHost->c_str(), b.backup.c_str(), backupHost->c_str(), b.line)});
     }
   }
 }
@@ -257,8 +256,9 @@ void OtherVerdict(const ReadLine& line, std::string_view upper, const DriveFiles
                         std::string(text.substr(key.size()));
       if (line.block != Block::kAllowedDrives) checked.verdict += " right below [Allowed Drives]";
     } else {
-      checked.verdict = "ignored: allowed drives count only in the lines right below [Allowed Drives], with no "
-                        "blank line between";
+      checked.verdict =
+          "ignored: allowed drives count only in the lines right below [Allowed Drives], with no "
+          "blank line between";
     }
   } else if (IsPlaceholderPath(line.token)) {
     checked.verdict = "ignored: no action heading above it";
@@ -308,10 +308,10 @@ void CheckCaseCollisions(const std::vector<PathUse>& uses, const DriveFiles& fil
       for (const std::string& name : names) {
         const auto [it, added] = first.try_emplace(FoldedName(name), name);
         if (!added)
-          findings.push_back({Format("Line %d: %s\\%s and %s\\%s differ only in case; backup drive %s ignores case: "
-                                     "only the first is backed up, the run fails",
-                                     use.line, windows.c_str(), it->second.c_str(), windows.c_str(), name.c_str(),
-                                     folding.c_str())});
+          findings.push_back(
+              {Format("Line %d: %s\\%s and %s\\%s differ only in case; backup drive %s ignores case: "
+                      "only the first is backed up, the run fails",
+                      use.line, windows.c_str(), it->second.c_str(), windows.c_str(), name.c_str(), folding.c_str())});
       }
     }
   }

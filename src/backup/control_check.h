@@ -18,10 +18,10 @@
 namespace v2 {
 
 struct CheckedLine {
-  int number = 0;  // from 1
+  int number = 0;    // from 1
   std::string text;  // trimmed
   std::string verdict;
-  bool problem = false;  // probably not what its writer meant
+  bool problem = false;   // probably not what its writer meant
   unsigned takenBy = 0;   // bit (1 << Action) for each action that takes it as a path line
   unsigned stopsFor = 0;  // the actions whose run stops at it before anything is done
 };

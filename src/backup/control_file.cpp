@@ -12,8 +12,8 @@
 #include "services/program_info.h"
 #include "services/refused_file.h"
 #include "services/reporter.h"
-#include "settings/parse_token.h"
 #include "settings/date_time_format.h"
+#include "settings/parse_token.h"
 
 namespace v2 {
 

@@ -26,9 +26,9 @@ class MakePlan {
  public:
   struct Directory {
     std::string path;
-    int line = 0;          // the control-file line that asks for it
-    char backup = ' ';     // the backup letter it is made on
-    bool parent = false;   // made on the way to the line's directory
+    int line = 0;         // the control-file line that asks for it
+    char backup = ' ';    // the backup letter it is made on
+    bool parent = false;  // made on the way to the line's directory
   };
   void Add(Directory directory) { directories_.push_back(std::move(directory)); }
   bool Has(std::string_view path) const;

@@ -87,7 +87,8 @@ void RunController::ProcessNode() {
     const RunNode& node = list_[current_];
     if (node.code != kRunHeader) {
       const int slot = StateSlot(node.code);
-      commandLine_ = node.text + std::string(ConfirmSwitch(slot >= 0 ? runStates_[static_cast<std::size_t>(slot)] : kNo));
+      commandLine_ =
+          node.text + std::string(ConfirmSwitch(slot >= 0 ? runStates_[static_cast<std::size_t>(slot)] : kNo));
       deletePermission_ = node.code != kRunDelete || settings_.allowNoConfirmDelete;
       step_ = Step::List;
       return;

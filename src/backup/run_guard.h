@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_lock.h"
 #include "platform/drive_files.h"
+#include "platform/file_lock.h"
 #include "services/reporter.h"
 #include "services/user_interface.h"
 

@@ -1,12 +1,12 @@
 #include "cli/cli_application.h"
 
-#include "cli/cli_usage.h"
-#include "services/build_info.h"
 #include "backup/control_check.h"
 #include "backup/place_notes.h"
 #include "cli/cli_drives.h"
 #include "cli/cli_dry_run.h"
+#include "cli/cli_usage.h"
 #include "platform/text.h"
+#include "services/build_info.h"
 #include "services/reporter.h"
 
 namespace v2 {
@@ -157,8 +157,8 @@ bool CliApplication::CheckControlFile() {
   const BackupControl& backup = session_.Backup();
   const ControlFile& control = backup.control;
   // A file FILE= refused is the one to explain.
-  const std::string path = backup.commands.RequestedControlFile().empty() ? control.Path()
-                                                                          : backup.commands.RequestedControlFile();
+  const std::string path =
+      backup.commands.RequestedControlFile().empty() ? control.Path() : backup.commands.RequestedControlFile();
   if (path.empty()) {
     err_ << "vellory2-cli: --check needs a control file, e.g. --check FILE=C:\\mine.ini\n";
     return true;
@@ -177,8 +177,8 @@ bool CliApplication::CheckControlFile() {
   }
   const ControlCheck check = CheckControlLines(session_.Errors(), control.Lines(), session_.Files(), settings, letters);
   const auto host = session_.Files().ToHost(path);
-  out_ << "Control file " << path << " (" << host.value_or("no drive") << "), Source "
-       << ToUpperAscii(settings.source) << ", Backup " << (letters.empty() ? std::string("none") : letters) << '\n';
+  out_ << "Control file " << path << " (" << host.value_or("no drive") << "), Source " << ToUpperAscii(settings.source)
+       << ", Backup " << (letters.empty() ? std::string("none") : letters) << '\n';
   for (const CheckedLine& line : check.lines)
     out_ << "Line " << line.number << ": " << line.text << "\n  " << line.verdict << '\n';
   for (const CheckFinding& finding : check.findings) out_ << finding.text << '\n';

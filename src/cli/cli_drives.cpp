@@ -17,7 +17,8 @@ std::string Size(std::uint64_t bytes) {
     value /= 1024;
     ++unit;
   }
-  return unit == 0 ? Format("%llu bytes", static_cast<unsigned long long>(bytes)) : Format("%.1f %s", value, kUnits[unit]);
+  return unit == 0 ? Format("%llu bytes", static_cast<unsigned long long>(bytes))
+                   : Format("%.1f %s", value, kUnits[unit]);
 }
 
 std::string OriginText(DriveOrigin origin, const std::string& given) {

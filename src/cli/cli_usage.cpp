@@ -76,7 +76,8 @@ void AddRow(std::string& text, const Row& row) {
   text += "  ";
   text += row.name;
   const std::size_t used = std::char_traits<char>::length(row.name);
-  text += used < kNameWidth ? std::string(kNameWidth - used, ' ') : std::string("\n") + std::string(kNameWidth + 2, ' ');
+  text +=
+      used < kNameWidth ? std::string(kNameWidth - used, ' ') : std::string("\n") + std::string(kNameWidth + 2, ' ');
   text += row.what;
   text += '\n';
 }

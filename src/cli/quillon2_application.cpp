@@ -5,18 +5,18 @@
 #include "cli/console_user_interface.h"
 #include "engine/action_selection.h"
 #include "engine/argument_table.h"
+#include "engine/directory_engine.h"
 #include "engine/engine_usage.h"
 #include "engine/file_action_step.h"
 #include "engine/listing_format.h"
 #include "engine/run_options.h"
-#include "engine/directory_engine.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/text.h"
 #include "services/build_info.h"
 #include "services/program_info.h"
-#include "services/user_interface.h"
 #include "services/reporter.h"
+#include "services/user_interface.h"
 #include "session/engine_host.h"
 #include "session/front_end_arguments.h"
 #include "settings/position_preread.h"
@@ -83,8 +83,8 @@ int Quillon2Application::Run(const std::vector<std::string>& argv) {
   enum class Asked { kRun, kHelp, kVersion } asked = Asked::kRun;
   const auto own = [&asked](const std::string& arg) {
     const Asked word = arg == "--help" || arg == "-h" ? Asked::kHelp
-                       : arg == "--version"          ? Asked::kVersion
-                                                     : Asked::kRun;
+                       : arg == "--version"           ? Asked::kVersion
+                                                      : Asked::kRun;
     if (word == Asked::kRun) return false;
     if (asked == Asked::kRun) asked = word;  // the first one answers
     return true;

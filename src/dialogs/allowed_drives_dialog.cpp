@@ -48,13 +48,15 @@ DriveMaskBoxes::DriveMaskBoxes(QGroupBox& group, std::string& mask, const QStrin
 }
 
 void DriveMaskBoxes::Show() {
-  for (int i = 0; i < 26; ++i) boxes_[static_cast<std::size_t>(i)]->setChecked(MaskAllows(mask_, static_cast<char>('A' + i)));
+  for (int i = 0; i < 26; ++i)
+    boxes_[static_cast<std::size_t>(i)]->setChecked(MaskAllows(mask_, static_cast<char>('A' + i)));
 }
 
 void DriveMaskBoxes::TakeBoxes() {
   std::string mask(kNoDrives);
   for (int i = 0; i < 26; ++i)
-    if (boxes_[static_cast<std::size_t>(i)]->isChecked()) mask[static_cast<std::size_t>(i)] = static_cast<char>('A' + i);
+    if (boxes_[static_cast<std::size_t>(i)]->isChecked())
+      mask[static_cast<std::size_t>(i)] = static_cast<char>('A' + i);
   mask_ = mask;
   emit Changed();
 }
@@ -82,9 +84,9 @@ AllowedDrivesDialog::AllowedDrivesDialog(Vellory2Session& session, QWidget* pare
                                QStringLiteral("No Source Drive Letters"));
   backup_ = new DriveMaskBoxes(*group(QStringLiteral("Allowed Backup Drive Letters"), QStringLiteral("backup")),
                                allowed.backup, kAllBackup, kNoBackup);
-  multiple_ = new DriveMaskBoxes(
-      *group(QStringLiteral("Allowed Multiple Backup Drive Letters"), QStringLiteral("multiple")), allowed.multiple,
-      kAllBackup, kNoBackup);
+  multiple_ =
+      new DriveMaskBoxes(*group(QStringLiteral("Allowed Multiple Backup Drive Letters"), QStringLiteral("multiple")),
+                         allowed.multiple, kAllBackup, kNoBackup);
   Body()->addStretch(1);
   for (DriveMaskBoxes* boxes : {source_, backup_, multiple_}) {
     connect(boxes, &DriveMaskBoxes::Changed, this, [this] {
@@ -120,8 +122,7 @@ void AllowedDrivesDialog::DropChanges() {
 
 // ---- AllowedMultipleDrivesDialog -----------------------------------------------
 
-AllowedMultipleDrivesDialog::AllowedMultipleDrivesDialog(Vellory2Session& session, QWidget* parent,
-                                                         int instanceOffset)
+AllowedMultipleDrivesDialog::AllowedMultipleDrivesDialog(Vellory2Session& session, QWidget* parent, int instanceOffset)
     : PlacedDialog(session, parent, WindowPositions::kAllowedMultipleBackupDrives, QSize(400, 200), instanceOffset) {
   setWindowTitle(QStringLiteral("Select Allowed Multiple Backup Drive Letters"));
   std::string& mask = session_.ControlEditing().Allowed().multiple;

@@ -41,8 +41,8 @@ ControlFileTitles TitlesOf(const ControlFile& control) {
     titles.headerLine = QStringLiteral("To Create: Select Directories then SaveAs File");
     return titles;
   }
-  titles.fileLine = Text(Format("Control File: \"%s\"%s", control.Path().c_str(),
-                                control.Changes().selection ? " *" : ""));
+  titles.fileLine =
+      Text(Format("Control File: \"%s\"%s", control.Path().c_str(), control.Changes().selection ? " *" : ""));
   titles.headerLine = Text(control.Header());
   titles.saveEnabled = control.Changes().Any();
   titles.reloadEnabled = control.Changes().Any();
@@ -77,15 +77,14 @@ void PlacedDialog::done(int result) {
 }
 
 bool PlacedDialog::ShowPendingError() {
-  return session_.TakePendingMessage([this](const std::string& text) {
-    session_.Port().Ask(text, "Error", MessageButtons::Ok, MessageIcon::Error);
-  });
+  return session_.TakePendingMessage(
+      [this](const std::string& text) { session_.Port().Ask(text, "Error", MessageButtons::Ok, MessageIcon::Error); });
 }
 
 // ---- ControlFileDialog ---------------------------------------------------------
 
-ControlFileDialog::ControlFileDialog(Vellory2Session& session, QWidget* parent, const QString& title,
-                                     int positionEntry, QSize minimum, DialogHooks hooks, bool withPrint)
+ControlFileDialog::ControlFileDialog(Vellory2Session& session, QWidget* parent, const QString& title, int positionEntry,
+                                     QSize minimum, DialogHooks hooks, bool withPrint)
     : PlacedDialog(session, parent, positionEntry, minimum, hooks.instanceOffset), hooks_(std::move(hooks)) {
   setWindowTitle(title);
   auto* layout = new QVBoxLayout(this);
@@ -183,8 +182,8 @@ bool ControlFileDialog::SaveAs() {
 
 void ControlFileDialog::Done() {
   if (Control().Changes().Any()) {
-    const std::string question = Control().Valid() ? Format("Save File: \"%s\"?", Control().Path().c_str())
-                                                    : std::string("SaveAs to new File?");
+    const std::string question =
+        Control().Valid() ? Format("Save File: \"%s\"?", Control().Path().c_str()) : std::string("SaveAs to new File?");
     const MessageResult answer =
         session_.Port().Ask(question, "Save Changes?", MessageButtons::YesNoCancel, MessageIcon::Question);
     if (answer == MessageResult::Cancel) return;

@@ -79,8 +79,8 @@ DriveMapDialog::DriveMapDialog(Vellory2Session& session, QWidget* parent, const 
   for (QPushButton* button : {browse_, map_, disconnect_}) button->setAutoDefault(false);
 
   connect(browse_, &QPushButton::clicked, this, [this] {
-    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for the Drive Letter"),
-                                                             folder_->text());
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for the Drive Letter"), folder_->text());
     if (!chosen.isEmpty()) folder_->setText(chosen);
   });
   connect(map_, &QPushButton::clicked, this, [this] {
@@ -99,9 +99,10 @@ DriveMapDialog::DriveMapDialog(Vellory2Session& session, QWidget* parent, const 
                        "program; the drive map file is not used."));
     for (QWidget* w : std::initializer_list<QWidget*>{letters_, folder_, browse_, map_}) w->setEnabled(false);
   } else {
-    note->setText(Text(Format("Letters given here are kept in %s; a share must be mounted before its letter "
-                              "can be used.",
-                              MapPath().c_str())));
+    note->setText(
+        Text(Format("Letters given here are kept in %s; a share must be mounted before its letter "
+                    "can be used.",
+                    MapPath().c_str())));
   }
   resize(680, 420);
   Refresh();

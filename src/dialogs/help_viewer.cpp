@@ -191,8 +191,10 @@ void HelpViewer::Place() {
     const QRect free = screen->availableGeometry();
     const std::int64_t width = std::min<std::int64_t>(rect.Width(), free.width());
     const std::int64_t height = std::min<std::int64_t>(rect.Height(), free.height());
-    const std::int64_t left = std::clamp<std::int64_t>(rect.left, free.left(), std::int64_t{free.left()} + free.width() - width);
-    const std::int64_t top = std::clamp<std::int64_t>(rect.top, free.top(), std::int64_t{free.top()} + free.height() - height);
+    const std::int64_t left =
+        std::clamp<std::int64_t>(rect.left, free.left(), std::int64_t{free.left()} + free.width() - width);
+    const std::int64_t top =
+        std::clamp<std::int64_t>(rect.top, free.top(), std::int64_t{free.top()} + free.height() - height);
     rect = MakeRect(left, top, left + width, top + height);
   }
   SetFrameRect(*window_, rect);
@@ -384,8 +386,8 @@ void HelpViewer::ViewSearchHistory() {
 }
 
 void HelpViewer::SaveAs() {
-  const QString path = QFileDialog::getSaveFileName(window_, "Save As Help File", savePath_,
-                                                    "Text Files (*.txt);;All Files (*)");
+  const QString path =
+      QFileDialog::getSaveFileName(window_, "Save As Help File", savePath_, "Text Files (*.txt);;All Files (*)");
   if (path.isEmpty()) return;
   savePath_ = path;
   if (!SaveTo(path)) savePath_.clear();

@@ -49,9 +49,10 @@ FilteredSortOrder FilterSortOrder(std::string_view typed) {
 SortOrderDialog::SortOrderDialog(Vellory2Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   setWindowTitle("File Sort Order");
   auto* root = new QVBoxLayout(this);
-  root->addWidget(new QLabel("Sort keys: G group directories, N name, E extension, D date, S size, H hidden/system;\n"
-                             "a \"-\" before a key reverses it.",
-                             this));
+  root->addWidget(
+      new QLabel("Sort keys: G group directories, N name, E extension, D date, S size, H hidden/system;\n"
+                 "a \"-\" before a key reverses it.",
+                 this));
   field_ = new QLineEdit(QString::fromStdString(session.SortOrder()), this);
   field_->setObjectName("sortOrder");
   field_->setMaxLength(static_cast<int>(kExamined));

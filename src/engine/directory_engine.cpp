@@ -313,6 +313,8 @@ std::string DirectoryEngine::ReferenceHeader(const EngineItem& item) const {
   return referenceItems_.HeaderText(item, "Reference/Copy To");
 }
 
-std::string DirectoryEngine::ExcludeHeader() const { return Format("%s  (Excludes)", ExcludeListTitle(options_).c_str()); }
+std::string DirectoryEngine::ExcludeHeader() const {
+  return Format("%s  (Excludes)", ExcludeListTitle(options_).c_str());
+}
 
 }  // namespace v2

@@ -692,8 +692,8 @@ void DirectoryScan::ReportLoop(const std::string& path) {
 DirectoryScan::Node DirectoryScan::Child(const Node& parent, const FindEntry& entry, bool referenceLost,
                                          const SourceHolds& holds) const {
   const std::string& name = entry.name;
-  Node child{parent.directory + name + "\\", JoinHost(parent.host, name), parent.pattern,
-             parent.relative + name + "\\", {}};
+  Node child{
+      parent.directory + name + "\\", JoinHost(parent.host, name), parent.pattern, parent.relative + name + "\\", {}};
   child.path = parent.path.Down(entry.identity);
   // Each source directory has its own reference directory: read it only
   // where the parent's reference holds a directory of this name, never a

@@ -1,7 +1,7 @@
 #include "engine/exclude_list_file.h"
 
-#include "tagged/tagged_line_range.h"
 #include "tagged/tagged_file.h"
+#include "tagged/tagged_line_range.h"
 
 namespace v2 {
 

@@ -135,10 +135,9 @@ void FileActionStep::ShowCountProgress(const char* perFile, const char* overall,
   if (!DueForDisplay(force)) return;
   // A file's own bar is full once it is done: its text says "Deleted" or "Changed".
   const bool fileDone = std::string_view(perFile_).find("ing") == std::string_view::npos;
-  if (fileNumber_ > 0)
-    ui_.SetProgressBar(0, Format("File %u: %s", fileNumber_, perFile_), fileDone ? 1000 : 0, false);
-  ui_.SetProgressBar(1, Format("File %u of %u %s", itemsDone_, itemsTotal_, overall), Thousandths(itemsDone_, itemsTotal_),
-                     false);
+  if (fileNumber_ > 0) ui_.SetProgressBar(0, Format("File %u: %s", fileNumber_, perFile_), fileDone ? 1000 : 0, false);
+  ui_.SetProgressBar(1, Format("File %u of %u %s", itemsDone_, itemsTotal_, overall),
+                     Thousandths(itemsDone_, itemsTotal_), false);
 }
 
 std::uint64_t FileActionStep::SourceUnit(char drive) {
@@ -195,9 +194,10 @@ void FileActionStep::StopForLostDisk(const std::string& path) {
   if (diskLost_) return;
   diskLost_ = true;
   stopCopies_ = true;
-  messages_.push_back(Format("Disk Changed: \"%s\" is on a folder that is gone or on another disk since the run "
-                             "began, nothing more done",
-                             path.c_str()));
+  messages_.push_back(
+      Format("Disk Changed: \"%s\" is on a folder that is gone or on another disk since the run "
+             "began, nothing more done",
+             path.c_str()));
 }
 
 void FileActionStep::Refuse(const std::string& path, int reason, FailedOperation operation) {
@@ -661,8 +661,8 @@ bool FileActionStep::RemoveDirectoryItem(std::size_t index) {
   EngineItem& item = items_[index];
   const std::string path = items_.SourcePath(item);
   const auto host = ListedHost(item);
-  if (UntilDone(FailedOperation::kDirectoryDelete, path, [&] { return host ? disk_.RemoveDirectory(*host) : ENOENT; }) !=
-      0) {
+  if (UntilDone(FailedOperation::kDirectoryDelete, path,
+                [&] { return host ? disk_.RemoveDirectory(*host) : ENOENT; }) != 0) {
     bits_ |= kEngineDeleteFailed;
     ++counts_.failedDeleteDirectories;
     return false;

@@ -20,15 +20,15 @@
 #include "engine/cancel_poll.h"
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
-#include "engine/work_ahead_pool.h"
 #include "engine/run_summary.h"
+#include "engine/work_ahead_pool.h"
 #include "platform/clock.h"
+#include "platform/drive_files.h"
 #include "platform/file_operations.h"
 #include "platform/file_system.h"
 #include "platform/metadata_loss.h"
 #include "platform/target_file_system.h"
 #include "platform/volume.h"
-#include "platform/drive_files.h"
 #include "services/failure_box.h"
 #include "services/user_interface.h"
 
@@ -132,8 +132,8 @@ class FileActionStep {
   // archive bit reset when asked; 0 or errno.
   int AfterCopy(const std::string& source, const std::string& targetHost, bool targetNew);
   // Counts a copy that ended with `error` (the bytes it copied: `total`).
-  bool CopyEnded(std::size_t index, int error, std::uint64_t total, FreeSpace& space, std::uint64_t needed,
-                 bool move, bool movedInPlace);
+  bool CopyEnded(std::size_t index, int error, std::uint64_t total, FreeSpace& space, std::uint64_t needed, bool move,
+                 bool movedInPlace);
   void QueueCopy(QueuedCopy copy);
   WorkAheadPool<CopyResult>::Job CopyJob(const QueuedCopy& copy);
   // Waits for the oldest queued copy and counts it, with its failure box.
@@ -146,8 +146,7 @@ class FileActionStep {
   // looked up); false when one failed.
   bool EnsureDirectory(const std::string& target, const std::string& source,
                        const std::optional<std::string>& targetHost);
-  bool CreateOneDirectory(const std::string& target, const std::string& source,
-                          const std::optional<std::string>& host);
+  bool CreateOneDirectory(const std::string& target, const std::string& source, const std::optional<std::string>& host);
   // A target directory (host path) that the copy added to, and its source.
   void NoteChangedDirectory(const std::optional<std::string>& target, const std::optional<std::string>& source);
   // Gives every changed directory its source's modification time once all

@@ -146,7 +146,8 @@ std::string ListingFormat::Line(const EngineEntry& entry, std::string_view direc
     if (options_.percentBatch) line += "\"%1\" ";
     line += NameText(entry, directory);
     if (options_.percentBatch) line += " \"%2\" \"%3\" \"%4\"";
-    if (options_.bareMode == 3) line += ' ' + SizeText(entry) + ' ' + AttributeText(entry.attributes) + ' ' + dateTime();
+    if (options_.bareMode == 3)
+      line += ' ' + SizeText(entry) + ' ' + AttributeText(entry.attributes) + ' ' + dateTime();
     return line;
   }
   const std::string order = ColumnOrder();

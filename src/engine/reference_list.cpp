@@ -54,7 +54,7 @@ void ReferenceList::Candidates(std::string_view name, const SortKeyList& keys, c
 }
 
 const EngineEntry* ReferenceList::DirectoryCounterpart(std::string_view name, const SortKeyList& keys,
-                                                      const SourceHolds& holds) const {
+                                                       const SourceHolds& holds) const {
   Candidates(name, keys, holds);
   for (std::uint32_t i : candidates_)
     if (KindOf(entries_[i].entry) == EntryKind::kDirectory) return &entries_[i].entry;

@@ -7,7 +7,8 @@ namespace v2 {
 void CommandHistory::Record(std::string_view command, bool permanent) {
   const std::size_t start = command.find_first_not_of(" \t");
   command = start == std::string_view::npos ? std::string_view{} : command.substr(start);
-  const auto held = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.command == command; });
+  const auto held =
+      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.command == command; });
   if (held != entries_.end()) {
     Entry entry = std::move(*held);
     entries_.erase(held);

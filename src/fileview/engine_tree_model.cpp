@@ -13,9 +13,7 @@ QColor ColourOf(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
 
 }  // namespace
 
-EngineTreeModel::EngineTreeModel(QObject* parent) : QAbstractItemModel(parent) {
-  palette_ = QApplication::palette();
-}
+EngineTreeModel::EngineTreeModel(QObject* parent) : QAbstractItemModel(parent) { palette_ = QApplication::palette(); }
 
 void EngineTreeModel::Fill(std::unique_ptr<ViewList> list, int fillOptions, int displayMode) {
   beginResetModel();

@@ -17,9 +17,8 @@ void UnselectAll(ViewList& list) {
 }
 
 void FullUnselect(ViewList& list) {
-  ForEachRow(list, [](std::uint32_t& f, std::size_t) {
-    f &= ~std::uint32_t{kItemSelected | kItemSelected2 | kViewMarked};
-  });
+  ForEachRow(list,
+             [](std::uint32_t& f, std::size_t) { f &= ~std::uint32_t{kItemSelected | kItemSelected2 | kViewMarked}; });
 }
 
 void ReselectAll(ViewList& list) {

@@ -35,8 +35,9 @@ void ProgressBarLine::paintEvent(QPaintEvent* event) {
   const QRect textArea = area.adjusted(3, 0, -3, 0);
   std::string text = text_.toStdString();
   const QFontMetrics metrics = fontMetrics();
-  ShortenToFit(text, textArea.width(),
-               [&](std::string_view s) { return metrics.horizontalAdvance(QString::fromUtf8(s.data(), qsizetype(s.size()))); });
+  ShortenToFit(text, textArea.width(), [&](std::string_view s) {
+    return metrics.horizontalAdvance(QString::fromUtf8(s.data(), qsizetype(s.size())));
+  });
   shown_ = QString::fromStdString(text);
   const int flags = Qt::AlignVCenter | (centred_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::TextSingleLine;
 

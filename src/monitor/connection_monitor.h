@@ -5,8 +5,8 @@
 // Info rows and the event rows.
 
 #include "monitor/connection_state.h"
-#include "monitor/internet_test.h"
 #include "monitor/error_log.h"
+#include "monitor/internet_test.h"
 #include "services/reporter.h"
 
 namespace v2 {

@@ -8,8 +8,8 @@
 
 #include "platform/clock.h"
 #include "services/reporter.h"
-#include "settings/section_owner.h"
 #include "settings/date_time_format.h"
+#include "settings/section_owner.h"
 
 namespace v2 {
 

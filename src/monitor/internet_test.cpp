@@ -12,8 +12,8 @@ namespace v2 {
 namespace {
 
 constexpr const char* kDefaultUrls[InternetTest::kUrls] = {
-    "https://www.wikipedia.org/", "https://www.google.com/", "https://www.microsoft.com/",
-    "https://www.apple.com/", "https://www.mozilla.org/",
+    "https://www.wikipedia.org/", "https://www.google.com/",  "https://www.microsoft.com/",
+    "https://www.apple.com/",     "https://www.mozilla.org/",
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

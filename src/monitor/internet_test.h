@@ -20,10 +20,10 @@ namespace v2 {
 class InternetTest : public SectionOwner {
  public:
   static constexpr int kUrls = 5;
-  static constexpr int kMinInterval = 30;   // seconds
-  static constexpr int kMaxInterval = 120;  // seconds
-  static constexpr int kMinDownTime = 5;    // minutes
-  static constexpr long kMaxDownTime = 60;  // minutes
+  static constexpr int kMinInterval = 30;               // seconds
+  static constexpr int kMaxInterval = 120;              // seconds
+  static constexpr int kMinDownTime = 5;                // minutes
+  static constexpr long kMaxDownTime = 60;              // minutes
   static constexpr std::int64_t kTickWrap = 864000000;  // ten days of milliseconds
   static constexpr const char* kDownProgramName = "Internet Down Program";
 

@@ -77,7 +77,8 @@ std::optional<std::vector<std::string>> ProgramRunner::KeyLines(const std::strin
   std::string_view rest = keys;
   for (;;) {
     std::size_t skip = 0;
-    while (skip < rest.size() && rest[skip] != '"' && kListSeparators.find(rest[skip]) != std::string_view::npos) ++skip;
+    while (skip < rest.size() && rest[skip] != '"' && kListSeparators.find(rest[skip]) != std::string_view::npos)
+      ++skip;
     rest.remove_prefix(skip);
     if (rest.empty()) return lines;
     std::string token;
@@ -94,8 +95,8 @@ std::optional<std::vector<std::string>> ProgramRunner::KeyLines(const std::strin
 }
 
 int ProgramRunner::RunProgram(const std::string& displayName, const std::string& /*verb*/,
-                                   const std::string& searchDirectory, const std::string& program,
-                                   const std::string& commandLine, const std::string& keys) {
+                              const std::string& searchDirectory, const std::string& program,
+                              const std::string& commandLine, const std::string& keys) {
   ReapFinished();
   if (program.empty()) {
     reporter_.Message("No Program Specified");

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "platform/drive_files.h"
+#include "platform/file_system.h"
 
 namespace v2 {
 

@@ -196,8 +196,7 @@ int SetEntryAttributes(const std::string& path, const struct stat& st, std::stri
   if (madeWritable && ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return errno;
   int result = 0;
   if (!plan.value) {
-    if (::removexattr(path.c_str(), kDosAttribName) != 0 && errno != ENODATA && !NoXattrSupport(errno))
-      result = errno;
+    if (::removexattr(path.c_str(), kDosAttribName) != 0 && errno != ENODATA && !NoXattrSupport(errno)) result = errno;
   } else if (::setxattr(path.c_str(), kDosAttribName, plan.value->data(), plan.value->size(), 0) != 0 &&
              !NoXattrSupport(errno)) {
     result = errno;

@@ -29,8 +29,8 @@
 #include <string_view>
 
 #include "platform/copy_progress.h"
-#include "platform/metadata_loss.h"
 #include "platform/drive_files.h"
+#include "platform/metadata_loss.h"
 
 namespace v2 {
 

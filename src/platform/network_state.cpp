@@ -1,8 +1,8 @@
 #include "platform/network_state.h"
 
 #include <ifaddrs.h>
-#include <sys/socket.h>
 #include <net/if.h>
+#include <sys/socket.h>
 
 #include <fstream>
 #include <set>

@@ -69,7 +69,7 @@ int StartOnTerminal(const std::string& program, const std::vector<std::string>& 
   if (err == 0) {
     // Keystrokes are typed unseen: passwords must not come back as output.
     const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios modes {};
+    termios modes{};
     if (slave < 0 || ::tcgetattr(slave, &modes) != 0) {
       err = errno;
     } else {

@@ -22,7 +22,7 @@
 namespace v2 {
 
 struct TargetFileSystem {
-  std::string name;  // as the mount names it: "vfat", "exfat", "fuse.fusefat", "exfat (fuseblk)"
+  std::string name;        // as the mount names it: "vfat", "exfat", "fuse.fusefat", "exfat (fuseblk)"
   bool fatNames = false;   // FAT's forbidden characters, trailing dots and blanks, device names
   bool foldsCase = false;  // "Photos" and "photos" are one name
   bool symlinks = true;

@@ -156,8 +156,7 @@ int WriteTextFile(const std::string& hostPath, std::string_view text, int mode) 
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return errno;
   int error = WriteAll(fd, data);
-  if (error == 0)
-    ::fchmod(fd, mode >= 0 ? static_cast<mode_t>(mode) : existed ? (old.st_mode & 07777) : NewFileMode());
+  if (error == 0) ::fchmod(fd, mode >= 0 ? static_cast<mode_t>(mode) : existed ? (old.st_mode & 07777) : NewFileMode());
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;

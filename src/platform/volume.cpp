@@ -228,7 +228,7 @@ std::optional<VolumeInfo> QueryVolume(const std::string& hostRoot, const std::ve
 }
 
 bool FoldsCaseByType(std::string_view fsType) {
-  static constexpr std::string_view kFolding[] = {"vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk",
+  static constexpr std::string_view kFolding[] = {"vfat", "msdos", "exfat", "ntfs",    "ntfs3",       "fuseblk",
                                                   "cifs", "smb3",  "smbfs", "hfsplus", "fuse.fusefat"};
   return std::find(std::begin(kFolding), std::end(kFolding), fsType) != std::end(kFolding);
 }
@@ -260,8 +260,7 @@ int ProbeNames(int dirFd, dev_t dev, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const std::string swapped = SwappedCase(name);
     struct stat st {};
-    if (swapped.empty() || ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != dev)
-      continue;
+    if (swapped.empty() || ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != dev) continue;
     if (::fstatat(dirFd, swapped.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
     return std::find(names.begin(), names.end(), swapped) == names.end() ? 1 : 0;
   }

@@ -29,9 +29,9 @@ enum FailureReason : int {
   kReasonOntoItself = -4,
   kReasonFileTime = -5,
   kReasonSourceChanged = -6,  // as a copy returns it (kCopySourceChanged)
-  kReasonLinkNotHeld = -7,     // as a copy returns it (kCopyLinkNotHeld)
-  kReasonNameNotHeld = -8,     // FAT's forbidden names
-  kReasonCaseTwin = -9,        // another name the target takes for the same one
+  kReasonLinkNotHeld = -7,    // as a copy returns it (kCopyLinkNotHeld)
+  kReasonNameNotHeld = -8,    // FAT's forbidden names
+  kReasonCaseTwin = -9,       // another name the target takes for the same one
 };
 
 // "File Copy Failure", ... ; "Unknown Failure" for anything else.

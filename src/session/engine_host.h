@@ -7,17 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "engine/exclude_list_file.h"
 #include "engine/directory_engine.h"
+#include "engine/exclude_list_file.h"
 #include "platform/clock.h"
+#include "platform/drive_files.h"
 #include "platform/drive_table.h"
 #include "platform/program_directory.h"
-#include "platform/drive_files.h"
 #include "services/reporter.h"
 #include "services/user_interface.h"
 #include "settings/date_time_format.h"
-#include "tagged/tracking_file.h"
 #include "tagged/tagged_file.h"
+#include "tagged/tracking_file.h"
 
 namespace v2 {
 

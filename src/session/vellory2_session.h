@@ -19,10 +19,10 @@
 #include "backup/quillon_run_engine.h"
 #include "backup/run_port.h"
 #include "monitor/connection_monitor.h"
-#include "monitor/internet_probe.h"
-#include "monitor/program_runner.h"
-#include "monitor/internet_test.h"
 #include "monitor/error_log.h"
+#include "monitor/internet_probe.h"
+#include "monitor/internet_test.h"
+#include "monitor/program_runner.h"
 #include "platform/clock.h"
 #include "platform/drive_table.h"
 #include "services/reporter.h"
@@ -36,8 +36,8 @@
 #include "settings/command_processor.h"
 #include "settings/help_search_history.h"
 #include "settings/section_owner.h"
-#include "settings/window_positions.h"
 #include "settings/view_options.h"
+#include "settings/window_positions.h"
 #include "tagged/tagged_command_input.h"
 
 namespace v2 {

@@ -24,8 +24,8 @@ void HelpSearchHistory::Add(std::string_view text) {
   std::string entry(text);
   CutToChars(entry, kTextChars);
 
-  const auto known = std::find_if(entries_.begin(), entries_.end(),
-                                  [&](const std::string& e) { return EqualsNoCase(e, entry); });
+  const auto known =
+      std::find_if(entries_.begin(), entries_.end(), [&](const std::string& e) { return EqualsNoCase(e, entry); });
   bool wasCurrent = false;
   if (known != entries_.end()) {
     wasCurrent = known == current_;

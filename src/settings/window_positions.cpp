@@ -38,7 +38,7 @@ void WindowPositions::Clamp(WindowRect& rect) const {
 void WindowPositions::ClearPositions() { positions_.fill(WindowRect{}); }
 
 WindowPlacement WindowPositions::PlaceWindow(const WindowRect& owner, const WindowRect& window, bool sizingBorder,
-                                              int n, int dx, int dy, int offset) {
+                                             int n, int dx, int dy, int offset) {
   WindowPlacement placed;
   placed.bringToTop = !sizingBorder;
   if (n >= 0 && n < kEntries && !positions_[static_cast<std::size_t>(n)].Empty()) {

@@ -79,8 +79,8 @@ std::vector<LayoutRecord> MainDisplay::Records() {
   const std::uint32_t sameTop = Code(kPreviousStart, 0, 0);
   const auto fromRight = [](int less) { return Code(kBase, kFractionUnits, -less); };
   const auto ofHeight = [](int fraction) { return Code(kBase, fraction, 0); };
-  const auto record = [](const char* kind, std::string text, int id, std::uint32_t x, std::uint32_t y,
-                         std::uint32_t w, std::uint32_t h, std::uint32_t style = 0) {
+  const auto record = [](const char* kind, std::string text, int id, std::uint32_t x, std::uint32_t y, std::uint32_t w,
+                         std::uint32_t h, std::uint32_t style = 0) {
     LayoutRecord r;
     r.className = kind;
     r.text = std::move(text);

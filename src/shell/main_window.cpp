@@ -13,14 +13,14 @@
 
 #include <algorithm>
 
-#include "dialogs/help_viewer.h"
-#include "dialogs/sort_order_dialog.h"
-#include "fileview/engine_file_view.h"
 #include "dialogs/allowed_drives_dialog.h"
 #include "dialogs/drive_map_dialog.h"
 #include "dialogs/edit_control_file_dialog.h"
-#include "dialogs/select_directories_dialog.h"
+#include "dialogs/help_viewer.h"
 #include "dialogs/internet_setup_dialog.h"
+#include "dialogs/select_directories_dialog.h"
+#include "dialogs/sort_order_dialog.h"
+#include "fileview/engine_file_view.h"
 #include "frontend/qt_user_interface.h"
 #include "monitor/connection_state.h"
 #include "platform/process.h"
@@ -38,8 +38,8 @@
 #include "shell/program_texts.h"
 #include "shell/status_bar.h"
 #include "shell/web_site_update.h"
-#include "shell/window_toolbars.h"
 #include "shell/window_run.h"
+#include "shell/window_toolbars.h"
 
 namespace v2 {
 
@@ -56,10 +56,10 @@ int ToggledDisplayMode(int id, int bits) {
     case cmd::kDisplayBitmaps: return bits ^ ViewOptions::kBitmaps;
     case cmd::kDisplayCheckboxes:
       return (bits & ViewOptions::kCheckBoxes) ? (bits & ~ViewOptions::kCheckBoxes) | ViewOptions::kHilighted
-                                                : bits | ViewOptions::kCheckBoxes;
+                                               : bits | ViewOptions::kCheckBoxes;
     default:
       return (bits & ViewOptions::kHilighted) ? (bits & ~ViewOptions::kHilighted) | ViewOptions::kCheckBoxes
-                                               : bits | ViewOptions::kHilighted;
+                                              : bits | ViewOptions::kHilighted;
   }
 }
 
@@ -256,9 +256,7 @@ void MainWindow::RefreshStatus() {
   if (status_ != nullptr) status_->update();
 }
 
-void MainWindow::ShowError(const std::string& text) {
-  ui_.Ask(text, "Error", MessageButtons::Ok, MessageIcon::Error);
-}
+void MainWindow::ShowError(const std::string& text) { ui_.Ask(text, "Error", MessageButtons::Ok, MessageIcon::Error); }
 
 unsigned MainWindow::PresentDrives() { return session_.PresentDrives(); }
 
@@ -486,7 +484,8 @@ void MainWindow::InternetTestSetup() {
 }
 
 void MainWindow::Post(int id) {
-  QMetaObject::invokeMethod(this, [this, id] { Command(id); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, id] { Command(id); }, Qt::QueuedConnection);
 }
 
 // ---- Main display and run --------------------------------------------------
@@ -506,10 +505,10 @@ void MainWindow::CreateDisplay() {
   stack->addWidget(runView_->Widget());
   stack->setCurrentWidget(form_);
   display_ = new MainDisplay(*form_, session_, fonts_.status, [this](int id) { Command(id); });
-  run_ = std::make_unique<WindowRun>(session_, support_, ui_, *runView_,
-                                     WindowRun::Hooks{[this](int id) { Post(id); },
-                                                      [this](bool running) { ShowRunView(running); },
-                                                      [this] { RunFinished(); }});
+  run_ = std::make_unique<WindowRun>(
+      session_, support_, ui_, *runView_,
+      WindowRun::Hooks{[this](int id) { Post(id); }, [this](bool running) { ShowRunView(running); },
+                       [this] { RunFinished(); }});
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

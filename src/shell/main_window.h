@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "settings/window_positions.h"
-#include "shell/instance_slot.h"
 #include "shell/busy_status.h"
+#include "shell/instance_slot.h"
 
 namespace v2 {
 

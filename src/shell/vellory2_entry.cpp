@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/qt_user_interface.h"
 #include "platform/clock.h"
 #include "platform/program_directory.h"
 #include "services/build_info.h"
@@ -17,9 +18,8 @@
 #include "session/vellory2_session.h"
 #include "settings/position_preread.h"
 #include "shell/icons.h"
-#include "shell/qt_internet_probe.h"
-#include "frontend/qt_user_interface.h"
 #include "shell/main_window.h"
+#include "shell/qt_internet_probe.h"
 
 namespace v2 {
 

@@ -24,7 +24,8 @@ void WebSiteUpdate::Start() {
   check_.Start([this](const std::string& menuText) {
     // Widgets belong to the window's thread.
     const QString text = QString::fromStdString(menuText);
-    QMetaObject::invokeMethod(this, [this, text] { ShowOffer(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { ShowOffer(text); }, Qt::QueuedConnection);
   });
 }
 

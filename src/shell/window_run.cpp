@@ -14,8 +14,7 @@ using Step = RunController::Step;
 
 }  // namespace
 
-WindowRun::WindowRun(Vellory2Session& session, BusyStatus& support, QtUserInterface& ui, RunView& view,
-                     Hooks hooks)
+WindowRun::WindowRun(Vellory2Session& session, BusyStatus& support, QtUserInterface& ui, RunView& view, Hooks hooks)
     : session_(session), support_(support), ui_(ui), view_(view), hooks_(std::move(hooks)) {
   session_.SetRunEvents(this);
 }

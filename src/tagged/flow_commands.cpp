@@ -134,7 +134,7 @@ bool TaggedFile::ProcessLine(TaggedFileContext& context, std::string& line, bool
 }
 
 TaggedFile::Flow TaggedFile::RunCommand(TaggedFileContext& context, char command, std::string_view operands,
-                                                  long& target) const {
+                                        long& target) const {
   switch (command) {
     case 'G': return ParseJump(context, operands, target);
 
@@ -227,7 +227,7 @@ TaggedFile::Flow TaggedFile::SetTracking(const TaggedFileContext& context, std::
 }
 
 TaggedFile::Flow TaggedFile::ParseJump(const TaggedFileContext& context, std::string_view reference,
-                                                 long& target) const {
+                                       long& target) const {
   const std::string_view text = TrimWhiteSpace(reference);
   if (text.empty()) {
     ReportAt(context, "Missing Reference Line");

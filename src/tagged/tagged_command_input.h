@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "settings/command_input.h"
-#include "tagged/tagged_file_context.h"
 #include "tagged/tagged_file.h"
+#include "tagged/tagged_file_context.h"
 
 namespace v2 {
 

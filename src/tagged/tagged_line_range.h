@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "services/reporter.h"
+#include "tagged/tagged_file.h"
 #include "tagged/tagged_file_context.h"
 #include "tagged/text_line_reader.h"
-#include "tagged/tagged_file.h"
 
 namespace v2 {
 

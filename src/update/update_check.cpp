@@ -70,9 +70,7 @@ UpdateCheck::~UpdateCheck() {
   Join();
 }
 
-std::string UpdateCheck::IndexFilePath() const {
-  return InDirectory(directory_, IndexFileName(UrlHost(homeUrl_)));
-}
+std::string UpdateCheck::IndexFilePath() const { return InDirectory(directory_, IndexFileName(UrlHost(homeUrl_))); }
 
 bool UpdateCheck::Start(std::function<void(const std::string&)> offered) {
   if (running_.load() || thread_.joinable()) return false;

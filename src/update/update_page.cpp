@@ -47,8 +47,7 @@ bool UpdateIdentity::IsNewer(const UpdateVersion& v) const {
   return v.major > currentMajor || (v.major == currentMajor && v.minor > currentMinor);
 }
 
-std::optional<std::string> TextBehindKey(std::string_view page, std::string_view key,
-                                         const std::atomic<bool>* abort) {
+std::optional<std::string> TextBehindKey(std::string_view page, std::string_view key, const std::atomic<bool>* abort) {
   std::size_t pos = 0;
   while (pos < page.size()) {
     if (abort != nullptr && abort->load()) return std::nullopt;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "backup/backup_control.h"
-#include "platform/drive_table.h"
 #include "platform/drive_files.h"
+#include "platform/drive_table.h"
 #include "support/pending_message.h"
 #include "support/temp_dir.h"
 

@@ -18,8 +18,9 @@ class ControlReaderTest : public test::PendingMessageTest {};
 // Keys are taken in upper case and only while they follow [Allowed Drives]
 // line after line; the first other line, a blank one too, ends them.
 TEST_F(ControlReaderTest, AllowedDriveKeys) {
-  const ControlLines lines = Lines({"[Allowed Drives]", "ASD=--C", "ABD = E", "asd=ABC", "AMBD=F", "",
-                                    "[Allowed Drives]", "", "ASD=ABC", "[Allowed Drives]", "AMBDx", "[Copy]", "abdomen"});
+  const ControlLines lines =
+      Lines({"[Allowed Drives]", "ASD=--C", "ABD = E", "asd=ABC", "AMBD=F", "", "[Allowed Drives]", "", "ASD=ABC",
+             "[Allowed Drives]", "AMBDx", "[Copy]", "abdomen"});
   const ControlReading reading(lines);
   struct Case {
     int line;
@@ -28,13 +29,10 @@ TEST_F(ControlReaderTest, AllowedDriveKeys) {
     const char* value;
   };
   const Case cases[] = {
-      {2, LineRole::kDriveKey, kSourceKey, "--C"},
-      {3, LineRole::kDriveKey, kBackupKey, "E"},
+      {2, LineRole::kDriveKey, kSourceKey, "--C"},  {3, LineRole::kDriveKey, kBackupKey, "E"},
       {4, LineRole::kOther, kSourceKey, ""},  // lower case: not a key, and the block ends
-      {5, LineRole::kOther, kMultipleKey, ""},
-      {9, LineRole::kOther, kSourceKey, ""},  // after a blank line
-      {11, LineRole::kDriveKey, kMultipleKey, "x"},
-      {13, LineRole::kOther, -1, ""},  // no "=": not meant as a key
+      {5, LineRole::kOther, kMultipleKey, ""},      {9, LineRole::kOther, kSourceKey, ""},  // after a blank line
+      {11, LineRole::kDriveKey, kMultipleKey, "x"}, {13, LineRole::kOther, -1, ""},  // no "=": not meant as a key
   };
   for (const Case& c : cases) {
     const ReadLine& line = reading.Lines()[static_cast<std::size_t>(c.line - 1)];

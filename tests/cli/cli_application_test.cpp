@@ -279,7 +279,8 @@ TEST_F(CliTest, MakeQuestionOnTheGivenStreams) {
     std::istringstream ownIn;
     CliApplication asked({ownOut, ownErr, ownIn, portIn, portErr, true, false});
     const std::string map = "C=" + dir.Path() + "/c;E=" + dir.Path() + "/e";
-    const char* argv[] = {"vellory2-cli", "--drives", map.c_str(), "FILE=C:\\mine.ini SOURCE=C BACKUP=E ALL=N MAKE=Y EXECUTE"};
+    const char* argv[] = {"vellory2-cli", "--drives", map.c_str(),
+                          "FILE=C:\\mine.ini SOURCE=C BACKUP=E ALL=N MAKE=Y EXECUTE"};
     asked.Run(4, argv);
     struct stat st {};
     EXPECT_EQ(::stat((dir.Path() + "/e/Data").c_str(), &st) == 0, made);

@@ -7,8 +7,8 @@
 #include "engine/exclude_list_file.h"
 #include "engine_fixture.h"
 #include "settings/date_time_format.h"
-#include "tagged/tracking_file.h"
 #include "tagged/tagged_file.h"
+#include "tagged/tracking_file.h"
 
 namespace v2::test {
 namespace {

@@ -158,7 +158,8 @@ TEST_F(EngineRunTest, StoredBitsCountWhereverTheRunLooksAtThem) {
   // A listing line shows them.
   EXPECT_EQ(Run("C:\\src E:\\bak /NF/S/RS"), 0);
   const std::vector<std::string> lines = Lines();
-  const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("hid2.txt") == 0; });
+  const auto line =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("hid2.txt") == 0; });
   ASSERT_NE(line, lines.end());
   EXPECT_NE(line->find(AttributeText(kAttrHidden | kAttrArchive)), std::string::npos) << *line;
 
@@ -197,7 +198,8 @@ TEST_F(EngineRunTest, ReferenceListHoldsTheCurrentReferenceDirectory) {
     std::string text;
     const EngineItemList& reference = engine_->ReferenceItems();
     for (const EngineItem& item : reference.Items())
-      text += (text.empty() ? "" : " ") + (item.IsHeader() ? "[" + reference.DirectoryOf(item).spec + "]" : item.entry.name);
+      text += (text.empty() ? "" : " ") +
+              (item.IsHeader() ? "[" + reference.DirectoryOf(item).spec + "]" : item.entry.name);
     return text;
   };
   // One reference directory: all of its entries, read without filters.
@@ -423,11 +425,13 @@ TEST_F(EngineRunTest, SubdirectoriesAndFiltersChooseWhatIsListed) {
       {"C:\\t", "[C:\\t\\*.*] empty sub .dot.txt a.txt ro.txt"},
       {"C:\\t /S",
        "[C:\\t\\*.*] empty sub .dot.txt a.txt ro.txt [C:\\t\\sub\\*.*] deep b.txt [C:\\t\\sub\\deep\\*.*] .hid c.txt"},
-      {"C:\\t /S /A-D", "[C:\\t\\*.*] .dot.txt a.txt ro.txt [C:\\t\\sub\\*.*] b.txt [C:\\t\\sub\\deep\\*.*] .hid c.txt"},
+      {"C:\\t /S /A-D",
+       "[C:\\t\\*.*] .dot.txt a.txt ro.txt [C:\\t\\sub\\*.*] b.txt [C:\\t\\sub\\deep\\*.*] .hid c.txt"},
       {"C:\\t /S /AD", "[C:\\t\\*.*] empty sub [C:\\t\\sub\\*.*] deep"},
       {"C:\\t /S /AR", "[C:\\t\\*.*] ro.txt"},
       {"C:\\t /S /AH", "[C:\\t\\*.*] .dot.txt [C:\\t\\sub\\deep\\*.*] .hid"},
-      {"C:\\t\\*.txt /S", "[C:\\t\\*.txt] .dot.txt a.txt ro.txt [C:\\t\\sub\\*.txt] b.txt [C:\\t\\sub\\deep\\*.txt] c.txt"},
+      {"C:\\t\\*.txt /S",
+       "[C:\\t\\*.txt] .dot.txt a.txt ro.txt [C:\\t\\sub\\*.txt] b.txt [C:\\t\\sub\\deep\\*.txt] c.txt"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.line), 0) << c.line;
@@ -505,8 +509,8 @@ TEST_F(EngineRunTest, OnACopyToThatIgnoresCaseOneOfEachCaseTwinIsListed) {
   } cases[] = {
       {false, "C:\\src E:\\bak /FM/CP/S/RS/NF/E*.tmp", 0,
        "[C:\\src\\*.*] Photos photos NOTE.txt Note.txt [C:\\src\\Photos\\*.*] a.jpg [C:\\src\\photos\\*.*] b.jpg", 0},
-      {true, "C:\\src E:\\bak /FM/CP/S/RS/NF/E*.tmp", 8,
-       "[C:\\src\\*.*] Photos NOTE.txt [C:\\src\\Photos\\*.*] a.jpg", 3},
+      {true, "C:\\src E:\\bak /FM/CP/S/RS/NF/E*.tmp", 8, "[C:\\src\\*.*] Photos NOTE.txt [C:\\src\\Photos\\*.*] a.jpg",
+       3},
       {true, "C:\\src E:\\bak /S/RS/NF/E*.tmp", 0,
        "[C:\\src\\*.*] Photos photos NOTE.txt Note.txt [C:\\src\\Photos\\*.*] a.jpg [C:\\src\\photos\\*.*] b.jpg", 0},
   };
@@ -528,8 +532,9 @@ TEST_F(EngineRunTest, OnACopyToThatIgnoresCaseOneOfEachCaseTwinIsListed) {
     ASSERT_EQ(messages_.size(), c.messages) << c.line;
     if (c.messages == 0) continue;
     std::sort(messages_.begin(), messages_.end() - 1);  // as the directory gives them
-    EXPECT_EQ(messages_[0],
-              "Copy To ignores case, not copied: \"C:\\src\\Note.txt\" (its name differs only in case from \"NOTE.txt\")");
+    EXPECT_EQ(
+        messages_[0],
+        "Copy To ignores case, not copied: \"C:\\src\\Note.txt\" (its name differs only in case from \"NOTE.txt\")");
     EXPECT_EQ(messages_[1],
               "Copy To ignores case, not copied: \"C:\\src\\photos\" (its name differs only in case from \"Photos\")");
   }

@@ -17,11 +17,10 @@ namespace {
 constexpr LocalTime kNow{2026, 12, 12, 14, 35, 10, 0, 6};
 
 // Every option name the parser takes, as the user writes it after "/".
-const std::set<std::string> kOptions = {
-    "?",  "%",  "A",  "AN", "AU",  "AFT", "B",  "BA", "CA", "CP", "CT",  "D",  "DE", "DEL", "DF",
-    "DO", "DR", "E",  "F",  "FM",  "FO",  "FS", "GMT", "IDD", "K",  "KF", "L",  "LTO", "M",  "MD",
-    "MFT", "MN", "MO", "MS", "MV", "N",   "NF", "NM", "O",  "PS", "RA",  "RS", "S",  "T",  "TO",
-    "TS", "VER", "W"};
+const std::set<std::string> kOptions = {"?",  "%",   "A",  "AN",  "AU", "AFT", "B",   "BA", "CA", "CP", "CT",  "D",
+                                        "DE", "DEL", "DF", "DO",  "DR", "E",   "F",   "FM", "FO", "FS", "GMT", "IDD",
+                                        "K",  "KF",  "L",  "LTO", "M",  "MD",  "MFT", "MN", "MO", "MS", "MV",  "N",
+                                        "NF", "NM",  "O",  "PS",  "RA", "RS",  "S",   "T",  "TO", "TS", "VER", "W"};
 // Options whose letters or text run on after the name (/AR, /OGN, /Efoo,
 // /CAR): any string that begins with one of them is that option.
 const char* const kRunOn[] = {"A", "O", "E", "CA"};
@@ -84,8 +83,7 @@ TEST_F(EngineUsageTest, DescribesEveryReturnCode) {
   ASSERT_NE(section, std::string::npos);
   const std::string codes = text.substr(section);
   for (const char* code : {"0", "1", "2", "4", "8", "16", "32", "64", "426", "-1"})
-    EXPECT_TRUE(std::regex_search(codes, std::regex(std::string("(^|\\s)") + code + "\\s")))
-        << "return code " << code;
+    EXPECT_TRUE(std::regex_search(codes, std::regex(std::string("(^|\\s)") + code + "\\s"))) << "return code " << code;
 }
 
 }  // namespace

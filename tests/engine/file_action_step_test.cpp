@@ -580,10 +580,12 @@ TEST_F(ActionStepTest, OnATargetThatIgnoresCaseACollisionIsReportedNotMerged) {
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(Run("C:\\src E:\\bak /fm/a-s/cp/s/rs/nf/-k"), 8) << Listed();
     if (!messages_.empty()) std::sort(messages_.begin(), messages_.end() - 1);  // as the directory gives them
-    EXPECT_EQ(messages_, (std::vector<std::string>{
-                             "Copy To ignores case, not copied: \"C:\\src\\photos\" (its name differs only in case from \"Photos\")",
-                             "Copy To ignores case, not copied: \"C:\\src\\ä.txt\" (its name differs only in case from \"Ä.txt\")",
-                             "Copy To ignores case: 2 names not copied (each differs only in case from another's)"}));
+    EXPECT_EQ(
+        messages_,
+        (std::vector<std::string>{
+            "Copy To ignores case, not copied: \"C:\\src\\photos\" (its name differs only in case from \"Photos\")",
+            "Copy To ignores case, not copied: \"C:\\src\\ä.txt\" (its name differs only in case from \"Ä.txt\")",
+            "Copy To ignores case: 2 names not copied (each differs only in case from another's)"}));
     engine_->ActionStep();
   }
   EXPECT_EQ(Read("e/bak/Photos/a.jpg"), "upper");

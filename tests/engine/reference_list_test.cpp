@@ -158,8 +158,7 @@ TEST(ReferenceTest, ADirectoryCounterpartIsNeverASiblingsDirectory) {
     const char* name;
     const char* counterpart;  // nullptr: none
   } cases[] = {
-      {"Photos", "Photos"}, {"photos", nullptr}, {"PHOTOS", nullptr},
-      {"Ä", "ä"},          {"NOTES", nullptr},  {"link", nullptr},
+      {"Photos", "Photos"}, {"photos", nullptr}, {"PHOTOS", nullptr}, {"Ä", "ä"}, {"NOTES", nullptr}, {"link", nullptr},
   };
   const SortKeyList keys = SortKeyList::FromText("GN");
   for (const auto& c : cases) {

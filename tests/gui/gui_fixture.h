@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/qt_user_interface.h"
 #include "platform/clock.h"
 #include "session/vellory2_session.h"
-#include "frontend/qt_user_interface.h"
 #include "shell/main_window.h"
 #include "support/temp_dir.h"
 

@@ -32,8 +32,8 @@ TEST_F(ProgramRunnerTest, KeysArriveAsLinesEachWithOneReturn) {
     int lines;
     const char* typed;
   } cases[] = {
-      {"lmwx3 fpd65 zrgvfy", 3, "lmwx3|fpd65|zrgvfy"},        // example 1: login, password, command
-      {"\"pass word\" ;x", 2, "pass word|x"},                  // quoted blanks, one Return at the end
+      {"lmwx3 fpd65 zrgvfy", 3, "lmwx3|fpd65|zrgvfy"},     // example 1: login, password, command
+      {"\"pass word\" ;x", 2, "pass word|x"},              // quoted blanks, one Return at the end
       {"\"say \\\"hi\\\"\" a\\tb", 2, "say \"hi\"|a\tb"},  // escapes decoded
   };
   for (const auto& c : cases) {

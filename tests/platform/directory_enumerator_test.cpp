@@ -146,8 +146,8 @@ TEST_F(EnumeratorTest, StoredBitsReadLaterEqualThoseReadAtOnce) {
   ASSERT_EQ(lazy.entries.size(), eager.entries.size());
   ASSERT_EQ(eager.entries.size(), std::size(cases) + 3);
   for (FindEntry& e : lazy.entries) {
-    const auto same = std::find_if(eager.entries.begin(), eager.entries.end(),
-                                   [&](const FindEntry& f) { return f.name == e.name; });
+    const auto same =
+        std::find_if(eager.entries.begin(), eager.entries.end(), [&](const FindEntry& f) { return f.name == e.name; });
     ASSERT_NE(same, eager.entries.end()) << e.name;
     EXPECT_FALSE(same->storedPending) << e.name;
     EXPECT_EQ(e.storedPending, e.name != "link") << e.name;  // a link keeps no bits of its own

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/text_file.h"
 #include "platform/drive_files.h"
+#include "platform/text_file.h"
 #include "support/special_files.h"
 #include "support/temp_dir.h"
 

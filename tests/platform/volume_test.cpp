@@ -176,11 +176,7 @@ TEST(VolumeTest, ACaseSensitiveFileSystemIsProbedAsOne) {
     const char* directory;
     std::vector<const char*> files;
   } cases[] = {
-      {"Plain", {"Report.txt"}},
-      {"Both", {"a", "A"}},
-      {"Digits", {"1", "2"}},
-      {"Empty", {}},
-      {"123", {}},
+      {"Plain", {"Report.txt"}}, {"Both", {"a", "A"}}, {"Digits", {"1", "2"}}, {"Empty", {}}, {"123", {}},
   };
   for (const auto& c : cases) {
     const std::string dir = tmp.MakeDir(c.directory);
@@ -190,8 +186,10 @@ TEST(VolumeTest, ACaseSensitiveFileSystemIsProbedAsOne) {
 }
 
 TEST(VolumeTest, FileSystemTypesThatIgnoreCase) {
-  for (const char* type : {"vfat", "exfat", "ntfs3", "cifs", "smb3", "fuse.fusefat"}) EXPECT_TRUE(FoldsCaseByType(type));
-  for (const char* type : {"ext4", "xfs", "btrfs", "tmpfs", "nfs4", "fuse.sshfs", ""}) EXPECT_FALSE(FoldsCaseByType(type));
+  for (const char* type : {"vfat", "exfat", "ntfs3", "cifs", "smb3", "fuse.fusefat"})
+    EXPECT_TRUE(FoldsCaseByType(type));
+  for (const char* type : {"ext4", "xfs", "btrfs", "tmpfs", "nfs4", "fuse.sshfs", ""})
+    EXPECT_FALSE(FoldsCaseByType(type));
 }
 
 }  // namespace

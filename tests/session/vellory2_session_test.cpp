@@ -224,7 +224,7 @@ TEST_F(StartUpDecision, ActionAndControlFileMessage) {
     const char* settings;  // the settings file; none when null
     std::string commandText;
     Action action;
-    bool exitKept;  // the exit request stays for after the run
+    bool exitKept;      // the exit request stays for after the run
     std::string shown;  // the pending message afterwards
   } cases[] = {
       {"nothing asked", nullptr, "", Action::kNone, false, kNoControlFile},

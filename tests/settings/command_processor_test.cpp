@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "settings/date_time_format.h"
-#include "settings/window_positions.h"
 #include "settings/view_options.h"
+#include "settings/window_positions.h"
 #include "support/pending_message.h"
 
 namespace v2 {

@@ -11,8 +11,8 @@
 #include "support/pending_message.h"
 #include "support/temp_dir.h"
 #include "tagged/tagged_command_input.h"
-#include "tagged/tracking_file.h"
 #include "tagged/tagged_file.h"
+#include "tagged/tracking_file.h"
 
 namespace v2::test {
 

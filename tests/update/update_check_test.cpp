@@ -47,13 +47,13 @@ struct Opened {
 
 class UpdateCheckTest : public test::PendingMessageTest {
  protected:
-  UpdateCheckTest() {
-    transport.pages[kHome] = "<html>\n<p>Update_Directory_V=updates/ here</p>\n";
-  }
+  UpdateCheckTest() { transport.pages[kHome] = "<html>\n<p>Update_Directory_V=updates/ here</p>\n"; }
   void Publish(const std::string& version, const std::string& checksum) {
     transport.pages[kDirectory] = "<pre>\n  Vellory2_V" + version + checksum + "\n</pre>\n";
   }
-  std::string SetupPath(const std::string& version) const { return dir.Path() + "/Vellory2_V" + version + "_Setup.deb"; }
+  std::string SetupPath(const std::string& version) const {
+    return dir.Path() + "/Vellory2_V" + version + "_Setup.deb";
+  }
   int RunCheck() {
     check.Run();
     return check.Status();
@@ -93,8 +93,11 @@ TEST_F(UpdateCheckTest, OnlyANewerVersionIsOffered) {
   const struct {
     const char* version;
     int status;
-  } cases[] = {{"2-98", UpdateCheck::kChecking}, {"2-97", UpdateCheck::kChecking}, {"2-99", UpdateCheck::kReady},
-               {"3-0", UpdateCheck::kReady},     {"0-99", UpdateCheck::kNoUpdate}};
+  } cases[] = {{"2-98", UpdateCheck::kChecking},
+               {"2-97", UpdateCheck::kChecking},
+               {"2-99", UpdateCheck::kReady},
+               {"3-0", UpdateCheck::kReady},
+               {"0-99", UpdateCheck::kNoUpdate}};
   for (const auto& c : cases) {
     test::TempDir home;
     FakeTransport t;
@@ -238,7 +241,8 @@ TEST_F(UpdateCheckTest, CommandFailures) {
 
 TEST_F(UpdateCheckTest, AbortEndsTheWaits) {
   transport.pages[kHome] = "Update_Directory_V=updates/\n";
-  UpdateCheck slow(transport, kHome, dir.Path(), {}, UpdateTimings{std::chrono::hours(1), 200, std::chrono::hours(1), 50});
+  UpdateCheck slow(transport, kHome, dir.Path(), {},
+                   UpdateTimings{std::chrono::hours(1), 200, std::chrono::hours(1), 50});
   slow.Start();
   slow.Abort();
   slow.Join();

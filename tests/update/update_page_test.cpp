@@ -41,7 +41,7 @@ TEST(TextBehindKey, FindsTheFirstLineThatHoldsTheKey) {
       {"a\nUpdate_Directory_V=up/\nUpdate_Directory_V=two/\n", "Update_Directory_V", "=up/"},
       {"   \t  Vellory2_V2-99 sha\r\n", "Vellory2_V", "2-99 sha\r"},  // a line feed cuts first
       {"x Vellory2_V3-0\rrest", "Vellory2_V", "3-0"},                 // no line feed: cut at CR
-      {"vellory2_v2-99\n", "Vellory2_V", nullptr},                     // case matters
+      {"vellory2_v2-99\n", "Vellory2_V", nullptr},                    // case matters
       {"", "Vellory2_V", nullptr},
       {"no key here\n\n\n", "Vellory2_V", nullptr},
   };
@@ -118,11 +118,11 @@ TEST(ParseVersionLine, MajorMinorAndChecksum) {
       {"2-99 sha256=" + kSum, true, 2, 99, kSum},
       {"3-0\tSHA256=" + std::string(64, 'A'), true, 3, 0, kSum},
       {"2-99", true, 2, 99, ""},
-      {"2-99 sha256=" + kSum.substr(1), true, 2, 99, ""},       // 63 digits
-      {"2-99 sha256=" + kSum + "b", true, 2, 99, ""},          // 65 digits
-      {"2-99 sha256=" + kSum + "\"", true, 2, 99, kSum},       // ends at a non-hex
+      {"2-99 sha256=" + kSum.substr(1), true, 2, 99, ""},  // 63 digits
+      {"2-99 sha256=" + kSum + "b", true, 2, 99, ""},      // 65 digits
+      {"2-99 sha256=" + kSum + "\"", true, 2, 99, kSum},   // ends at a non-hex
       {"2-99 sha256=" + kSum.substr(1) + "g", true, 2, 99, ""},
-      {"2.99 sha256=" + kSum, true, 2, 99, kSum},              // any separator
+      {"2.99 sha256=" + kSum, true, 2, 99, kSum},  // any separator
       {"999999999-1", true, 999999999, 1, ""},
       {"1000000000-1", false, 0, 0, ""},
       {"-2-99", false, 0, 0, ""},

@@ -94,12 +94,9 @@ void DriveMapTest::badFoldersAndUsedLettersAreRefused() {
     const char* message;
   };
   const Case cases[] = {
-      {letter, base + "/missing", "Folder Not Found"},
-      {letter, base + "/plain.txt", "Folder Not Found"},
-      {letter, "relative/dir", "Invalid Folder"},
-      {letter, "", "Invalid Folder"},
-      {letter, base + " ", "Invalid Folder"},
-      {letter, base + "\nC=/", "Invalid Folder"},
+      {letter, base + "/missing", "Folder Not Found"}, {letter, base + "/plain.txt", "Folder Not Found"},
+      {letter, "relative/dir", "Invalid Folder"},      {letter, "", "Invalid Folder"},
+      {letter, base + " ", "Invalid Folder"},          {letter, base + "\nC=/", "Invalid Folder"},
       {'C', base, "Drive Letter C: is in use"},
   };
   for (const Case& c : cases) {

@@ -64,7 +64,8 @@ void EditControlFileTest::typingThenCancelLeavesTheFileAsItWas() {
   dialog.reject();
   QCOMPARE(TempDir::ReadFile(ControlPath(f)), before);
   QVERIFY(!f.session->Backup().control.Changes().Any());
-  for (const ControlLine& line : f.session->Backup().control.Lines()) QVERIFY(line.text.find("Typed") == std::string::npos);
+  for (const ControlLine& line : f.session->Backup().control.Lines())
+    QVERIFY(line.text.find("Typed") == std::string::npos);
 }
 
 void EditControlFileTest::saveWritesTheEditedText() {

@@ -86,7 +86,8 @@ void SelectDirectoriesTest::checkingThenExpandingChecksTheSubdirectories() {
   Item(dialog, "C:\\ctl")->setCheckState(0, Qt::Unchecked);
   Item(dialog, "C:\\Data")->setExpanded(true);
   Settle();
-  for (const char* sub : {"C:\\Data\\.cache", "C:\\Data\\Mail", "C:\\Data\\Photos"}) QVERIFY2(Checked(dialog, sub), sub);
+  for (const char* sub : {"C:\\Data\\.cache", "C:\\Data\\Mail", "C:\\Data\\Photos"})
+    QVERIFY2(Checked(dialog, sub), sub);
   QVERIFY(!Checked(dialog, "C:\\Data"));
   QVERIFY(Item(dialog, "C:\\Data")->isExpanded());
   QVERIFY(dialog.FileLine()->text().endsWith(" *"));

@@ -59,7 +59,7 @@ void TextPrinterTest::controlFileLinesArePrinted() {
   const QString pdf = PrintToPdf(dir, QStringLiteral("Vellory2_User"), text);
   const QString out = Run("pdftotext", {"-layout", pdf, "-"});
   for (const char* line : {"[Header]", "Nightly backup", "[Total Mkdir Copy Delete]", "\"?:\\Data\\Mail\"",
-                              "?:\\Documents /XF*.tmp", "Tabbed", "Vellory2_User", "Page 1 of 1"}) {
+                           "?:\\Documents /XF*.tmp", "Tabbed", "Vellory2_User", "Page 1 of 1"}) {
     QVERIFY2(out.contains(line), qPrintable(QString::fromUtf8(line) + QStringLiteral(" missing from:\n") + out));
   }
   QCOMPARE(PageCount(pdf), 1);

@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "dialogs/sort_order_dialog.h"
 #include "engine/argument_table.h"
@@ -110,11 +110,21 @@ void FileViewTest::actionButtonCaption_data() {
   QTest::addColumn<QString>("options");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("confirm");
-  QTest::newRow("copy") << "C:\\Data E:\\Data /fm/cp/nf/k" << "Copy Selected" << "Remove Confirm";
-  QTest::newRow("move") << "C:\\Data E:\\Data /fm/cp/del/nf/k" << "Move Selected" << "Remove Confirm";
-  QTest::newRow("delete") << "C:\\Data\\*.txt /fm/del/-k" << "No Recycle Delete Selected" << "Add Confirm";
-  QTest::newRow("attributes") << "C:\\Data\\*.txt /fm/ca+r/k" << "Change Attributes Selected" << "Remove Confirm";
-  QTest::newRow("listing only") << "C:\\Data /k" << "Continue" << "Remove Confirm";
+  QTest::newRow("copy") << "C:\\Data E:\\Data /fm/cp/nf/k"
+                        << "Copy Selected"
+                        << "Remove Confirm";
+  QTest::newRow("move") << "C:\\Data E:\\Data /fm/cp/del/nf/k"
+                        << "Move Selected"
+                        << "Remove Confirm";
+  QTest::newRow("delete") << "C:\\Data\\*.txt /fm/del/-k"
+                          << "No Recycle Delete Selected"
+                          << "Add Confirm";
+  QTest::newRow("attributes") << "C:\\Data\\*.txt /fm/ca+r/k"
+                              << "Change Attributes Selected"
+                              << "Remove Confirm";
+  QTest::newRow("listing only") << "C:\\Data /k"
+                                << "Continue"
+                                << "Remove Confirm";
 }
 
 void FileViewTest::actionButtonCaption() {
@@ -367,7 +377,8 @@ void FileViewTest::excludeListFillsTheExcludeTree() {
   QCOMPARE(v.RowText(EngineFileView::kExcludes, 0), QString::fromStdString(f.session->Engine().ExcludeHeader()));
   const QModelIndex top = excludes.Model().index(0, 0);
   QStringList names;
-  for (int row = 0; row < excludes.Model().rowCount(top); ++row) names << v.RowText(EngineFileView::kExcludes, row, top);
+  for (int row = 0; row < excludes.Model().rowCount(top); ++row)
+    names << v.RowText(EngineFileView::kExcludes, row, top);
   QCOMPARE(names, (QStringList{"*.bak", "drop.txt", "tmp*"}));
 }
 
@@ -441,7 +452,9 @@ void FileViewTest::keyboardLineSendsKeysToTheTree() {
   EngineTree& tree = v.view.Tree(EngineFileView::kFiles);
   KeyboardLine& keys = v.view.Keyboard();
   const int width = keys.fontMetrics().averageCharWidth();
-  const auto click = [&](int place) { QTest::mouseClick(&keys, Qt::LeftButton, {}, QPoint(3 + place * width + width / 2, keys.height() / 2)); };
+  const auto click = [&](int place) {
+    QTest::mouseClick(&keys, Qt::LeftButton, {}, QPoint(3 + place * width + width / 2, keys.height() / 2));
+  };
   QCOMPARE(tree.CaretRow(), 0LL);
   click(5);  // D: Down
   QCOMPARE(tree.CaretRow(), 1LL);
@@ -498,9 +511,12 @@ void FileViewTest::sortOrderFilter_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("kept");
   QTest::addColumn<int>("dropped");
-  QTest::newRow("repeat and second sign") << "gnn+-e" << "GN+E" << 2;
-  QTest::newRow("all keys") << "g-n-e-d-s-h" << "G-N-E-D-S-H" << 0;
-  QTest::newRow("other characters") << "G x1N" << "GN" << 3;
+  QTest::newRow("repeat and second sign") << "gnn+-e"
+                                          << "GN+E" << 2;
+  QTest::newRow("all keys") << "g-n-e-d-s-h"
+                            << "G-N-E-D-S-H" << 0;
+  QTest::newRow("other characters") << "G x1N"
+                                    << "GN" << 3;
   QTest::newRow("first 25 only") << QString("--") + QString(30, '+') << "-" << 31;
 }
 

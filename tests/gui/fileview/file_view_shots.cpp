@@ -15,8 +15,8 @@
 #include "engine/argument_table.h"
 #include "fileview/engine_file_view.h"
 #include "fileview/engine_tree.h"
-#include "gui_fixture.h"
 #include "frontend/qt_user_interface.h"
+#include "gui_fixture.h"
 
 using namespace v2;
 using namespace v2::test;
@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string out = argv[1];
   GuiFixture f;
-  for (const char* name : {"Mail/inbox.msg", "Mail/sent.msg", "Photos/beach.jpg", "Photos/party.gif", "Photos/clip.mp4",
-                           "report.docx", "budget.xlsx", "notes.txt", "setup.exe", "backup.zip", "main.cpp",
-                           "main.h", "index.html", "old.bak", "readme"})
+  for (const char* name :
+       {"Mail/inbox.msg", "Mail/sent.msg", "Photos/beach.jpg", "Photos/party.gif", "Photos/clip.mp4", "report.docx",
+        "budget.xlsx", "notes.txt", "setup.exe", "backup.zip", "main.cpp", "main.h", "index.html", "old.bak", "readme"})
     f.dir.WriteFile(std::string("c/Data/") + name, name);
   f.dir.WriteFile("e/Data/notes.txt", "notes.txt");
   f.dir.WriteFile("e/Data/archive.7z", "old");

@@ -6,11 +6,11 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "frontend/text_fit.h"
 #include "gui_fixture.h"
 #include "shell/main_menus.h"
 #include "shell/status_bar.h"
 #include "shell/status_texts.h"
-#include "frontend/text_fit.h"
 #include "shell/window_toolbars.h"
 
 using namespace v2;

@@ -8,9 +8,9 @@
 #include <QStyle>
 #include <QtTest>
 
+#include "shell/busy_status.h"
 #include "shell/layout_table.h"
 #include "shell/qt_layout.h"
-#include "shell/busy_status.h"
 
 using namespace v2;
 using namespace v2::layout;

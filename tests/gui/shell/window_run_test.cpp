@@ -11,11 +11,11 @@
 
 #include "backup/run_list.h"
 #include "engine/engine_item_list.h"
+#include "frontend/run_view.h"
 #include "gui_fixture.h"
 #include "services/reporter.h"
 #include "shell/command_ids.h"
 #include "shell/main_display.h"
-#include "frontend/run_view.h"
 #include "shell/window_run.h"
 
 using namespace v2;
@@ -170,8 +170,7 @@ void WindowRunTest::cancelWhileWaiting() {
     window.Command(cmd::kCancel);
   }
   WAIT_RUN_END(f);
-  QCOMPARE(f.session->Controller().ResultLine(),
-           std::string("Execute: Verify, Copy for Source C -> Backup E Failed!"));
+  QCOMPARE(f.session->Controller().ResultLine(), std::string("Execute: Verify, Copy for Source C -> Backup E Failed!"));
   QVERIFY(f.session->Errors().Text().starts_with("CANCELLED: "));
   QVERIFY(!Exists(f, "e/Data/a.txt"));
   QVERIFY(!window.View().Widget()->isVisible());
