@@ -50,13 +50,14 @@ void CliBackup::Listed(const RunEngine& engine) {
 void CliBackup::Acted(const RunEngine& engine) { Listed(engine); }
 
 void CliBackup::StepDone(const RunNode& node, const RunEngine& engine) {
-  const DirectoryEngine* quillon = engine.Quillon();
-  if (node.code != kRunCopy || quillon == nullptr) return;
-  const CopyToNotes& notes = quillon->Notes();
-  PrintLeftAlone("Not copied, backup copy newer: ", notes.newerCopies,
-                 " (CARG= with /mo/md added copies them too; --list names them)");
-  PrintLeftAlone("Kept out by an exclude, still in backup: ", notes.excludedCopies, " (--list names them)");
-  for (const std::string& warning : quillon->Warnings()) out_ << warning << '\n';
+  if (const DirectoryEngine* quillon = engine.Quillon(); node.code == kRunCopy && quillon != nullptr) {
+    const CopyToNotes& notes = quillon->Notes();
+    PrintLeftAlone("Not copied, backup copy newer: ", notes.newerCopies,
+                   " (CARG= with /mo/md added copies them too; --list names them)");
+    PrintLeftAlone("Kept out by an exclude, still in backup: ", notes.excludedCopies, " (--list names them)");
+  }
+  // What the step's copies could not keep on their target, one line a kind.
+  for (const std::string& warning : session_.Errors().TakeWarnings()) out_ << warning << '\n';
   out_.flush();
 }
 

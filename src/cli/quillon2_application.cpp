@@ -171,7 +171,7 @@ int Quillon2Application::RunAction(DirectoryEngine& engine, UserInterface& ui, i
     std::fprintf(err_, "%s\n", reporter_.Text().c_str());
     reporter_.Discard();
   }
-  for (const std::string& warning : engine.Warnings()) std::fprintf(err_, "%s\n", warning.c_str());
+  for (const std::string& warning : reporter_.TakeWarnings()) std::fprintf(err_, "%s\n", warning.c_str());
   if (!engine.CountsLine().empty()) Line(engine.CountsLine());
   Line(engine.DriveTimeLine());
   std::fflush(out_);

@@ -26,7 +26,6 @@ void DirectoryEngine::Reset() {
   referenceItems_.Clear();
   counters_ = {};
   notes_.Clear();
-  warnings_.clear();
   settings_.clear();
   countsLine_.clear();
   driveTimeLine_.clear();
@@ -254,7 +253,7 @@ int DirectoryEngine::ActionStep() {
       reporter_.Report(Reporter::kQuillon, "%s", message.c_str());
       FlushMessages();
     }
-    warnings_ = step.Warnings();
+    for (const std::string& warning : step.Warnings()) reporter_.Warn(warning);
     const ActionCounts& done = step.Counts();
     counters_.filesCopied = done.filesCopied;
     counters_.bytesCopied = done.bytesCopied;

@@ -77,9 +77,6 @@ class DirectoryEngine {
   const EngineCounters& Counters() const { return counters_; }
   // What the last copy left in its Copy To tree untouched.
   const CopyToNotes& Notes() const { return notes_; }
-  // What the last action step's copies could not keep on their target
-  // (permissions on a FAT stick, ...): one line a kind; no failure.
-  const std::vector<std::string>& Warnings() const { return warnings_; }
   const std::vector<std::string>& SettingsList() const { return settings_; }
   const std::string& CountsLine() const { return countsLine_; }
   const std::string& DriveTimeLine() const { return driveTimeLine_; }
@@ -153,7 +150,6 @@ class DirectoryEngine {
   EngineItemList referenceItems_;
   EngineCounters counters_;
   CopyToNotes notes_;
-  std::vector<std::string> warnings_;
   std::vector<std::string> settings_;
   std::string countsLine_;
   std::string driveTimeLine_;

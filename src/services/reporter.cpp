@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/text.h"
@@ -139,6 +140,16 @@ void Reporter::Discard() {
   caption_.clear();
   kind_ = 0;
   continue_ = false;
+}
+
+void Reporter::Warn(std::string text) {
+  const std::lock_guard lock(mutex_);
+  warnings_.push_back(std::move(text));
+}
+
+std::vector<std::string> Reporter::TakeWarnings() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(warnings_, {});
 }
 
 }  // namespace v2

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace v2 {
 
@@ -58,6 +59,11 @@ class Reporter {
   // Clears text, kind, caption and continue flag (message shown, or a new command starts).
   void Discard();
 
+  // A warning of the run (data kept, something less lost): held beside the
+  // pending message, never instead of it, until the front end takes it.
+  void Warn(std::string text);
+  std::vector<std::string> TakeWarnings();
+
   // The caption that belongs to a kind, exactly as it goes into the error row.
   static std::string CaptionOf(int kind);
 
@@ -70,6 +76,7 @@ class Reporter {
   int kind_ = 0;
   std::string caption_;
   bool continue_ = false;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace v2

@@ -541,6 +541,13 @@ void MainWindow::ShowRunView(bool running) {
 void MainWindow::RunFinished() {
   RefreshStatus();
   update();
+  // Said once, after the run, so that it never stops one (a FAT stick keeps no permissions, ...).
+  const std::vector<std::string> warnings = session_.Errors().TakeWarnings();
+  if (!warnings.empty() && !session_.ExitAfterRun()) {
+    std::string text;
+    for (const std::string& warning : warnings) text += (text.empty() ? "" : "\n") + warning;
+    ui_.Ask(text, "Vellory2", MessageButtons::Ok, MessageIcon::Warning);
+  }
   // Execute and Exit on the command line: the window closes after the run, whatever its outcome.
   if (session_.ExitAfterRun()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/pending_message.h"
 
@@ -26,6 +27,21 @@ TEST_F(ErrorTest, ContinueFlagExtendsAndKeepsKind) {
   EXPECT_EQ(reporter.Text(), "Command Line Error - bad /X");
   EXPECT_EQ(reporter.ErrorKind(), 10);
   EXPECT_FALSE(reporter.ContinueFlag());
+}
+
+// A warning never takes the error's place, outlives the error being shown,
+// and is said once.
+TEST_F(ErrorTest, WarningsStandBesideTheMessageUntilTaken) {
+  reporter.Warn("Warning: 3 Files copied without their permissions: not held by vfat");
+  EXPECT_FALSE(reporter.Pending());
+  reporter.Report(Reporter::kQuillon, "Copy failed");
+  reporter.Warn("second");
+  EXPECT_EQ(reporter.Text(), "Copy failed");
+  reporter.Discard();
+  const std::vector<std::string> expected{"Warning: 3 Files copied without their permissions: not held by vfat",
+                                          "second"};
+  EXPECT_EQ(reporter.TakeWarnings(), expected);
+  EXPECT_TRUE(reporter.TakeWarnings().empty());
 }
 
 TEST_F(ErrorTest, MessageWithoutContinueClearsKindEvenWhenNotAppended) {

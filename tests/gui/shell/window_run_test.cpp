@@ -119,9 +119,14 @@ void WindowRunTest::duplicateMirrorsTheSourceAndASecondRunCopiesNothing() {
   QVERIFY(copyLine->isVisible());
   QVERIFY(copyLine->text().endsWith("1 Dir  4 Files"));
   QCOMPARE(window.Support().BusyCount(), 0);
+  QCOMPARE(f.AskedContaining("Warning:"), 0);
 
+  // What a copy could not keep (a FAT stick's permissions) is said once, after the run.
+  f.session->Errors().Warn("Warning: 4 Files copied without their permissions: not held by vfat");
   window.Command(cmd::kExecute);
   WAIT_RUN_END(f);
+  QCOMPARE(f.AskedContaining("not held by vfat"), 1);
+  QVERIFY(f.session->Errors().TakeWarnings().empty());
   QVERIFY(f.session->Controller().Succeeded());
   QCOMPARE(f.session->Totals().filesCopied, 0u);
   QCOMPARE(f.session->Totals().ResultSum(), std::uint64_t{0});
