@@ -38,6 +38,7 @@ enum class BackupCommands::Word {
   TotalConfirm,
   TotalNoConfirm,
   Total,
+  Versions,
 };
 
 namespace {
@@ -78,9 +79,10 @@ constexpr WordEntry kWords[] = {
     {"TOTAL_CONFIRM", Word::TotalConfirm},
     {"TOTAL_NOCONFIRM", Word::TotalNoConfirm},
     {"TOTAL", Word::Total},
+    {"VERSIONS", Word::Versions},
 };
 
-constexpr std::string_view kWordStarts = "ABCDEFMRST";
+constexpr std::string_view kWordStarts = "ABCDEFMRSTV";
 constexpr const char* kStateWords[kActionCount] = {"MAKE", "CLEAN", "TOTAL", "COPY", "DELETE"};
 
 std::size_t SkipWhite(std::string_view text, std::size_t pos) {
@@ -147,6 +149,7 @@ void BackupCommands::WriteSection(std::string& out) const {
     const int state = settings_.states[a];
     if (state > 0) out += Format("%s=Y%s\n", kStateWords[a], state == kYesNoConfirm ? "N" : "");
   }
+  if (settings_.versionDays != kDefaultVersionDays) out += Format("VERSIONS=%d\n", settings_.versionDays);
   if (!kept(kFileChoice) && control_.Valid()) out += Format("FILE=\"%s\"\n", control_.Path().c_str());
   out += "\n";
 }
@@ -263,6 +266,7 @@ int BackupCommands::Apply(Word word, std::string_view text, std::size_t& pos) {
       return SetDexePath(token);
     }
     case Word::MultiBackups: ApplyMultipleBackups(text, pos); return 1;
+    case Word::Versions: return SetVersionDays(text, pos);
     case Word::Execute:
       if (!SavedChoicesReplaced()) executedBeforeReplaced_ = true;
       processor_.SetExecuteAtStart(true);
@@ -347,6 +351,27 @@ void BackupCommands::ApplyMultipleBackups(std::string_view text, std::size_t& po
   control_.Allowed().multiple = mask;
   control_.Changes().multipleBackups = true;
   drives_.ListDrives();
+}
+
+int BackupCommands::SetVersionDays(std::string_view text, std::size_t& pos) {
+  pos = ValueStart(text, pos);
+  std::size_t end = pos;
+  while (end < text.size() && kCommandSeparators.find(text[end]) == std::string_view::npos) ++end;
+  const std::string given(text.substr(pos, end - pos));
+  pos = end;
+  int days = 0;
+  bool valid = !given.empty() && given.size() <= 4;
+  for (const char c : given) {
+    valid = valid && c >= '0' && c <= '9';
+    days = days * 10 + (c - '0');
+  }
+  if (!valid || days > kMaxVersionDays) {
+    reporter_.Message("Invalid VERSIONS= value: \"%s\" (days from 0 to %d; 0 keeps no versions)", given.c_str(),
+                      kMaxVersionDays);
+    return -2;
+  }
+  settings_.versionDays = days;
+  return 1;
 }
 
 int BackupCommands::SetDrive(bool backup, std::string_view text, std::size_t& pos) {

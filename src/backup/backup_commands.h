@@ -91,6 +91,8 @@ class BackupCommands final : public SectionOwner {
   int ApplyFile(std::string_view text, std::size_t& pos);
   void ApplyMultipleBackups(std::string_view text, std::size_t& pos);
   int SetDrive(bool backup, std::string_view text, std::size_t& pos);
+  // VERSIONS=<days>: how long versions are kept.
+  int SetVersionDays(std::string_view text, std::size_t& pos);
 
   enum Choice { kSourceChoice, kBackupChoice, kFileChoice, kChoiceCount };
   // A saved line whose drive was absent, and the choice as it then stood.

@@ -10,6 +10,7 @@
 #include "backup/run_engine.h"
 #include "backup/run_guard.h"
 #include "backup/run_list.h"
+#include "backup/run_versions.h"
 #include "services/user_interface.h"
 #include "settings/command_processor.h"
 
@@ -22,10 +23,12 @@ class BackupRun {
   BackupRun(Reporter& reporter, BackupControl& backup, const DriveFiles& files, UserInterface& ui, RunEngine& engine,
             CommandProcessor& processor)
       : guard(reporter, files, ui),
+        versions(reporter, files),
         builder(reporter, backup.settings, backup.control, backup.drives, files, ui, list, totals),
         controller(reporter, backup.settings, builder, list, totals, engine, ui) {
     builder.SetGuard(&guard);
     controller.SetGuard(&guard);
+    controller.SetVersions(&versions);
     processor.SetRunListReset([this] { list.clear(); });
     backup.commands.SetRunBuilder([this] { return builder.BuildRunList(); });
   }
@@ -33,6 +36,7 @@ class BackupRun {
   BackupRun& operator=(const BackupRun&) = delete;
 
   RunGuard guard;  // its lock directory is set by the program
+  RunVersions versions;
   RunList list;
   RunTotals totals;
   RunBuilder builder;

@@ -8,6 +8,10 @@ namespace v2 {
 // The five actions, in the order the settings, control file and run use them.
 enum Action { kMake, kClean, kTotal, kCopy, kDelete, kActionCount };
 
+// VERSIONS=: days, ten years at most; written only when not the default.
+inline constexpr int kDefaultVersionDays = 30;
+inline constexpr int kMaxVersionDays = 3650;
+
 // Action states.
 inline constexpr int kNo = 0;
 inline constexpr int kYesConfirm = 1;
@@ -17,6 +21,8 @@ struct BackupSettings {
   char source = 'C';
   char backup = ' ';  // a space: none chosen; '*': the multiple backup drives
   std::array<int, kActionCount> states{kNo, kYesNoConfirm, kYesNoConfirm, kYesNoConfirm, kYesConfirm};
+  // Days the versions of what a run deletes or replaces are kept (VERSIONS=); 0 keeps none.
+  int versionDays = kDefaultVersionDays;
   // Set only by ANCD; never saved, never cleared while the program runs.
   bool allowNoConfirmDelete = false;
 

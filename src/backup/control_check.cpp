@@ -11,6 +11,7 @@
 #include "platform/file_attributes.h"
 #include "platform/target_file_system.h"
 #include "platform/text.h"
+#include "platform/version_files.h"
 #include "platform/volume.h"
 #include "settings/parse_token.h"
 
@@ -298,7 +299,7 @@ void CheckCaseCollisions(const std::vector<PathUse>& uses, const DriveFiles& fil
       pending.pop_back();
       std::unordered_map<std::u32string, std::string> first;  // by folded name: the first in byte order
       std::vector<std::string> names;
-      FindInHostDirectory(dir, "*.*", false, find, [&](FindEntry& entry) {
+      FindInHostDirectory(dir, "*.*", windows.size() == 3, find, [&](FindEntry& entry) {
         const bool walk = (entry.attributes & kAttrDirectory) && !(entry.attributes & kAttrReparsePoint);
         if (walk) pending.emplace_back(dir + "/" + entry.name, windows + "\\" + entry.name);
         names.push_back(std::move(entry.name));
@@ -359,6 +360,19 @@ void OptionsVerdict(Reporter& reporter, std::string_view options, unsigned stops
   checked.stopsFor |= stops;
 }
 
+}  // namespace
+
+bool NamesVersionsFolder(std::string_view path) {
+  if (path.size() < 3 || path[1] != ':' || (path[2] != '\\' && path[2] != '/')) return false;
+  std::string_view first = path.substr(3);
+  first = first.substr(0, first.find_first_of("\\/"));
+  // Trailing dots and blanks are no part of a Windows name.
+  while (!first.empty() && (first.back() == '.' || first.back() == ' ')) first.remove_suffix(1);
+  return EqualsNoCase(first, kVersionsFolderName);
+}
+
+namespace {
+
 // A "?:\" line: the actions that take it, where, and what stops them.
 void PathVerdict(const ReadLine& line, const LineContext& context, CheckedLine& checked) {
   const char source = ToUpperAscii(context.settings.source);
@@ -379,6 +393,11 @@ void PathVerdict(const ReadLine& line, const LineContext& context, CheckedLine& 
       checked.stopsFor |= 1u << a;
   }
   if (line.actions & (1u << kClean)) CleanVerdict(context.files, OnDrive(line.token, source, false), checked);
+  if (NamesVersionsFolder(line.token)) {
+    checked.verdict += "; names the versions folder, never data: the run refuses it";
+    checked.problem = true;
+    checked.stopsFor |= line.actions;
+  }
   checked.takenBy = line.actions;
 }
 

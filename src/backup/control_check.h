@@ -9,6 +9,7 @@
 // lines each action takes, are kept for callers that compare the two.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backup/backup_settings.h"
@@ -38,6 +39,10 @@ struct ControlCheck {
   std::vector<CheckFinding> findings;
   bool Clean() const;
 };
+
+// Whether a control line's path ("?:\\.Vellory2Versions\\...") names the
+// versions folder at a drive root or something in it: no run takes it.
+bool NamesVersionsFolder(std::string_view path);
 
 // `backupLetters`: the run's backup drives (the letter, or the multiple
 // backup letters for "*"); empty when none is chosen.

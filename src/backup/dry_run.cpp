@@ -30,6 +30,7 @@ DryRun::DryRun(Reporter& reporter, BackupControl& backup, const DriveFiles& file
                DirectoryEngine& engine, std::string modulePath)
     : reporter_(reporter),
       settings_(backup.settings),
+      files_(files),
       quillon_(engine),
       engine_(reporter, engine, std::move(modulePath)),
       builder_(reporter, backup.settings, backup.control, backup.drives, files, ui, list_, totals_) {
@@ -125,6 +126,11 @@ bool DryRun::ListNode(const RunNode& node, DryRunStep& step) {
       ++step.files;
       step.bytes += item.entry.size;
       if (node.code == kRunClean) cleaned_.insert(UpperAscii(path));
+      // What Delete removes, and what Copy overwrites, is kept.
+      if (settings_.versionDays > 0 &&
+          (node.code == kRunDelete ||
+           (node.code == kRunCopy && files_.FileExists(items.TargetPath(item)) != PathKind::kMissing)))
+        ++step.versions;
     }
     step.paths.push_back(std::move(path));
   }

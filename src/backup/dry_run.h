@@ -32,6 +32,8 @@ struct DryRunStep {
   // Make: the directories it would create; otherwise what the step would
   // act on (Total: what it would count).
   std::vector<std::string> paths;
+  // Copy and Delete: the backup copies it would keep as versions.
+  std::uint64_t versions = 0;
   // The step asks the user before it acts.
   bool asks = false;
 };
@@ -77,6 +79,7 @@ class DryRun {
 
   Reporter& reporter_;
   BackupSettings& settings_;
+  const DriveFiles& files_;
   DirectoryEngine& quillon_;
   QuillonRunEngine engine_;
   MakePlan plan_;

@@ -26,6 +26,7 @@ class QuillonRunEngine final : public RunEngine {
   void SetConfirm(bool on) override { engine_.Options().confirm = on ? 1 : 0; }
   bool HasWork() const override;
   int Act() override;
+  void SetVersionKeeper(VersionKeeper* keeper) override { engine_.SetVersionKeeper(keeper); }
   RunEngineCounts Counts() const override;
   std::string CountsLine() const override { return engine_.CountsLine(); }
   const DirectoryEngine* Quillon() const override { return &engine_; }

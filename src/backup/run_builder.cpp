@@ -1,6 +1,7 @@
 #include "backup/run_builder.h"
 
 #include "backup/clean_reach.h"
+#include "backup/control_check.h"
 #include "backup/control_lines.h"
 #include "backup/control_reader.h"
 #include "platform/copy_support.h"
@@ -194,9 +195,17 @@ int RunBuilder::CheckCleanLine(const PlaceholderLine& line) const {
 }
 
 int RunBuilder::CheckEngineLines() const {
-  for (const int code : {kRunClean, kRunTotal, kRunCopy, kRunDelete}) {
+  for (const int code : {kRunMake, kRunClean, kRunTotal, kRunCopy, kRunDelete}) {
     if (!Active(SectionAction(code))) continue;
     const auto check = [this, code](const PlaceholderLine& line) {
+      if (NamesVersionsFolder(line.token)) {
+        reporter_.Message(
+            "Versions Folder Refused: \"%s\" in Line %d of \"%s\" (the versions of the backup, never "
+            "data)",
+            line.token.c_str(), line.number, control_.Path().c_str());
+        return -2;
+      }
+      if (code == kRunMake) return 0;
       if (CheckOptionWords(line) < 0) return -2;
       return code == kRunClean ? CheckCleanLine(line) : 0;
     };

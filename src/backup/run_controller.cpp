@@ -56,6 +56,7 @@ std::string RunController::ResultText(bool success) const {
 bool RunController::Execute(bool prepared) {
   if (Running() || inStep_) return false;
   step_ = Step::Next;  // under way from here on
+  if (versions_ != nullptr) versions_->Begin(settings_.versionDays);
   succeeded_ = false;
   source_ = ToUpperAscii(settings_.source);
   backup_ = ToUpperAscii(settings_.backup);
@@ -147,9 +148,18 @@ void RunController::RunStep() {
     }
     case Step::Decide: step_ = engine_.HasWork() ? Step::Act : Step::Next; return;
     case Step::Act: {
-      const int result = engine_.Act();
-      const RunEngineCounts counts = engine_.Counts();
       const int code = list_[current_].code;
+      const bool keeping = versions_ != nullptr && versions_->Active() && (code == kRunCopy || code == kRunDelete);
+      if (keeping) {
+        versions_->SetBackupDrive(backup_);
+        engine_.SetVersionKeeper(versions_);
+      }
+      const int result = engine_.Act();
+      if (keeping) {
+        engine_.SetVersionKeeper(nullptr);
+        versions_->WriteRecords();
+      }
+      const RunEngineCounts counts = engine_.Counts();
       switch (code) {
         case kRunClean: Add(totals_.filesCleaned, counts.filesDeleted); break;
         case kRunCopy:
@@ -237,6 +247,8 @@ void RunController::Fail() { Finish(false); }
 
 void RunController::Finish(bool success) {
   step_ = Step::Idle;
+  // Pruned while the backup drives are still locked.
+  if (versions_ != nullptr) versions_->End(success);
   if (guard_ != nullptr) guard_->Unlock();
   succeeded_ = success;
   lastRunFailed_ = !success;

@@ -14,6 +14,7 @@
 #include "backup/run_engine.h"
 #include "backup/run_guard.h"
 #include "backup/run_list.h"
+#include "backup/run_versions.h"
 #include "services/user_interface.h"
 
 namespace v2 {
@@ -63,6 +64,8 @@ class RunController {
   // With a guard every Copy and Delete step that acted syncs its backup
   // drive, and the locks the build took are let go when the run ends.
   void SetGuard(RunGuard* guard) { guard_ = guard; }
+  // With versions every Copy and Delete step keeps what it replaces or deletes.
+  void SetVersions(RunVersions* versions) { versions_ = versions; }
 
   // Starts a run. Unless `prepared` (a command built the list already) the
   // list is emptied and built afresh. False when a run is under way.
@@ -136,6 +139,7 @@ class RunController {
   RunEvents noEvents_;
   RunEvents* events_ = &noEvents_;
   RunGuard* guard_ = nullptr;
+  RunVersions* versions_ = nullptr;
 
   Step step_ = Step::Idle;
   std::size_t current_ = 0;

@@ -13,6 +13,7 @@
 namespace v2 {
 
 class DirectoryEngine;
+class VersionKeeper;
 
 struct RunEngineCounts {
   std::uint64_t filesListed = 0;
@@ -57,6 +58,8 @@ class RunEngine {
   // Carries out the operation on the selected items: the engine return
   // code, kCancelled when the user cancelled.
   virtual int Act() = 0;
+  // Keeps what the next Act deletes or replaces; null: nothing is kept.
+  virtual void SetVersionKeeper(VersionKeeper* /*keeper*/) {}
 
   virtual RunEngineCounts Counts() const = 0;
   // The summary line of the last listing or action.

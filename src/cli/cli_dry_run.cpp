@@ -48,6 +48,7 @@ void CliDryRun::Step(const DryRunStep& step) {
     what = Work(step.files, step.bytes, step.directories);
   }
   out_ << "  would " << Verb(step.code) << ' ' << what;
+  if (step.versions > 0) out_ << ", would keep " << Count(step.versions, "version", "versions");
   if (step.asks) {
     out_ << ", after asking";
     if (!interactive_) {

@@ -38,6 +38,7 @@ constexpr Row kBackupWords[] = {
     {"ANCD", "let DELETE=YN and _NOCONFIRM delete without asking"},
     {"REVERSE", "exchange the source and backup drive letters"},
     {"MULTIBACKUPS=EFG", "the backup drives that BACKUP=* writes to"},
+    {"VERSIONS=30", "days to keep what a run deletes or overwrites; 0 off"},
     {"D.EXE=PATH", "path of the old D.exe, kept in the control file"},
 };
 constexpr Row kPresets[] = {

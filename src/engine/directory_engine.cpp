@@ -248,6 +248,7 @@ int DirectoryEngine::ActionStep() {
     static constexpr const char* kStatus[] = {"", "Copying", "Moving", "Deleting", "Changing Attr"};
     ui_.SetBusyText(kStatus[static_cast<int>(action)]);
     FileActionStep step(options_, items_, files_, ui_, clock_);
+    step.SetVersionKeeper(keeper_);
     returnCode_ |= step.Run(action);
     for (const std::string& message : step.Messages()) {
       reporter_.Report(Reporter::kQuillon, "%s", message.c_str());

@@ -20,6 +20,7 @@
 #include "engine/listing_format.h"
 #include "engine/path_token.h"
 #include "engine/run_summary.h"
+#include "engine/version_keeper.h"
 #include "platform/clock.h"
 #include "platform/drive_files.h"
 #include "services/program_info.h"
@@ -54,6 +55,8 @@ class DirectoryEngine {
   // have been made before the line runs; such a directory is compared as
   // an empty one. Empty: a missing directory is an error, as always.
   void SetPlannedDirectories(std::function<bool(std::string_view)> planned) { planned_ = std::move(planned); }
+  // Keeps what the next action steps delete or replace; none when null.
+  void SetVersionKeeper(VersionKeeper* keeper) { keeper_ = keeper; }
   // Whether a Copy To root (host path) ignores case; HostFoldsCase when empty.
   void SetCaseFoldProbe(std::function<bool(const std::string&)> probe) { foldProbe_ = std::move(probe); }
 
@@ -143,6 +146,7 @@ class DirectoryEngine {
   std::function<void(const std::string&)> sink_;
   std::function<bool(std::string_view)> planned_;
   std::function<bool(const std::string&)> foldProbe_;
+  VersionKeeper* keeper_ = nullptr;
 
   EngineOptions options_;
   bool storedAttributesUnread_ = false;  // the listing's entries lack their stored bits

@@ -180,7 +180,7 @@ DirectoryScan::Total DirectoryScan::SubtreeTotal(const std::string& host, const 
     const Pending at = std::move(pending.back());
     pending.pop_back();
     std::vector<std::string> loops;
-    const FindResult result = FindInHostDirectory(at.host, "*.*", false, find, [&](FindEntry& found) {
+    const FindResult result = FindInHostDirectory(at.host, "*.*", at.windows.size() == 3, find, [&](FindEntry& found) {
       if (PollCancel()) return false;
       if (found.attributes & kAttrDirectory) {
         if (WalkExcluded(found.name)) return true;

@@ -326,11 +326,15 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
   // until the new one is whole.
   if (!inPlace && needed > space.bytes) {
     space.known = false;  // look again: others may have made room
-    if (needed > SpaceOf(directory.target).bytes) {
+    if (needed > SpaceOf(directory.target).bytes && !RoomMade(directory.target, targetHost, needed)) {
       Refuse(source, kReasonDiskSpace);
       ++counts_.failedCopyFiles;
       return false;
     }
+  }
+  if (keeper_ != nullptr && targetHost && !KeptBeforeCopy(source, *targetHost, move)) {
+    ++counts_.failedCopyFiles;
+    return false;
   }
   // Noted as the copy starts: a queued copy ends after the walk has moved on
   // to other directories.
@@ -349,7 +353,33 @@ bool FileActionStep::CopyFileItem(std::size_t index, bool move) {
                                       : CopyOnce(source, *sourceHost, *targetHost, item.entry.attributes, inPlace,
                                                  targetDirectoryNew_, movedInPlace, loss_);
   });
+  if (error != 0 && keeper_ != nullptr && targetHost) keeper_->ReplaceFailed(*targetHost);
   return CopyEnded(index, error, fileTotal_, space, needed, move, movedInPlace);
+}
+
+bool FileActionStep::KeptBeforeCopy(const std::string& source, const std::string& targetHost, bool move) {
+  // A directory this step made holds nothing to keep.
+  if (targetDirectoryNew_) {
+    keeper_->NoteAdded(targetHost);
+    return true;
+  }
+  const int error = UntilDone(move ? FailedOperation::kFileMove : FailedOperation::kFileCopy, source,
+                              [&] { return keeper_->KeepReplaced(targetHost); });
+  if (error == 0 || error == VersionKeeper::kNotKept) return true;
+  bits_ |= kEngineCopyFailed;
+  return false;
+}
+
+bool FileActionStep::RoomMade(const std::string& targetDirectory, const std::optional<std::string>& targetHost,
+                              std::uint64_t needed) {
+  if (keeper_ == nullptr || !targetHost || !keeper_->MakeRoom(*targetHost)) return false;
+  SpaceOf(targetDirectory).known = false;
+  return needed <= SpaceOf(targetDirectory).bytes;
+}
+
+int FileActionStep::CopiedAfterRoomMade(int error, const std::function<int()>& copy, const std::string& targetHost) {
+  if (error != ENOSPC || keeper_ == nullptr || !keeper_->MakeRoom(targetHost)) return error;
+  return copy();
 }
 
 bool FileActionStep::CopyEnded(std::size_t index, int error, std::uint64_t total, FreeSpace& space,
@@ -404,6 +434,10 @@ void FileActionStep::FinishOldestCopy() {
   queuedCopies_.pop_front();
   if (cancel_.Cancelled()) stopCopies_ = true;  // an Abort in a box
   CopyResult result = copiers_.Take(std::to_string(copy.index), CopyJob(copy));
+  result.error = CopiedAfterRoomMade(
+      result.error,
+      [&] { return disk_.CopyFile(copy.sourceHost, copy.targetHost, {}, copy.attributes | kAttrArchive, copy.loss); },
+      copy.targetHost);
   if (result.error == 0) result.error = AfterCopy(copy.source, copy.targetHost, copy.targetNew);
   // The box names the file that failed; Retry copies exactly that file again, here.
   if (result.error != 0 && !(result.error == ECANCELED && cancel_.Cancelled()) &&
@@ -415,6 +449,7 @@ void FileActionStep::FinishOldestCopy() {
     });
     result.total = fileTotal_;
   }
+  if (result.error != 0 && keeper_ != nullptr) keeper_->ReplaceFailed(copy.targetHost);
   CopyEnded(copy.index, result.error, result.total, *copy.space, copy.needed, false, false);
   if (DueForDisplay(false)) ShowCopyLines(result.total, result.total, overallDone_);
 }
@@ -436,8 +471,8 @@ int FileActionStep::CopyOnce(const std::string& source, const std::string& sourc
     return error;
   }
   // The copy takes the source's attributes plus archive as it is written.
-  if (const int error = disk_.CopyFile(sourceHost, targetHost, progress, attributes | kAttrArchive, loss); error != 0)
-    return error;
+  const auto copy = [&] { return disk_.CopyFile(sourceHost, targetHost, progress, attributes | kAttrArchive, loss); };
+  if (const int error = CopiedAfterRoomMade(copy(), copy, targetHost); error != 0) return error;
   return AfterCopy(source, targetHost, targetNew);
 }
 
@@ -639,7 +674,13 @@ bool FileActionStep::DeleteFileItem(std::size_t index, bool move) {
     ++fileNumber_;
     ShowCountProgress("Deleting", "Deleted", false);
   }
-  if (UntilDone(FailedOperation::kFileDelete, path, [&] { return host ? disk_.DeleteFile(*host) : ENOENT; }) != 0) {
+  // The step's own deletes are kept as versions; a move's source is no backup copy.
+  const auto remove = [&] {
+    if (!host) return ENOENT;
+    const int kept = keeper_ != nullptr && !move ? keeper_->KeepDeleted(*host) : VersionKeeper::kNotKept;
+    return kept == VersionKeeper::kNotKept ? disk_.DeleteFile(*host) : kept;
+  };
+  if (UntilDone(FailedOperation::kFileDelete, path, remove) != 0) {
     bits_ |= kEngineDeleteFailed;
     ++counts_.failedDeleteFiles;
     return false;

@@ -21,6 +21,7 @@
 #include "engine/engine_item_list.h"
 #include "engine/engine_options.h"
 #include "engine/run_summary.h"
+#include "engine/version_keeper.h"
 #include "engine/work_ahead_pool.h"
 #include "platform/clock.h"
 #include "platform/drive_files.h"
@@ -63,6 +64,8 @@ class FileActionStep {
   // How free space is read (host path of a target directory); statvfs by default.
   using SpaceQuery = std::function<std::optional<DiskSpace>(const std::string& hostPath)>;
   void SetSpaceQuery(SpaceQuery query) { spaceQuery_ = std::move(query); }
+  // Keeps the backup copies the step deletes or replaces; none when null.
+  void SetVersionKeeper(VersionKeeper* keeper) { keeper_ = keeper; }
 
   // Works through the items; returns the return code bits to add (8 copy
   // or directory-create failures, 4 delete or directory-remove failures).
@@ -139,6 +142,13 @@ class FileActionStep {
   // Waits for the oldest queued copy and counts it, with its failure box.
   void FinishOldestCopy();
   void FinishCopies();
+  // The version of a copy's target kept, or its addition noted; false
+  // (the copy counted as failed) when it could not be kept.
+  bool KeptBeforeCopy(const std::string& source, const std::string& targetHost, bool move);
+  // The keeper makes room on the target's drive: whether `needed` fits now.
+  bool RoomMade(const std::string& targetDirectory, const std::optional<std::string>& targetHost, std::uint64_t needed);
+  // A copy that failed for want of space, tried once more after the keeper made room.
+  int CopiedAfterRoomMade(int error, const std::function<int()>& copy, const std::string& targetHost);
   bool DeleteFileItem(std::size_t index, bool move);
   bool RemoveDirectoryItem(std::size_t index);
   std::optional<std::string> ListedHost(const EngineItem& item) const;
@@ -187,6 +197,7 @@ class FileActionStep {
   UserInterface& ui_;
   const Clock& clock_;
   SpaceQuery spaceQuery_;
+  VersionKeeper* keeper_ = nullptr;
   CancelPoll cancel_{ui_, 64};
 
   ActionCounts counts_;

@@ -14,6 +14,8 @@
 #include "platform/file_attributes.h"
 #include "platform/name_match.h"
 #include "platform/short_name.h"
+#include "platform/text.h"
+#include "platform/version_files.h"
 
 namespace v2 {
 
@@ -174,6 +176,18 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
     if (!visit(e)) stopped = true;
   };
 
+  // The versions folder at a drive root is the program's own, never data:
+  // no listing, comparison or delete ever sees it.
+  const auto versionsFolder = [isDriveRoot](std::string_view name) {
+    return isDriveRoot && name == kVersionsFolderName;
+  };
+  if (literal && isDriveRoot && EqualsNoCase(pattern, kVersionsFolderName)) {
+    result.status = FindStatus::kFileNotFound;
+    result.error = ENOENT;
+    ::close(dirFd);
+    return result;
+  }
+
   // A literal name is looked up directly when it exists as given.
   if (literal && pattern != "." && pattern != ".." && pattern.find('\\') == std::string_view::npos) {
     entry.name.assign(pattern);
@@ -211,7 +225,7 @@ FindResult FindInHostDirectory(const std::string& hostDir, std::string_view patt
       break;
     }
     const char* name = e->d_name;
-    if (IsDotOrDotDot(name)) continue;
+    if (IsDotOrDotDot(name) || versionsFolder(name)) continue;
     if (options.shortNames) allNames.emplace_back(name);
     if (!MatchesSpec(pattern, name)) continue;
     if (literal && found > 0) continue;  // one name, as on Windows

@@ -3,12 +3,14 @@
 #include <cerrno>
 
 #include "platform/file_operations.h"
+#include "platform/version_files.h"
 #include "services/reporter.h"
 
 namespace v2 {
 
 static_assert(kReasonSourceChanged == kCopySourceChanged, "a copy's own failure shows with its text");
 static_assert(kReasonLinkNotHeld == kCopyLinkNotHeld, "a copy's own failure shows with its text");
+static_assert(kReasonNoVersion == kVersionsFolderRefused, "a version's own failure shows with its text");
 
 const char* FailureCaption(FailedOperation operation) {
   switch (operation) {
@@ -34,6 +36,8 @@ std::string FailureReasonText(int reason) {
     case kReasonLinkNotHeld: return "The target file system holds no symbolic links";
     case kReasonNameNotHeld: return "Name not allowed on the target file system";
     case kReasonCaseTwin: return "Name differs only in case from another the target file system takes as the same";
+    case kReasonNoVersion:
+      return "The versions folder .Vellory2Versions is not a folder of the running user: no version could be kept";
     default: break;
   }
   const char* system = SystemText(reason == 0 ? errno : reason);

@@ -32,6 +32,7 @@ enum FailureReason : int {
   kReasonLinkNotHeld = -7,    // as a copy returns it (kCopyLinkNotHeld)
   kReasonNameNotHeld = -8,    // FAT's forbidden names
   kReasonCaseTwin = -9,       // another name the target takes for the same one
+  kReasonNoVersion = -10,     // the versions folder refused (kVersionsFolderRefused)
 };
 
 // "File Copy Failure", ... ; "Unknown Failure" for anything else.

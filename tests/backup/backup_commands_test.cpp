@@ -242,6 +242,42 @@ TEST_F(BackupCommandsTest, SectionWrittenAndReadBack) {
   EXPECT_EQ(again, "[VELLORY2]\nSOURCE=E\nBACKUP=G\nALL=N\nMAKE=Y\nCOPY=YN\nDELETE=Y\nFILE=\"C:\\ctl\\b.ini\"\n\n");
 }
 
+TEST_F(BackupCommandsTest, VersionDaysWithinTheirLimits) {
+  const struct {
+    const char* text;
+    int result;
+    int days;
+  } cases[] = {
+      {"VERSIONS=0", 3, 0},        {"VERSIONS=3650", 3, 3650}, {"versions = 7 COPY=N", 3, 7},
+      {"VERSIONS=3651", -2, 30},   {"VERSIONS=-1", -2, 30},    {"VERSIONS=", -2, 30},
+      {"VERSIONS=30days", -2, 30}, {"VERSIONS=00030", -2, 30}, {"COPY=N VERSIONS=x", -1, 30},
+  };
+  for (const auto& c : cases) {
+    Settings().versionDays = kDefaultVersionDays;
+    reporter.Discard();
+    EXPECT_EQ(Parse(c.text), c.result) << c.text;
+    EXPECT_EQ(Settings().versionDays, c.days) << c.text;
+    if (c.result < 0) {
+      EXPECT_EQ(Pending().rfind("Invalid VERSIONS= value: ", 0), 0u) << Pending();
+    }
+  }
+
+  // Written only when it is not the default, and read back.
+  std::string out;
+  Commands().WriteSection(out);
+  EXPECT_EQ(out.find("VERSIONS="), std::string::npos);
+  Settings().versionDays = 0;
+  Commands().WriteSection(out);
+  EXPECT_NE(out.find("\nVERSIONS=0\n"), std::string::npos) << out;
+  BackupControl fresh(reporter, files_, processor_);
+  SectionOwner& owner = fresh.commands;
+  for (std::string_view line : {"[VELLORY2]", "VERSIONS=0"}) {
+    std::size_t pos = 0;
+    owner.HandleSection(line, pos);
+  }
+  EXPECT_EQ(fresh.settings.versionDays, 0);
+}
+
 TEST_F(BackupCommandsTest, QuietDeleteFallbackForTheConsoleProgram) {
   Commands().SetQuietDeleteFallback(true);
   std::size_t pos = 0;

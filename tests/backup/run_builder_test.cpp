@@ -264,6 +264,40 @@ TEST_F(RunBuilderTest, CleanLinesThatWouldEmptyAFolderOrADriveAreRefused) {
   EXPECT_EQ(builder_.BuildRunList(), 0) << Pending();
 }
 
+// The versions folder at a drive root is never data: no line of any action
+// may name it, or anything in it.
+TEST_F(RunBuilderTest, LinesNamingTheVersionsFolderAreRefused) {
+  MakeDirs({"C:\\Data", "E:\\Data", "C:\\.Vellory2Versions\\2026-12-13 023000"});
+  const std::string where = " in Line 2 of \"C:\\ctl\\mine.ini\" (the versions of the backup, never data)";
+  struct Case {
+    const char* control;
+    std::string message;  // empty: allowed
+  };
+  const Case cases[] = {
+      {"[Copy]\n?:\\.Vellory2Versions\n", "Versions Folder Refused: \"?:\\.Vellory2Versions\"" + where},
+      {"[Mkdir]\n\"?:\\.vellory2versions\\2026-12-13 023000\"\n",
+       "Versions Folder Refused: \"?:\\.vellory2versions\\2026-12-13 023000\"" + where},
+      {"[Delete]\n\"?:\\.Vellory2Versions\\\"\n", "Versions Folder Refused: \"?:\\.Vellory2Versions\\\"" + where},
+      {"[Total]\n?:\\.Vellory2Versions.\n", "Versions Folder Refused: \"?:\\.Vellory2Versions.\"" + where},
+      {"[Copy]\n?:\\Data\\.Vellory2Versions\n", ""},
+      {"[Copy]\n?:\\.Vellory2Versions2\n", ""},
+  };
+  for (const Case& c : cases) {
+    UseControlFile(c.control);
+    Choose('E', {2, 2, 2, 2, 2});
+    list_.clear();
+    const int built = builder_.BuildRunList();
+    if (c.message.empty()) {
+      EXPECT_EQ(Pending().find("Versions Folder Refused"), std::string::npos) << c.control;
+    } else {
+      EXPECT_EQ(built, -2) << c.control;
+      EXPECT_EQ(Pending(), c.message) << c.control;
+      for (const RunNode& node : list_) EXPECT_EQ(node.code, kRunHeader) << c.control;
+    }
+    reporter.Discard();
+  }
+}
+
 TEST_F(RunBuilderTest, OptionsAfterThePathStayAccepted) {
   MakeDirs({"C:\\My Documents", "E:\\My Documents", "C:\\Data", "E:\\Data"});
   struct Case {

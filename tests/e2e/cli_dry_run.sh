@@ -68,7 +68,7 @@ before=$(state)
 run "changes" 0 -n --list "${duplicate[@]}" EXECUTE
 expect_out "changes" '  would copy 1 file (3 bytes)'
 expect_out "changes" '    C:\Data\new.txt'
-expect_out "changes" '  would delete 1 file (5 bytes)'
+expect_out "changes" '  would delete 1 file (5 bytes), would keep 1 version'
 expect_out "changes" '    E:\Data\a.txt'
 [ "$(state)" = "$before" ] || fail "changes: something changed"
 

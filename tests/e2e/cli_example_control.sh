@@ -16,10 +16,12 @@ before=$(cd "$tmp/c" && find . -type f | sort)
 
 run "example backup" 0 --drives "C=$tmp/c;E=$tmp/e" 'FILE=C:\mine.ini' SOURCE=C BACKUP=E \
   ANCD DUPLICATE_NOCONFIRM EXECUTE
-got=$(cd "$tmp/e" && find . -type f | sort)
+got=$(cd "$tmp/e" && find . -path ./.Vellory2Versions -prune -o -type f -print | sort)
 want="./Documents/a.txt
 ./Documents/sub/b.txt"
 [ "$got" = "$want" ] || fail "backup holds [$got], want [$want]"
+# The removed backup file is kept as a version of this run.
+[ "$(cat "$tmp"/e/.Vellory2Versions/*/Documents/gone.txt 2>/dev/null)" = old ] || fail "removed file not kept"
 [ "$(cd "$tmp/c" && find . -type f | sort)" = "$before" ] || fail "the source changed"
 
 finish cli_example_control

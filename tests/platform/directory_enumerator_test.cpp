@@ -45,6 +45,21 @@ TEST_F(EnumeratorTest, SpecsWithWindowsWildcards) {
   EXPECT_EQ(Names("C:\\*.*"), (V{"Data"}));
 }
 
+// The versions folder at a drive root is never data; anywhere else it is.
+TEST_F(EnumeratorTest, TheVersionsFolderAtADriveRootIsNeverListed) {
+  dir_.MakeDir("c/.Vellory2Versions/2026-12-13 023000");
+  dir_.MakeDir("c/Data/.Vellory2Versions");
+  Write("Data/a.txt", "1");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Names("C:\\*.*"), (V{"Data"}));
+  EXPECT_EQ(Names("C:\\.*", FindStatus::kFileNotFound), V{});
+  EXPECT_EQ(Names("C:\\.Vellory2Versions", FindStatus::kFileNotFound), V{});
+  EXPECT_EQ(Names("C:\\.VELLORY2VERSIONS", FindStatus::kFileNotFound), V{});
+  EXPECT_EQ(Names("C:\\Data\\*.*"), (V{".", "..", ".Vellory2Versions", "a.txt"}));
+  // Below it, a path reached by hand is no listing of the folder itself.
+  EXPECT_EQ(Names("C:\\.Vellory2Versions\\*.*"), (V{".", "..", "2026-12-13 023000"}));
+}
+
 TEST_F(EnumeratorTest, EntryFields) {
   const std::string file = Write("Data/Report 2024.txt", "hello world");
   dir_.MakeDir("c/Data/Dir");

@@ -140,6 +140,9 @@ PRESETS = ["/fm/del", "/fm/mv", "/-s", "/ts", "/to", "/a-h", "/e*.*", "/k", "/m"
            "/zz", "/fm/cp", "/idd"]
 
 
+VERSIONS_FOLDER = ".Vellory2Versions"
+
+
 def fold(text):
     return text.casefold()
 
@@ -937,9 +940,11 @@ class Case:
         made = lambda rel: any((b + "/").startswith(rel + "/") for b in backup_dirs)
         inside = lambda rel: any((rel + "/").startswith(b + "/") and rel != b for b in backup_dirs)
         e_after = snapshot(self.e_root, self.fat_root is not None)
+        # The versions of what runs deleted or replaced are the program's own.
+        versions = lambda rel: (rel + "/").startswith(VERSIONS_FOLDER + "/")
         self.compare_guarded(e_before, e_after, "backup drive changed outside the named directories (run %d)"
-                             % number, ignored=lambda rel: inside(rel) or (made(rel) and
-                                                                         e_after.get(rel, ("dir",))[0] == "dir"))
+                             % number, ignored=lambda rel: inside(rel) or versions(rel) or
+                             (made(rel) and e_after.get(rel, ("dir",))[0] == "dir"))
         mirror = states["copy"] == 2 and states["delete"] == 2 and status == 0 and not model.broken
         if mirror and standard:
             self.check_mirror(lines)
