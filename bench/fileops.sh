@@ -4,6 +4,8 @@
 #   first full backup      quillon2 C:\tree E:\bak /fm/a-s/cp/s/rs/nf/-k   vs cp -a and rsync -a
 #   no-change backup       the same command on an up-to-date backup         vs rsync -a
 #   one 1 GiB file         quillon2 C:\big.bin E:\ /fm/cp/-k                vs cp -a
+#   versions on vs off     vellory2-cli DUPLICATE with VERSIONS=30 and =0: a no-change
+#                          backup, and a backup after a tenth of the files changed
 # Usage: bench/fileops.sh [--smoke] [build dir]
 #   full run: a 100,000-file tree and a 1 GiB file, timed with hyperfine;
 #   --smoke:  a tiny tree, each command once, and checks that the backups are exact.
@@ -64,10 +66,34 @@ cmp "$bigfile" "$work/$bigname" || { echo "the file copy differs from its source
 
 keep nochange "$backup"
 
+echo "== versions on and off: vellory2-cli Duplicate =="
+cli=$build/vellory2-cli
+mkdir -p "$work/v"
+printf '[Mkdir Copy Delete]\r\n?:\\%s\r\n' "$name" >"$work/versions.ini"
+duplicate() {
+  echo "$cli --drives 'C=$out;E=$work/v;H=$work' 'FILE=H:\\versions.ini' SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM VERSIONS=$1 EXECUTE"
+}
+v_on=$(duplicate 30)
+v_off=$(duplicate 0)
+bash -c "$v_off" >/dev/null 2>&1
+same_tree "$tree" "$work/v/$name" "Duplicate"
+measure "sync" "$v_on" "$v_off"
+keep nochange_on "$v_on"
+keep nochange_off "$v_off"
+changed=$((files / 10))
+echo "== backup after $changed changed files, versions on and off =="
+find "$tree" -type f | head -n "$changed" >"$work/changed.txt"
+measure "xargs -d '\n' touch <'$work/changed.txt'; sync" "$v_on" "$v_off"
+same_tree "$tree" "$work/v/$name" "Duplicate after changes"
+kept=$(find "$work/v/.Vellory2Versions" -type f | wc -l)
+[ "$kept" -ge "$changed" ] || { echo "versions on kept $kept versions of $changed changed files" >&2; exit 1; }
+
 echo
 echo "== ratios (quillon2 / peer) =="
 show "first backup / cp -a" first "$b_cp" "<= 0.85"
 show "first backup / rsync -a" first first_rsync "report"
 show "no-change backup / rsync -a" nochange "$n_rsync" "<= 0.45"
 show "1 file copy / cp -a" "$f_ours" "$f_cp" "<= 1.05"
+show "no-change backup, versions on / off" nochange_on nochange_off "<= 1.10"
+show "$changed changed files, versions on / off" "$v_on" "$v_off" "<= 1.10"
 rm -rf "$work"
