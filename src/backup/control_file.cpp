@@ -255,7 +255,10 @@ int ControlFile::ReadLines(const std::string& windowsPath, ControlLines& lines) 
   if (const int error = ReadWholeFile(*host, bytes); error != 0) return error;
   const std::string text = Utf8OrLatin1(bytes);
   TextLines reader(text, kLineChars);
-  for (std::string_view line; reader.Next(line);) lines.push_back(MakeControlLine(line));
+  for (std::string_view line; reader.Next(line);) {
+    lines.push_back(MakeControlLine(line));
+    lines.back().continues = reader.Continues();
+  }
   return 0;
 }
 

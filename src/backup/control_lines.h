@@ -14,7 +14,8 @@ namespace v2 {
 struct ControlLine {
   std::string text;  // line end removed
   int kind = 1;
-  int backslashes = 0;  // in text
+  int backslashes = 0;     // in text
+  bool continues = false;  // a piece of a line too long to read whole: the next line is its rest
 };
 using ControlLines = std::vector<ControlLine>;
 

@@ -31,12 +31,19 @@ EditControlFileDialog::EditControlFileDialog(Vellory2Session& session, QWidget* 
   });
 }
 
-bool EditControlFileDialog::Fill() {
+bool EditControlFileDialog::Fill(bool warn) {
+  int overlong = 0;  // the first line read in pieces, counted as the editor shows it
   try {
     QString text;
+    int shown = 1;
     for (const ControlLine& line : Control().Lines()) {
       text += QString::fromStdString(line.text);
+      if (line.continues) {
+        if (overlong == 0) overlong = shown;
+        continue;
+      }
       text += u'\n';
+      ++shown;
     }
     const QSignalBlocker quiet(editor_);
     editor_->setPlainText(text);
@@ -47,6 +54,11 @@ bool EditControlFileDialog::Fill() {
   }
   Editing().Changes().content = false;
   ShowTitles();
+  if (warn && overlong != 0) {
+    session_.Errors().Message("Line %d is longer than %d characters: shown whole here, it is not saved until shortened",
+                              overlong, kLineChars);
+    ShowPendingError();
+  }
   return true;
 }
 
@@ -67,7 +79,7 @@ bool EditControlFileDialog::SaveTo(const std::string& windowsPath) {
   }
   if (Editing().Write(lines, false, windowsPath) < 0) return false;
   // The writer adds what it keeps up to date (the header's date, the drives).
-  return Fill();
+  return Fill(false);
 }
 
 void EditControlFileDialog::ReloadContent() { Fill(); }
@@ -80,7 +92,8 @@ void EditControlFileDialog::Print() { PrintText(this, DocumentName(), editor_->t
 
 int RunEditControlFile(Vellory2Session& session, QWidget* parent, ControlFileMode mode, const DialogHooks& hooks) {
   EditControlFileDialog dialog(session, parent, hooks);
-  if (!dialog.Fill()) return QDialog::Rejected;
+  // A save mode's own refusal says it when a line is too long.
+  if (!dialog.Fill(mode == ControlFileMode::kInteractive)) return QDialog::Rejected;
   switch (mode) {
     case ControlFileMode::kPrint: dialog.Print(); return QDialog::Accepted;
     case ControlFileMode::kSave: return dialog.Save() ? QDialog::Accepted : QDialog::Rejected;

@@ -19,13 +19,16 @@ class EditControlFileDialog : public ControlFileDialog {
  public:
   using Mode = ControlFileMode;
   using enum ControlFileMode;
-  // A control-file line holds at most this many characters.
-  static constexpr int kLineChars = 8196;
+  // A control-file line holds at most this many characters: a longer one
+  // would be read back in pieces, as two lines.
+  static constexpr int kLineChars = 8195;
 
   EditControlFileDialog(Vellory2Session& session, QWidget* parent, DialogHooks hooks = {});
 
-  // False when the text could not be held ("Insufficient Memory Storage" reported).
-  bool Fill();
+  // False when the text could not be held ("Insufficient Memory Storage"
+  // reported). A line the file holds in pieces is shown whole; `warn` says
+  // that it cannot be saved as it is.
+  bool Fill(bool warn = true);
   QPlainTextEdit* Editor() const { return editor_; }
   void Print() override;
   // The document name of a print: the control file, or the proposed name.

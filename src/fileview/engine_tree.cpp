@@ -1,5 +1,6 @@
 #include "fileview/engine_tree.h"
 
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,6 +10,8 @@
 namespace v2 {
 
 EngineTree::EngineTree(QWidget* parent) : QTreeView(parent), model_(this) {
+  // Fixed pitch, so that the size, attribute and date columns of the lines line up.
+  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setModel(&model_);
   header()->hide();
   // Every row one line high: the view then lays out 100,000 rows without

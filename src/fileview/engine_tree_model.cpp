@@ -96,7 +96,9 @@ QModelIndex EngineTreeModel::parent(const QModelIndex& child) const {
 
 int EngineTreeModel::rowCount(const QModelIndex& parent) const {
   if (parent.column() > 0) return 0;
-  return static_cast<int>(childCount_[Node(parent)]);
+  // Before the first fill a layout (a font change) may already ask.
+  const auto node = Node(parent);
+  return node < childCount_.size() ? static_cast<int>(childCount_[node]) : 0;
 }
 
 int EngineTreeModel::columnCount(const QModelIndex&) const { return 1; }

@@ -243,7 +243,8 @@ bool TextLines::Next(std::string_view& line) {
   std::string_view whole = text_.substr(pos_, end - pos_);
   if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
   const std::size_t pieceBytes = BytesOfChars(whole, maxChars_);
-  if (pieceBytes < whole.size()) {
+  continues_ = pieceBytes < whole.size();
+  if (continues_) {
     line = whole.substr(0, pieceBytes);
     pos_ += pieceBytes;
     return true;

@@ -105,11 +105,14 @@ class TextLines {
  public:
   TextLines(std::string_view text, std::size_t maxChars);
   bool Next(std::string_view& line);
+  // The line Next gave last is a piece: the rest of its line comes next.
+  bool Continues() const { return continues_; }
 
  private:
   std::string_view text_;
   std::size_t maxChars_;
   std::size_t pos_ = 0;
+  bool continues_ = false;
 };
 
 }  // namespace v2

@@ -4,13 +4,17 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/qt_user_interface.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/program_directory.h"
 #include "services/build_info.h"
 #include "services/program_info.h"
@@ -49,12 +53,52 @@ std::optional<std::string> ConsoleAnswer(int argc, char** argv) {
   return std::nullopt;
 }
 
+// Exit status when no window can open (Qt's own abort would be 134).
+constexpr int kNoDisplayStatus = 2;
+
+// An argument as a POSIX shell reads it back, for a line to copy.
+std::string ShellQuoted(std::string_view arg) {
+  const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("_./:=@%+,-").find(c) != std::string_view::npos;
+  });
+  if (plain) return std::string(arg);
+  std::string quoted = "'";
+  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Without a display Qt aborts with a message about reinstalling; say what
+// is wrong instead, and how the same backup runs without a window.
+bool DisplayNamed(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-platform" || arg.starts_with("-platform=")) return true;
+  }
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const auto value = EnvironmentValue(name); value && !value->empty()) return true;
+  return false;
+}
+
+std::string NoDisplayText(int argc, char** argv) {
+  std::string same = "vellory2-cli";
+  for (int i = 1; i < argc; ++i) same += " " + ShellQuoted(argv[i]);
+  return "vellory2: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open.\n"
+         "The same backup runs without a window:\n  " +
+         same + "\n(vellory2-cli --help lists its options.)\n";
+}
+
 }  // namespace
 
 int Vellory2Main(int argc, char** argv) {
   if (const auto answer = ConsoleAnswer(argc, argv)) {
     std::fwrite(answer->data(), 1, answer->size(), stdout);
     return 0;
+  }
+  if (!DisplayNamed(argc, argv)) {
+    const std::string text = NoDisplayText(argc, argv);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return kNoDisplayStatus;
   }
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   QApplication::setApplicationName(kProductName);

@@ -41,6 +41,14 @@ done
 if [ -x "$build/vellory2" ]; then
   answer "vellory2 --home DIR --version" "$build/vellory2" --home "$tmp" --version
   has "vellory2 --home DIR --version" "V2-98"
+  # No display: a plain message naming the same run through vellory2-cli, status 2, no Qt abort.
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$build/vellory2" --home "$tmp" FILE="a b.ini" DUPLICATE \
+    </dev/null >"$tmp/out" 2>"$tmp/err"
+  got=$?
+  [ "$got" = 2 ] || fail "vellory2 without a display: status $got ($(cat "$tmp/err"))"
+  grep -qF "no display found" "$tmp/err" || fail "vellory2 without a display: $(cat "$tmp/err")"
+  grep -qF "vellory2-cli --home $tmp 'FILE=a b.ini' DUPLICATE" "$tmp/err" ||
+    fail "vellory2 without a display: no vellory2-cli line: $(cat "$tmp/err")"
 fi
 
 answer "vellory2-cli --help" "$cli" --help

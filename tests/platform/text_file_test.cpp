@@ -28,6 +28,11 @@ TEST(TextLines, EndsAndPieces) {
   EXPECT_EQ(Lines("a\r\nb\nc", 5), (L{"a", "b", "c"}));
   EXPECT_EQ(Lines("a\n\n", 5), (L{"a", ""}));
   EXPECT_EQ(Lines("abcde\r\nabcdef\n", 5), (L{"abcde", "abcde", "f"}));
+  // Which lines are pieces of a longer one.
+  TextLines reader("abcdefghijkl\nab", 5);
+  std::vector<bool> continues;
+  for (std::string_view line; reader.Next(line);) continues.push_back(reader.Continues());
+  EXPECT_EQ(continues, (std::vector<bool>{true, true, false, false}));
   // A piece never ends inside a character.
   EXPECT_EQ(Lines("\xC3\xA9\xC3\xA9\xC3\xA9", 2), (L{"\xC3\xA9\xC3\xA9", "\xC3\xA9"}));
 }

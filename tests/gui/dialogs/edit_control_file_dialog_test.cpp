@@ -24,6 +24,7 @@ class EditControlFileTest : public QObject {
   void saveWritesTheEditedText();
   void failedSaveKeepsTheFileAndTheText();
   void overlongLineIsNotSaved();
+  void overlongLineInTheFileIsShownWholeAndNeverSplit();
   void doneAsksBeforeLeavingChanges();
   void saveAsModeWritesANewFileAndMakesItCurrent();
   void saveAsOffTheProgramDriveIsRefused();
@@ -116,8 +117,31 @@ void EditControlFileTest::overlongLineIsNotSaved() {
   const std::string saved = TempDir::ReadFile(ControlPath(f));
   QVERIFY(!dialog.Save());
   QCOMPARE(TempDir::ReadFile(ControlPath(f)), saved);
-  QVERIFY(f.AskedContaining("longer than 8196 characters") == 1);
+  QVERIFY(f.AskedContaining("longer than 8195 characters - Not Saved") == 1);
   QVERIFY(saved != before);
+}
+
+// A line the file holds that is too long to read whole is shown whole, and no
+// save (in the dialog or the window's Save) splits it.
+void EditControlFileTest::overlongLineInTheFileIsShownWholeAndNeverSplit() {
+  GuiFixture f;
+  const std::string carg = "CARG=/fm/a-s/cp/s/rs/nf/e " + std::string(8200, 'z');
+  f.dir.WriteFile("c/ctl/mine.ini", "[Copy]\r\n" + carg + "\r\n\"?:\\Data\"\r\n");
+  Load(f);
+  const std::string before = TempDir::ReadFile(ControlPath(f));
+  {
+    EditControlFileDialog dialog(*f.session, nullptr);
+    QVERIFY(dialog.Fill());
+    QCOMPARE(f.AskedContaining("Line 2 is longer than 8195 characters: shown whole"), 1);
+    const QStringList lines = dialog.Editor()->toPlainText().split(u'\n');
+    QCOMPARE(lines.value(1), QString::fromStdString(carg));
+    QCOMPARE(lines.value(2), QString("\"?:\\Data\""));
+    QVERIFY(!dialog.Save());
+    QCOMPARE(f.AskedContaining("Line 2 is longer than 8195 characters - Not Saved"), 1);
+  }
+  QCOMPARE(RunEditControlFile(*f.session, nullptr, ControlFileMode::kSave), int(QDialog::Rejected));
+  QCOMPARE(f.AskedContaining("shown whole"), 1);  // a save mode only refuses
+  QCOMPARE(TempDir::ReadFile(ControlPath(f)), before);
 }
 
 void EditControlFileTest::doneAsksBeforeLeavingChanges() {

@@ -67,6 +67,7 @@ class FileViewTest : public QObject {
 
  private slots:
   void emptyListDisablesTheSelectButtonsAndOffersContinue();
+  void listsAreDrawnInAFixedPitchFont();
   void actionButtonCaption_data();
   void actionButtonCaption();
   void extensionGroups_data();
@@ -104,6 +105,19 @@ void FileViewTest::emptyListDisablesTheSelectButtonsAndOffersContinue() {
   v.view.Button(EngineFileView::kActionButton).click();
   v.view.Button(EngineFileView::kCancelButton).click();
   QCOMPARE(v.posted, (std::vector<int>{9206, 9218}));
+}
+
+// The size, attribute and date columns of the lines line up only in a font
+// whose characters are all one width.
+void FileViewTest::listsAreDrawnInAFixedPitchFont() {
+  GuiFixture f;
+  ShownView v(f);
+  for (const int id :
+       {EngineFileView::kFiles, EngineFileView::kReference, EngineFileView::kExcludes, EngineFileView::kParameters}) {
+    const QFontMetrics metrics(v.view.Tree(id).font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii1111")),
+             metrics.horizontalAdvance(QStringLiteral("WWWW....")));
+  }
 }
 
 void FileViewTest::actionButtonCaption_data() {
@@ -555,6 +569,9 @@ void FileViewTest::sortDialogFiltersTypingAndResortsOnOk() {
   for (const EngineItem& item : f.session->Engine().Items().Items())
     if (!item.IsHeader()) names.push_back(item.entry.name);
   QCOMPARE(names, (std::vector<std::string>{"Mail", "c.ini", "b.txt", "a.doc"}));
+  // The parameters list names the new order, not the one the listing was made in.
+  const std::vector<std::string>& settings = f.session->Engine().SettingsList();
+  QCOMPARE(std::count(settings.begin(), settings.end(), std::string("Sort Order: Names Z->A")), 1);
 }
 
 QTEST_MAIN(FileViewTest)
