@@ -34,6 +34,9 @@ struct DryRunStep {
   std::vector<std::string> paths;
   // The step asks the user before it acts.
   bool asks = false;
+  // A Delete without confirmation that the mass-delete guard stops: the
+  // run asks (default No) or, with nobody to ask, fails here.
+  bool massDelete = false;
 };
 
 class DryRunEvents {
@@ -50,6 +53,8 @@ class DryRun {
   DryRun& operator=(const DryRun&) = delete;
 
   void SetModulePath(std::string modulePath) { engine_.SetModulePath(std::move(modulePath)); }
+  // --allow-mass-delete, as the run would have it.
+  void SetMassDeleteAllowed(bool on) { massDeleteAllowed_ = on; }
 
   // Builds the run as Execute does, making nothing. 0, or -2 after a
   // reported error (the run would not start).
@@ -91,6 +96,7 @@ class DryRun {
   char source_ = ' ';
   char backup_ = ' ';
   bool built_ = false;
+  bool massDeleteAllowed_ = false;
 };
 
 }  // namespace v2
