@@ -6,6 +6,7 @@
 #include "engine/entry_order.h"
 #include "engine/file_action_step.h"
 #include "engine/run_options.h"
+#include "engine/run_summary.h"
 #include "platform/file_attributes.h"
 #include "platform/text.h"
 #include "services/reporter.h"
@@ -291,6 +292,9 @@ void DirectoryEngine::Resort(std::string_view sortOrder) {
   }
   SortListedEntries(items_, options_.sortKeys);
   SortListedEntries(referenceItems_, options_.sortKeys);
+  // The settings lines name the order the lists are in.
+  for (std::string& line : settings_)
+    if (line.starts_with("Sort Order")) line = SortOrderLine(options_.sortKeys);
 }
 
 void DirectoryEngine::ReadStoredAttributes() {

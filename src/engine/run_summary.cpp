@@ -141,15 +141,19 @@ std::string ExcludeListTitle(const EngineOptions& o) {
   return o.excludeDirectories ? "Exclude Directory Only List" : "Exclude File Only List";
 }
 
+std::string SortOrderLine(const SortKeyList& keys) {
+  std::string sort = "Sort Order";
+  for (int slot = 0; slot < SortKeyList::kSlots && keys[slot] != 0; ++slot) sort += SortKeyText(keys[slot]);
+  return sort;
+}
+
 std::vector<std::string> SettingsLines(const EngineOptions& o) {
   std::vector<std::string> lines;
   static constexpr const char* kTimeKinds[] = {"Modified File Time", "Accessed File Time", "Created File Time",
                                                "Modified File Time"};
   lines.push_back(std::string(o.gmtTimes ? "GMT " : "Local ") + kTimeKinds[o.fileTimeKind & 3]);
 
-  std::string sort = "Sort Order";
-  for (int slot = 0; slot < SortKeyList::kSlots && o.sortKeys[slot] != 0; ++slot) sort += SortKeyText(o.sortKeys[slot]);
-  lines.push_back(sort);
+  lines.push_back(SortOrderLine(o.sortKeys));
 
   if (!o.excludes.Empty() && !o.displayExcludes) {
     if (o.excludeDirectories && o.excludeFiles)

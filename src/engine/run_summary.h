@@ -54,6 +54,8 @@ std::string ElapsedText(double seconds);
 
 // The settings list lines that do not depend on the paths.
 std::vector<std::string> SettingsLines(const EngineOptions& options);
+// "Sort Order: ..." of the settings lines.
+std::string SortOrderLine(const SortKeyList& keys);
 // "Exclude Directory and File List", "... Only List".
 std::string ExcludeListTitle(const EngineOptions& options);
 // The path line of a source spec or of the Reference/Copy To path.

@@ -151,8 +151,11 @@ void Vellory2Session::RebuildDrives() {
 bool Vellory2Session::TakePendingMessage(const std::function<void(const std::string&)>& show) {
   if (!reporter_.Pending()) return false;
   LogPendingMessage();
-  show(reporter_.Text());
+  // Taken before it is shown: a box runs the event loop, and the status
+  // timer would find the same message still pending and show it again.
+  const std::string text = reporter_.Text();
   DiscardPendingMessage();
+  show(text);
   return true;
 }
 

@@ -17,7 +17,7 @@ struct BandSlot {
 };
 
 struct BandArrangement {
-  std::array<BandSlot, kToolbarCount> order{};
+  std::array<BandSlot, kToolbarCount> order{{{0, false}, {1, false}, {2, false}, {3, false}}};  // the default
   bool reset = false;  // the remembered rectangles were unusable: default order, one row
 };
 

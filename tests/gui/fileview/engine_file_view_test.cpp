@@ -555,6 +555,9 @@ void FileViewTest::sortDialogFiltersTypingAndResortsOnOk() {
   for (const EngineItem& item : f.session->Engine().Items().Items())
     if (!item.IsHeader()) names.push_back(item.entry.name);
   QCOMPARE(names, (std::vector<std::string>{"Mail", "c.ini", "b.txt", "a.doc"}));
+  // The parameters list names the new order, not the one the listing was made in.
+  const std::vector<std::string>& settings = f.session->Engine().SettingsList();
+  QCOMPARE(std::count(settings.begin(), settings.end(), std::string("Sort Order: Names Z->A")), 1);
 }
 
 QTEST_MAIN(FileViewTest)

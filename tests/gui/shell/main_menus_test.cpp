@@ -183,6 +183,18 @@ void MenusTest::statusBarOffShowsMessagesInABox() {
   QVERIFY(!f.session->Errors().Pending());
   window.RefreshStatus();
   QCOMPARE(f.asked.size(), std::size_t{1});  // once
+
+  // The status timer keeps running while a box is open: the box is still one.
+  f.ui.SetAnswerer([&](const QtUserInterface::Question& question) {
+    f.asked.push_back(question);
+    window.RefreshStatus();
+    return MessageResult::Ok;
+  });
+  f.asked.clear();
+  f.session->Choices().SetLetter(BackupChoices::Drive::kBackup, 'C');  // source C, backup C
+  window.Command(cmd::kExecute);
+  window.RefreshStatus();
+  QCOMPARE(f.AskedContaining("Source and Backup Drive Letters must be Different"), 1);
 }
 
 void MenusTest::busyGuardedCommandsWaitForTheWork() {

@@ -29,6 +29,7 @@ class ToolbarsTest : public QObject {
   void arrangeBands();
   void rowsRoundTripThroughTheSettingsFile();
   void unusableRectanglesFallBackToOneRow();
+  void defaultPositionsPutEveryToolbarBackOnOneRow();
   void driveButtonsFollowTheDriveList();
   void connectionImage_data();
   void connectionImage();
@@ -156,6 +157,25 @@ void ToolbarsTest::unusableRectanglesFallBackToOneRow() {
   window.close();
   QCOMPARE(f.session->DisplaySize().Position(11).Height(), std::int64_t{height});
   QCOMPARE(f.session->DisplaySize().Position(9).top, 0);
+}
+
+void ToolbarsTest::defaultPositionsPutEveryToolbarBackOnOneRow() {
+  GuiFixture f;
+  MainWindow& window = f.Start("");
+  WindowToolbars& toolbars = window.Toolbars();
+  window.removeToolBar(toolbars.Bar(2));
+  window.addToolBarBreak();
+  window.addToolBar(toolbars.Bar(2));
+  toolbars.Bar(2)->show();
+  QTRY_COMPARE_WITH_TIMEOUT(toolbars.Rows(), (std::vector<std::vector<int>>{{0, 1, 3}, {2}}), kHangLimitMs);
+  for (const int id : {cmd::kDefaultPositions, cmd::kDefaultPositionsButton}) {
+    window.Command(id);
+    QTRY_COMPARE_WITH_TIMEOUT(toolbars.Rows(), (std::vector<std::vector<int>>{{0, 1, 2, 3}}), kHangLimitMs);
+    for (int i = 0; i < 4; ++i) {
+      QVERIFY(toolbars.Bar(i)->isVisible());
+      QCOMPARE(window.toolBarArea(toolbars.Bar(i)), Qt::TopToolBarArea);
+    }
+  }
 }
 
 void ToolbarsTest::driveButtonsFollowTheDriveList() {
