@@ -39,6 +39,7 @@ enum class BackupCommands::Word {
   TotalNoConfirm,
   Total,
   Versions,
+  UsualPair,
 };
 
 namespace {
@@ -80,9 +81,10 @@ constexpr WordEntry kWords[] = {
     {"TOTAL_NOCONFIRM", Word::TotalNoConfirm},
     {"TOTAL", Word::Total},
     {"VERSIONS", Word::Versions},
+    {UsualPair::kKey, Word::UsualPair},  // the settings file's only
 };
 
-constexpr std::string_view kWordStarts = "ABCDEFMRSTV";
+constexpr std::string_view kWordStarts = "ABCDEFMRSTUV";
 constexpr const char* kStateWords[kActionCount] = {"MAKE", "CLEAN", "TOTAL", "COPY", "DELETE"};
 
 std::size_t SkipWhite(std::string_view text, std::size_t pos) {
@@ -143,6 +145,7 @@ void BackupCommands::WriteSection(std::string& out) const {
   if (!kept(kSourceChoice) && source >= 'A' && source <= 'Z') out += Format("SOURCE=%c\n", source);
   const char backup = ToUpperAscii(settings_.backup);
   if (!kept(kBackupChoice) && ((backup >= 'A' && backup <= 'Z') || backup == '*')) out += Format("BACKUP=%c\n", backup);
+  if (usualPair_.Known()) out += usualPair_.SettingsLine() + "\n";
   // ALL=N first, so reading back restores exactly the states saved.
   out += "ALL=N\n";
   for (int a = 0; a < kActionCount; ++a) {
@@ -226,6 +229,9 @@ int BackupCommands::ParseBackupCommands(std::string_view text, std::size_t& pos)
     if (kWordStarts.find(first) == std::string_view::npos) break;
     const WordEntry* match = nullptr;
     for (const WordEntry& entry : kWords) {
+      // Only the saved section keeps the usual pair: a command text sets
+      // it by naming both letters.
+      if (entry.word == Word::UsualPair && !readingSaved_) continue;
       if (StartsWithNoCase(text.substr(at), entry.text)) {
         match = &entry;
         break;
@@ -267,6 +273,10 @@ int BackupCommands::Apply(Word word, std::string_view text, std::size_t& pos) {
     }
     case Word::MultiBackups: ApplyMultipleBackups(text, pos); return 1;
     case Word::Versions: return SetVersionDays(text, pos);
+    case Word::UsualPair:
+      pos = ValueStart(text, pos);
+      usualPair_.ReadSaved(text, pos);
+      return 1;
     case Word::Execute:
       if (!SavedChoicesReplaced()) executedBeforeReplaced_ = true;
       processor_.SetExecuteAtStart(true);
@@ -289,7 +299,10 @@ void BackupCommands::ApplyPreset(Word word) {
     case Word::CopyDeleteNoConfirm: ApplyCopyDeletePreset(s); break;
     case Word::DuplicateConfirm: s.SetStates(kYesConfirm, kYesConfirm, kNo, kYesConfirm, kYesConfirm); break;
     case Word::DuplicateNoConfirm: ApplyDuplicatePreset(s); break;
-    case Word::Reverse: std::swap(s.source, s.backup); break;
+    case Word::Reverse:
+      std::swap(s.source, s.backup);
+      if (!readingSaved_) usualPair_.Reversed(s.source, s.backup);
+      break;
     case Word::SyncConfirm: s.SetStates(kNo, kYesConfirm, kNo, kYesConfirm, kYesConfirm); break;
     case Word::SyncNoConfirm: ApplySynchronizePreset(s); break;
     case Word::TotalConfirm: s.SetStates(kNo, kNo, kYesConfirm, kNo, kNo); break;
@@ -399,6 +412,7 @@ int BackupCommands::SetDrive(bool backup, std::string_view text, std::size_t& po
   }
   (backup ? settings_.backup : settings_.source) = c;
   Replaced(choice);
+  if (!readingSaved_) usualPair_.Named(backup, settings_.source, settings_.backup);
   // The multiple backup drives leave out the source.
   if (!backup) drives_.ListDrives();
   return 1;

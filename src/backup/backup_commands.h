@@ -13,6 +13,7 @@
 #include "backup/backup_settings.h"
 #include "backup/control_file.h"
 #include "backup/selection_tree.h"
+#include "backup/usual_pair.h"
 #include "platform/drive_files.h"
 #include "settings/command_processor.h"
 #include "settings/section_owner.h"
@@ -41,6 +42,11 @@ class BackupCommands final : public SectionOwner {
   // its command text, which comes next, gives ANCD again when it means it,
   // and a scheduled run must not fail on what the previous run saved.
   void SetQuietDeleteFallback(bool on) { quietDeleteFallback_ = on; }
+
+  // The usual source/backup pair: set by command texts that name both
+  // letters, kept in the section, never set by a line of it.
+  UsualPair& Usual() { return usualPair_; }
+  const UsualPair& Usual() const { return usualPair_; }
 
   std::string_view HeaderName() const override { return "[VELLORY2]"; }
   // The saved section: drives, ALL=N and the states above No, the valid
@@ -128,6 +134,7 @@ class BackupCommands final : public SectionOwner {
   CommandProcessor& processor_;
   const DriveFiles& files_;
   std::function<int()> buildRunList_;
+  UsualPair usualPair_;
   bool quietDeleteFallback_ = false;
   std::string requestedControlFile_;
   bool readingSaved_ = false;  // the settings file's section is being read

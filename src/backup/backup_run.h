@@ -19,7 +19,8 @@ namespace v2 {
 class BackupRun {
  public:
   // Registers with the command processor (a command text empties the run
-  // list) and with the backup commands (EXECUTE builds the list at once).
+  // list, and the letters it names are its own) and with the backup
+  // commands (EXECUTE builds the list at once).
   BackupRun(Reporter& reporter, BackupControl& backup, const DriveFiles& files, UserInterface& ui, RunEngine& engine,
             CommandProcessor& processor)
       : guard(reporter, files, ui),
@@ -29,7 +30,11 @@ class BackupRun {
     builder.SetGuard(&guard);
     controller.SetGuard(&guard);
     controller.SetVersions(&versions);
-    processor.SetRunListReset([this] { list.clear(); });
+    builder.SetUsualPair(&backup.commands.Usual());
+    processor.SetRunListReset([this, &backup] {
+      list.clear();
+      backup.commands.Usual().BeginCommandText();
+    });
     backup.commands.SetRunBuilder([this] { return builder.BuildRunList(); });
   }
   BackupRun(const BackupRun&) = delete;

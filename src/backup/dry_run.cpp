@@ -1,5 +1,6 @@
 #include "backup/dry_run.h"
 
+#include "backup/mass_delete_guard.h"
 #include "backup/run_controller.h"
 #include "engine/action_selection.h"
 #include "platform/text.h"
@@ -17,13 +18,6 @@ Action NodeAction(int code) {
   }
 }
 
-// The first quoted path of an engine node's text: the directory it lists.
-std::string ListedPath(const std::string& text) {
-  if (text.empty() || text[0] != '"') return {};
-  const std::size_t end = text.find('"', 1);
-  return end == std::string::npos ? std::string() : text.substr(1, end - 1);
-}
-
 }  // namespace
 
 DryRun::DryRun(Reporter& reporter, BackupControl& backup, const DriveFiles& files, UserInterface& ui,
@@ -35,6 +29,7 @@ DryRun::DryRun(Reporter& reporter, BackupControl& backup, const DriveFiles& file
       engine_(reporter, engine, std::move(modulePath)),
       builder_(reporter, backup.settings, backup.control, backup.drives, files, ui, list_, totals_) {
   builder_.SetPlan(&plan_);
+  builder_.SetUsualPair(&backup.commands.Usual());
 }
 
 int DryRun::Build() {
@@ -91,6 +86,13 @@ bool DryRun::Walk(DryRunEvents& events) {
     step.controlFilePath = controlFilePath;
     if (!ListNode(node, step)) return false;
     events.Step(step);
+    if (step.massDelete) {
+      // The run stops here unless someone lets it through.
+      const RunEngineCounts counts = engine_.Counts();
+      reporter_.Message(
+          "%s", MassDeleteGuard::Refusal(counts.filesListed, counts.filesCompared, ListedPath(node.text)).c_str());
+      return false;
+    }
   }
   return true;
 }
@@ -113,6 +115,8 @@ bool DryRun::ListNode(const RunNode& node, DryRunStep& step) {
   if (node.code == kRunDelete && !RunController::DeleteStaysOnBackup(reporter_, engine_, step.backup, commandLine))
     return false;
   step.asks = engine_.ConfirmOn() && engine_.HasWork();
+  if (node.code == kRunDelete && !step.asks && engine_.HasWork() && !massDeleteAllowed_)
+    step.massDelete = MassDeleteGuard::Trips(counts.filesListed, counts.filesCompared);
 
   const FileAction action = PendingAction(quillon_.Options(), quillon_.Counters(), quillon_.Cancelled());
   const EngineItemList& items = quillon_.Items();

@@ -36,6 +36,9 @@ struct DryRunStep {
   std::uint64_t versions = 0;
   // The step asks the user before it acts.
   bool asks = false;
+  // A Delete without confirmation that the mass-delete guard stops: the
+  // run asks (default No) or, with nobody to ask, fails here.
+  bool massDelete = false;
 };
 
 class DryRunEvents {
@@ -52,6 +55,8 @@ class DryRun {
   DryRun& operator=(const DryRun&) = delete;
 
   void SetModulePath(std::string modulePath) { engine_.SetModulePath(std::move(modulePath)); }
+  // --allow-mass-delete, as the run would have it.
+  void SetMassDeleteAllowed(bool on) { massDeleteAllowed_ = on; }
 
   // Builds the run as Execute does, making nothing. 0, or -2 after a
   // reported error (the run would not start).
@@ -94,6 +99,7 @@ class DryRun {
   char source_ = ' ';
   char backup_ = ' ';
   bool built_ = false;
+  bool massDeleteAllowed_ = false;
 };
 
 }  // namespace v2

@@ -47,6 +47,7 @@ RunEngineCounts QuillonRunEngine::Counts() const {
   const EngineCounters& c = engine_.Counters();
   RunEngineCounts counts;
   counts.filesListed = c.filesListed;
+  counts.filesCompared = c.filesCompared;
   counts.bytesListed = c.bytesListed;
   counts.directoriesCreated = c.directoriesCreated;
   counts.filesCopied = c.filesCopied;

@@ -76,6 +76,10 @@ int RunBuilder::BuildRunList() {
   abort_ = false;
   RunDrives drives;
   if (drives_.CheckRunDrives(drives) < 0) return -2;
+  // A dry run asks nothing: it says the run would be refused.
+  if (usualPair_ != nullptr &&
+      !usualPair_->Permits(reporter_, ui_, settings_.source, settings_.backup, plan_ == nullptr))
+    return -2;
   // No other run works on the backup drives from here on (Make writes first).
   if (guard_ != nullptr && guard_->Lock(drives.backupChecked ? drives.backupLetters : std::string()) < 0) return -2;
   // Clean alone needs no verification; anything else (or nothing) does.

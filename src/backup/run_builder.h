@@ -14,6 +14,7 @@
 #include "backup/control_file.h"
 #include "backup/run_guard.h"
 #include "backup/run_list.h"
+#include "backup/usual_pair.h"
 #include "platform/drive_files.h"
 #include "services/user_interface.h"
 
@@ -55,6 +56,9 @@ class RunBuilder {
   // With a guard the build locks the backup drives before it touches them
   // and syncs what Make created.
   void SetGuard(RunGuard* guard) { guard_ = guard; }
+  // With the usual pair a run that turns it around asks before anything
+  // is touched.
+  void SetUsualPair(UsualPair* pair) { usualPair_ = pair; }
   // A dry run: Make only notes what it would create in `plan`, asks
   // nothing and creates nothing.
   void SetPlan(MakePlan* plan) { plan_ = plan; }
@@ -131,6 +135,7 @@ class RunBuilder {
   RunTotals& totals_;
   RunGuard* guard_ = nullptr;
   MakePlan* plan_ = nullptr;
+  UsualPair* usualPair_ = nullptr;
   bool abort_ = false;
 };
 

@@ -33,6 +33,14 @@ bool RunController::DeleteStaysOnBackup(Reporter& reporter, const RunEngine& eng
   return false;
 }
 
+bool RunController::DeletePermitted(Reporter& reporter, UserInterface& ui, MassDeleteGuard& guard,
+                                    const RunEngine& engine, const RunNode& node) {
+  // A confirmed step shows the user the list: that is the check.
+  if (node.code != kRunDelete || engine.ConfirmOn() || !engine.HasWork()) return true;
+  const RunEngineCounts counts = engine.Counts();
+  return guard.Permits(reporter, ui, counts.filesListed, counts.filesCompared, ListedPath(node.text));
+}
+
 int RunController::StateSlot(int code) {
   switch (code) {
     case kRunClean: return 0;
@@ -62,6 +70,7 @@ bool RunController::Execute(bool prepared) {
   backup_ = ToUpperAscii(settings_.backup);
   cancelRequest_ = false;
   messageReported_ = false;
+  massDelete_.NewRun();
   commandLine_.clear();
   if (!prepared) {
     list_.clear();
@@ -138,6 +147,7 @@ void RunController::RunStep() {
       }
       events_->Listed(engine_);
       if (node.code == kRunDelete && !DeleteStaysOnBackup(reporter_, engine_, backup_, commandLine_)) return Fail();
+      if (!DeletePermitted(reporter_, ui_, massDelete_, engine_, node)) return Fail();
       if (engine_.ConfirmOn() && engine_.HasWork()) {
         step_ = Step::WaitingForConfirmation;
         events_->WaitingForConfirmation(node, engine_);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backup/backup_settings.h"
+#include "backup/mass_delete_guard.h"
 #include "backup/run_builder.h"
 #include "backup/run_engine.h"
 #include "backup/run_guard.h"
@@ -59,6 +60,12 @@ class RunController {
   // for, a listed Delete step that would act outside its backup drive.
   static bool DeleteStaysOnBackup(Reporter& reporter, const RunEngine& engine, char backup,
                                   const std::string& commandLine);
+
+  // Whether a listed Delete step may act: one without confirmation that
+  // would delete most of its directory's backup copies asks the user
+  // (reports and gives false on No), unless the guard lets it through.
+  static bool DeletePermitted(Reporter& reporter, UserInterface& ui, MassDeleteGuard& guard, const RunEngine& engine,
+                              const RunNode& node);
 
   void SetEvents(RunEvents* events) { events_ = events != nullptr ? events : &noEvents_; }
   // With a guard every Copy and Delete step that acted syncs its backup
@@ -114,6 +121,8 @@ class RunController {
   char BackupLetter() const { return backup_; }
   const std::string& ControlFilePath() const { return controlFilePath_; }
   const RunTotals& Totals() const { return totals_; }
+  // --allow-mass-delete: a switch for the run, never saved.
+  MassDeleteGuard& MassDelete() { return massDelete_; }
 
  private:
   // The run state slot of an action code, or -1.
@@ -140,6 +149,7 @@ class RunController {
   RunEvents* events_ = &noEvents_;
   RunGuard* guard_ = nullptr;
   RunVersions* versions_ = nullptr;
+  MassDeleteGuard massDelete_;
 
   Step step_ = Step::Idle;
   std::size_t current_ = 0;

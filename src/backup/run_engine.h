@@ -28,6 +28,9 @@ struct RunEngineCounts {
   // source file or kept out by an exclude.
   std::uint64_t newerInBackup = 0;
   std::uint64_t excludedInBackup = 0;
+  // Files the listing compared with the reference: a Delete step's backup
+  // copies, kept or not.
+  std::uint64_t filesCompared = 0;
 };
 
 class RunEngine {

@@ -21,6 +21,12 @@ std::string DirsAndFiles(std::uint32_t dirs, std::uint32_t files) {
 
 }  // namespace
 
+std::string ListedPath(std::string_view text) {
+  if (text.empty() || text[0] != '"') return {};
+  const std::size_t end = text.find('"', 1);
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(1, end - 1));
+}
+
 std::string ProgressLine(const RunNode* node, char s, char b, std::string_view controlFilePath) {
   const std::string path(controlFilePath);
   const char* p = path.c_str();

@@ -54,6 +54,10 @@ struct RunTotals {
   }
 };
 
+// The first quoted path of an engine node's text: the directory it lists
+// (a Delete step's backup directory). Empty when there is none.
+std::string ListedPath(std::string_view nodeText);
+
 // The line shown while a node runs (at most 300 characters), with the
 // current letters and control file.
 std::string ProgressLine(const RunNode* node, char source, char backup, std::string_view controlFilePath);

@@ -48,6 +48,8 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
       parsed.listPaths = true;
     else if (arg == "--check")
       parsed.check = true;
+    else if (arg == "--allow-mass-delete")
+      parsed.allowMassDelete = true;
     else
       return false;
     return true;
@@ -101,6 +103,8 @@ int CliApplication::Run(int argc, const char* const* argv) {
   setup.readOnly = parsed->dryRun || parsed->check;
   setup.commandTextReplacesSavedChoices = true;
   run_.SetListNames(parsed->listPaths);
+  session_.Controller().MassDelete().SetAllowed(parsed->allowMassDelete);
+  session_.Preview().SetMassDeleteAllowed(parsed->allowMassDelete);
   std::string why;
   if (!parsed->common.PlaceSession(setup, &why)) return Misuse(why);
   if (!session_.Open(setup, &why)) {

@@ -64,6 +64,8 @@ class CliApplication {
     bool dryRun = false;     // list what the run would do, change nothing
     bool listPaths = false;  // name the paths: those a dry run would act on, the copies a Copy step left alone
     bool check = false;      // say what each line of the control file will do
+    // This run's Delete steps may empty most of a directory.
+    bool allowMassDelete = false;
     FrontEndArguments common;
   };
   // Nothing when the arguments are misused (the reason is on stderr).

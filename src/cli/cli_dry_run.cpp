@@ -56,6 +56,10 @@ void CliDryRun::Step(const DryRunStep& step) {
       unanswered_ = true;
     }
   }
+  if (step.massDelete)
+    out_ << ", but the run stops here: more than half of the backup copies there ("
+         << (interactive_ ? "it asks first, default No" : "without a terminal nobody answers")
+         << "; --allow-mass-delete lets it through)";
   out_ << '\n';
   if (listPaths_ && step.code != kRunMake && step.code != kRunTotal)
     for (const std::string& path : step.paths) out_ << "    " << path << '\n';

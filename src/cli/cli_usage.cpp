@@ -20,6 +20,7 @@ constexpr Row kOptions[] = {
     {"--list", "with a run: name the paths, not only the counts"},
     {"--exit-count", "exit status: files cleaned, copied, deleted; 255 failed"},
     {"--no-wait", "fail at once while another run uses the backup drive"},
+    {"--allow-mass-delete", "this run may delete more than half of a directory"},
     {"--help, --version", "show this text, or the version and build"},
     {"--", "end of the options; what follows is command text"},
 };

@@ -547,6 +547,7 @@ void DirectoryScan::TakeEntry(DirectoryPass& pass, FindEntry& f) {
   EngineEntry& e = timed.entry;
   Counterparts counterparts;
   const bool selected = !compare || reference_.Selects(timed, options_, &counterparts, pass.sourceHolds);
+  if (compare && !isDir && listable) ++pass.counters.filesCompared;
   if (compare && options_.copy && counterparts.otherKind != nullptr && counterparts.sameKind == nullptr) {
     RefuseOverOtherKind(pass, f, e, *counterparts.otherKind);
     return;

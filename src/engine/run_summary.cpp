@@ -81,6 +81,7 @@ void EngineCounters::AddListing(const EngineCounters& o) {
   excludedFiles += o.excludedFiles;
   directoriesRead += o.directoriesRead;
   bytesNeeded += o.bytesNeeded;
+  filesCompared += o.filesCompared;
 }
 
 std::string CountsLine(const EngineCounters& c, const EngineOptions& o, std::string_view operation,

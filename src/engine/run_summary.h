@@ -20,6 +20,9 @@ struct EngineCounters {
   std::uint64_t excludedFiles = 0;
   std::uint64_t directoriesRead = 0;
   std::uint64_t bytesNeeded = 0;  // on the copy target, in its allocation units
+  // Files put to the reference test, listed or not: for a Delete step, the
+  // backup copies it looked at.
+  std::uint64_t filesCompared = 0;
   // Filled by the action step.
   std::uint64_t filesCopied = 0;
   std::uint64_t bytesCopied = 0;

@@ -75,6 +75,7 @@ MessageResult QtUserInterface::Ask(std::string_view text, std::string_view title
   if (answerer_) return answerer_({std::string(text), std::string(title), buttons, icon});
   QMessageBox box(IconOf(icon), Text(title), Text(text), ButtonsOf(buttons), window_.data());
   if (buttons == MessageButtons::AbortRetryIgnore) box.setEscapeButton(QMessageBox::Abort);
+  if (buttons == MessageButtons::YesNo && icon == MessageIcon::Warning) box.setDefaultButton(QMessageBox::No);
   return ResultOf(box.exec(), buttons);
 }
 

@@ -20,7 +20,9 @@ class UserInterface {
  public:
   virtual ~UserInterface() = default;
 
-  // A message box; returns the button chosen.
+  // A message box; returns the button chosen. A Yes/No question with the
+  // Warning icon asks about something that may destroy data: No is its
+  // default answer.
   virtual MessageResult Ask(std::string_view text, std::string_view title, MessageButtons buttons,
                             MessageIcon icon) = 0;
   virtual void Beep() = 0;

@@ -215,7 +215,7 @@ TEST_F(BackupCommandsTest, SectionWrittenAndReadBack) {
   std::string out;
   Commands().WriteSection(out);
   EXPECT_EQ(out,
-            "[VELLORY2]\nSOURCE=E\nBACKUP=G\nALL=N\nMAKE=Y\nCOPY=YN\nDELETE=YN\n"
+            "[VELLORY2]\nSOURCE=E\nBACKUP=G\nUSUAL_PAIR=EG\nALL=N\nMAKE=Y\nCOPY=YN\nDELETE=YN\n"
             "FILE=\"C:\\ctl\\b.ini\"\n\n");
 
   // A fresh start reads the section: everything comes back but Delete,
@@ -224,8 +224,8 @@ TEST_F(BackupCommandsTest, SectionWrittenAndReadBack) {
   fresh.control.SetProgramDirectory("C:\\Prog\\");
   SectionOwner& owner = fresh.commands;
   int worst = 0;
-  for (std::string_view line : {"[OPTIONS]", "SD", "[VELLORY2]", "SOURCE=E", "BACKUP=G", "ALL=N", "MAKE=Y", "COPY=YN",
-                                "DELETE=YN", "FILE=\"C:\\ctl\\b.ini\"", "[DATETIME]", "COPY=N"}) {
+  for (std::string_view line : {"[OPTIONS]", "SD", "[VELLORY2]", "SOURCE=E", "BACKUP=G", "USUAL_PAIR=EG", "ALL=N",
+                                "MAKE=Y", "COPY=YN", "DELETE=YN", "FILE=\"C:\\ctl\\b.ini\"", "[DATETIME]", "COPY=N"}) {
     std::size_t pos = 0;
     worst = std::min(worst, owner.HandleSection(line, pos));
   }
@@ -239,7 +239,9 @@ TEST_F(BackupCommandsTest, SectionWrittenAndReadBack) {
 
   std::string again;
   fresh.commands.WriteSection(again);
-  EXPECT_EQ(again, "[VELLORY2]\nSOURCE=E\nBACKUP=G\nALL=N\nMAKE=Y\nCOPY=YN\nDELETE=Y\nFILE=\"C:\\ctl\\b.ini\"\n\n");
+  EXPECT_EQ(
+      again,
+      "[VELLORY2]\nSOURCE=E\nBACKUP=G\nUSUAL_PAIR=EG\nALL=N\nMAKE=Y\nCOPY=YN\nDELETE=Y\nFILE=\"C:\\ctl\\b.ini\"\n\n");
 }
 
 TEST_F(BackupCommandsTest, VersionDaysWithinTheirLimits) {
@@ -404,6 +406,34 @@ TEST_F(BackupCommandsTest, Presets) {
   s.allowNoConfirmDelete = true;
   ApplyCopyDeletePreset(s);
   EXPECT_EQ(s.states, (States{0, 0, 0, 2, 2}));
+}
+
+TEST_F(BackupCommandsTest, UsualPairComesFromCommandTextsNamingBothLetters) {
+  registry_.Register(SectionSlot::Vellory2, &Commands());
+  processor_.SetRunListReset([this] { Commands().Usual().BeginCommandText(); });  // as a backup run wires it
+  const UsualPair& usual = Commands().Usual();
+  const std::pair<const char*, const char*> texts[] = {
+      {"SOURCE=C", ""},
+      {"BACKUP=E", ""},  // one letter a text
+      {"SOURCE=C BACKUP=E", "CE"},
+      {"SOURCE=E", "CE"},
+      {"REVERSE", "CE"},
+      {"BACKUP=* SOURCE=F", "CE"},
+      {"backup=c;source=e", "EC"},
+  };
+  for (const auto& [text, pair] : texts) {
+    EXPECT_EQ(processor_.ProcessCommands(text), CommandProcessor::kDone) << text << Pending();
+    EXPECT_EQ(std::string({usual.Source(), usual.Backup()}), *pair ? pair : "  ") << text;
+  }
+  // Lines of the settings file never set it, and a command text cannot
+  // write the key.
+  for (std::string_view line : {"[VELLORY2]", "SOURCE=F", "BACKUP=G"}) {
+    std::size_t pos = 0;
+    Commands().HandleSection(line, pos);
+  }
+  EXPECT_EQ(processor_.ProcessCommands("USUAL_PAIR=FG"), CommandProcessor::kError);
+  EXPECT_EQ(Pending(), "Invalid command: \"USUAL_PAIR=FG\"");
+  EXPECT_EQ(usual.SettingsLine(), "USUAL_PAIR=EC");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
@@ -446,6 +448,40 @@ TEST_F(RunBuilderTest, BuildClearsTheTotals) {
   ASSERT_EQ(builder_.BuildRunList(), 0);
   EXPECT_EQ(totals_.ResultSum(), 0u);
   EXPECT_EQ(totals_.totalBytes, 0);
+}
+
+TEST_F(RunBuilderTest, RunOnTheReversedUsualPairAsksBeforeAnythingIsMade) {
+  MakeDirs({"C:\\Data", "E:\\Data", "E:\\New"});
+  UseControlFile("[Mkdir Copy]\n?:\\Data\n?:\\New\n");
+  UsualPair& usual = backup_.commands.Usual();
+  usual.BeginCommandText();
+  usual.Named(false, 'C', 'E');
+  usual.Named(true, 'C', 'E');
+  usual.BeginCommandText();  // the run's own text named no letter
+  builder_.SetUsualPair(&usual);
+  Settings().source = 'E';
+  Settings().backup = 'C';
+  Settings().states = {2, 0, 0, 2, 0};
+
+  EXPECT_EQ(builder_.BuildRunList(), -2);  // nobody answers Yes
+  EXPECT_EQ(Pending().rfind("Not run: Source E -> Backup C", 0), 0u) << Pending();
+  EXPECT_EQ(ui_.asked.size(), 1u);
+  EXPECT_TRUE(list_.empty());
+  EXPECT_FALSE(std::filesystem::exists(Host("C:\\New")));
+
+  // A dry run asks nobody: it says the run would be refused.
+  MakePlan plan;
+  builder_.SetPlan(&plan);
+  reporter.Discard();
+  EXPECT_EQ(builder_.BuildRunList(), -2);
+  EXPECT_EQ(ui_.asked.size(), 1u);
+  EXPECT_NE(Pending(), "");
+  builder_.SetPlan(nullptr);
+
+  reporter.Discard();
+  ui_.answers.push_back({MessageResult::Yes});
+  EXPECT_EQ(builder_.BuildRunList(), 0) << Pending();
+  EXPECT_TRUE(std::filesystem::is_directory(Host("C:\\New")));
 }
 
 class MakeTest : public RunBuilderTest {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "backup/backup_run.h"
 #include "platform/file_lock.h"
@@ -32,6 +33,10 @@ class ScriptedEngine : public RunEngine {
     // Only a Copy step's are added up.
     counts_.newerInBackup = 4;
     counts_.excludedInBackup = 1;
+    if (line.find("/rs/nm") != std::string::npos) {
+      counts_.filesListed = deleteListed;
+      counts_.filesCompared = deleteCompared;
+    }
     return listResult;
   }
   bool ConfirmOn() const override { return confirm_; }
@@ -59,6 +64,9 @@ class ScriptedEngine : public RunEngine {
   int clears = 0;
   int listResult = 0;
   int actResult = 0;
+  // What a Delete step lists of how many backup copies.
+  std::uint64_t deleteListed = 2;
+  std::uint64_t deleteCompared = 10;
   bool work = true;
 
  private:
@@ -514,6 +522,66 @@ TEST_F(GuardedRunTest, FailedSyncFailsTheRunWithItsReason) {
   EXPECT_FALSE(controller_.Succeeded());
   EXPECT_EQ(Pending(), "Failed to Sync Backup Drive E: \"" + Root('E') + "\": Input/output error");
   EXPECT_EQ(controller_.ResultLine(), "Execute: Verify, Copy for Source C -> Backup E Failed!");
+}
+
+TEST_F(RunControllerTest, MassDeleteGuardStopsOnlyAnUnconfirmedDelete) {
+  struct Case {
+    const char* what;
+    int deleteState;
+    std::uint64_t listed;
+    std::uint64_t compared;
+    bool allowed;                         // --allow-mass-delete
+    std::optional<MessageResult> answer;  // to the guard's box
+    bool deletes;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"most of the copies, nobody to ask", 2, 60, 100, false, std::nullopt, false, true},
+      {"No in the box", 2, 60, 100, false, MessageResult::No, false, true},
+      {"Yes in the box", 2, 60, 100, false, MessageResult::Yes, true, true},
+      {"allowed for the run", 2, 60, 100, true, std::nullopt, true, false},
+      {"exactly half", 2, 60, 120, false, std::nullopt, true, false},
+      {"only 50 files", 2, 50, 50, false, std::nullopt, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reporter.Discard();
+    ui_.asked.clear();
+    ui_.answers.clear();
+    if (c.answer) ui_.answers.push_back({*c.answer});
+    engine_.events.clear();
+    engine_.deleteListed = c.listed;
+    engine_.deleteCompared = c.compared;
+    controller_.MassDelete().SetAllowed(c.allowed);
+    Choose('E', {0, 0, 0, 2, c.deleteState});
+    Settings().allowNoConfirmDelete = true;
+    ASSERT_TRUE(controller_.Execute(false));
+    RunUntilWaiting();
+    EXPECT_EQ(controller_.Succeeded(), c.deletes) << Pending();
+    // Copy always acts; Delete only when let through.
+    EXPECT_EQ(engine_.events, c.deletes ? (std::vector<std::string>{"list", "act", "list", "act"})
+                                        : (std::vector<std::string>{"list", "act", "list"}));
+    EXPECT_EQ(ui_.asked.size(), c.asked ? 1u : 0u);
+    if (!c.deletes) {
+      EXPECT_EQ(Pending().rfind("Mass Delete Stopped: ", 0), 0u) << Pending();
+    }
+    EXPECT_EQ(totals_.filesDeleted, c.deletes ? 2u : 0u);
+  }
+}
+
+TEST_F(RunControllerTest, ConfirmedDeleteShowsTheListInsteadOfTheGuard) {
+  engine_.deleteListed = 60;
+  engine_.deleteCompared = 60;
+  Choose('E', {0, 0, 0, 2, 1});
+  ASSERT_TRUE(controller_.Execute(false));
+  RunUntilWaiting();
+  ASSERT_TRUE(controller_.Waiting());
+  EXPECT_EQ(controller_.Current()->code, kRunDelete);
+  EXPECT_TRUE(ui_.asked.empty());
+  controller_.Continue();
+  RunUntilWaiting();
+  EXPECT_TRUE(controller_.Succeeded()) << Pending();
+  EXPECT_EQ(totals_.filesDeleted, 2u);
 }
 
 }  // namespace

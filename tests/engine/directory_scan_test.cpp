@@ -540,5 +540,18 @@ TEST_F(EngineRunTest, OnACopyToThatIgnoresCaseOneOfEachCaseTwinIsListed) {
   }
 }
 
+TEST_F(EngineRunTest, ADeleteListingCountsTheBackupCopiesItCompared) {
+  // Three copies below the backup, one of them still on the source; the
+  // directories and a copy outside the pattern are no copies of it.
+  File("c/src/keep.txt");
+  File("e/bak/keep.txt");
+  File("e/bak/gone.txt");
+  File("e/bak/sub/gone2.txt");
+  File("e/bak/note.log");
+  ASSERT_EQ(Run("E:\\bak\\*.txt C:\\src /fm/del/s/rs/nm/-k"), 0) << Pending();
+  EXPECT_EQ(engine_->Counters().filesListed, 2u);
+  EXPECT_EQ(engine_->Counters().filesCompared, 3u);
+}
+
 }  // namespace
 }  // namespace v2::test

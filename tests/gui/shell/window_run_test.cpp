@@ -1,7 +1,9 @@
 // The backup run driven from the window by command ids: Duplicate end to
 // end and again with nothing left to copy, confirmation in the run view with
 // one file unselected, Cancel and Escape while the run waits, Add Confirm and
-// Remove Confirm, a run list that cannot be built, and File Open.
+// Remove Confirm, a run list that cannot be built, File Open, and the boxes
+// before a Delete that would empty most of a backup directory and before a
+// run on the swapped pair.
 
 #include <QComboBox>
 #include <QLabel>
@@ -89,6 +91,8 @@ class WindowRunTest : public QObject {
   void driveLetterWithoutAFocusedSelectorOnlyEmptiesTheResultLine();
   void executeAndExitCloseAfterTheRun();
   void fileOpenLoadsAControlFileOrRunsCommands();
+  void massDeleteAsksAndYesLetsTheRunThrough();
+  void swappedPairAsksBeforeItRuns();
 };
 
 void WindowRunTest::duplicateMirrorsTheSourceAndASecondRunCopiesNothing() {
@@ -322,6 +326,52 @@ void WindowRunTest::fileOpenLoadsAControlFileOrRunsCommands() {
   window.Command(cmd::kOpen);
   QVERIFY(f.session->Errors().Text().find("elsewhere.txt") != std::string::npos);
   QVERIFY(!f.session->Processor().ExitAfterStart());
+}
+
+void WindowRunTest::massDeleteAsksAndYesLetsTheRunThrough() {
+  GuiFixture f;
+  MainWindow& window = StartOnRunTrees(f);
+  for (int i = 0; i < 60; ++i) f.dir.WriteFile("e/Data/old" + std::to_string(i) + ".txt", "gone from the source");
+  OnlyAction(f, kDelete, kYesNoConfirm);
+  // The default answer (No) keeps every backup copy and fails the run.
+  window.Command(cmd::kExecute);
+  WAIT_RUN_END(f);
+  QCOMPARE(f.AskedContaining("61 of the 61 backup copies"), 1);
+  QCOMPARE(f.asked.front().icon, MessageIcon::Warning);
+  QVERIFY(!f.session->Controller().Succeeded());
+  QVERIFY(Exists(f, "e/Data/old0.txt"));
+  QVERIFY(Exists(f, "e/Data/stale.txt"));
+
+  f.ui.SetAnswerer([&f](const QtUserInterface::Question& question) {
+    f.asked.push_back(question);
+    return question.title == "Mass Delete" ? MessageResult::Yes : MessageResult::Ok;
+  });
+  window.Command(cmd::kExecute);
+  WAIT_RUN_END(f);
+  QVERIFY(f.session->Controller().Succeeded());
+  QCOMPARE(f.session->Totals().filesDeleted, 61u);
+  QVERIFY(!Exists(f, "e/Data/old0.txt"));
+}
+
+void WindowRunTest::swappedPairAsksBeforeItRuns() {
+  GuiFixture f;
+  MainWindow& window = StartOnRunTrees(f);  // names SOURCE=C BACKUP=E: the usual pair
+  f.dir.WriteFile("e/Data/only-on-backup.txt", "from the backup");
+  OnlyAction(f, kCopy, kYesNoConfirm);
+  window.Command(cmd::kSwap);
+  QCOMPARE(f.session->Backup().settings.source, 'E');
+  window.Command(cmd::kExecute);
+  WAIT_RUN_END(f);
+  QCOMPARE(f.AskedContaining("turns the usual backup C -> E around"), 1);
+  QVERIFY(!f.session->Controller().Succeeded());
+  QVERIFY(!Exists(f, "c/Data/only-on-backup.txt"));
+
+  // Swapped back, the usual run asks nothing.
+  window.Command(cmd::kSwap);
+  window.Command(cmd::kExecute);
+  WAIT_RUN_END(f);
+  QVERIFY(f.session->Controller().Succeeded());
+  QCOMPARE(f.AskedContaining("turns the usual backup"), 1);
 }
 
 QTEST_MAIN(WindowRunTest)
