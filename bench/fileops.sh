@@ -82,7 +82,8 @@ keep nochange_on "$v_on"
 keep nochange_off "$v_off"
 changed=$((files / 10))
 echo "== backup after $changed changed files, versions on and off =="
-find "$tree" -type f | head -n "$changed" >"$work/changed.txt"
+# awk reads to the end: head would close the pipe early, and find's SIGPIPE fails the script.
+find "$tree" -type f | awk -v n="$changed" 'NR <= n' >"$work/changed.txt"
 measure "xargs -d '\n' touch <'$work/changed.txt'; sync" "$v_on" "$v_off"
 same_tree "$tree" "$work/v/$name" "Duplicate after changes"
 kept=$(find "$work/v/.Vellory2Versions" -type f | wc -l)
