@@ -138,6 +138,14 @@ void Vellory2Session::ShutDown(const std::function<void(const std::string&)>& sh
   TakePendingMessage(show);
 }
 
+std::string Vellory2Session::OpenFolder() {
+  if (backup_.control.Valid())
+    if (const auto host = host_.Files().ToHost(backup_.control.Path())) return host->substr(0, host->rfind('/') + 1);
+  std::string home = host_.ProgramDirectoryPath();
+  if (!home.empty() && home.back() != '/') home += '/';
+  return home;
+}
+
 void Vellory2Session::DrivesChanged() {
   backup_.drives.ListDrives();
   if (drivesChanged_) drivesChanged_();

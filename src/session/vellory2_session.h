@@ -196,6 +196,8 @@ class Vellory2Session {
   Reporter& Errors() { return reporter_; }
   const Clock& Time() const { return clock_; }
   const std::string& ProgramDirectoryPath() const { return host_.ProgramDirectoryPath(); }
+  // Where File > Open starts (a host folder): the current control file's, else the program directory.
+  std::string OpenFolder();
   const std::string& SettingsPath() const { return settingsPath_; }
 
   DriveFiles& Files() { return host_.Files(); }

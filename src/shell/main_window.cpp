@@ -553,7 +553,9 @@ void MainWindow::RunFinished() {
 }
 
 void MainWindow::OpenFile() {
-  OpenFileRequest request{"Open File", "All Files (*.*)", "ini", "Vellory2_User", lastOpenFolder_};
+  // Inside the drive table: a folder outside it holds no file that can be opened.
+  OpenFileRequest request{"Open File", "All Files (*.*)", "ini", "Vellory2_User",
+                          lastOpenFolder_.empty() ? session_.OpenFolder() : lastOpenFolder_};
   std::optional<std::string> chosen;
   if (fileChooser_) {
     chosen = fileChooser_(request);

@@ -43,7 +43,7 @@ struct OpenFileRequest {
   std::string filter;
   std::string defaultExtension;
   std::string offeredName;
-  std::string folder;  // host folder of the file chosen last time; empty at first
+  std::string folder;  // host folder of the file chosen last time, at first the control file's
 };
 
 class MainWindow : public QMainWindow {

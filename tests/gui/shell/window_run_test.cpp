@@ -90,6 +90,7 @@ class WindowRunTest : public QObject {
   void failingBuildRunsNoEngineCommand();
   void driveLetterWithoutAFocusedSelectorOnlyEmptiesTheResultLine();
   void executeAndExitCloseAfterTheRun();
+  void fileOpenStartsInTheControlFilesFolder();
   void fileOpenLoadsAControlFileOrRunsCommands();
   void massDeleteAsksAndYesLetsTheRunThrough();
   void swappedPairAsksBeforeItRuns();
@@ -277,6 +278,19 @@ void WindowRunTest::executeAndExitCloseAfterTheRun() {
   QCOMPARE(window.ExitCode(), 255);  // a cancelled run says so, whatever it counted
 }
 
+void WindowRunTest::fileOpenStartsInTheControlFilesFolder() {
+  GuiFixture f;
+  MainWindow& window = f.Start(std::string("FILE=") + GuiFixture::kControlFile);
+  std::vector<OpenFileRequest> requests;
+  window.SetFileChooser([&](const OpenFileRequest& request) {
+    requests.push_back(request);
+    return std::nullopt;
+  });
+  window.Command(cmd::kOpen);
+  QCOMPARE(requests.size(), std::size_t{1});
+  QCOMPARE(requests[0].folder, f.dir.Path() + "/c/ctl/");
+}
+
 void WindowRunTest::fileOpenLoadsAControlFileOrRunsCommands() {
   GuiFixture f;
   MainWindow& window = f.Start("");
@@ -295,7 +309,7 @@ void WindowRunTest::fileOpenLoadsAControlFileOrRunsCommands() {
   QCOMPARE(requests[0].filter, std::string("All Files (*.*)"));
   QCOMPARE(requests[0].defaultExtension, std::string("ini"));
   QCOMPARE(requests[0].offeredName, std::string("Vellory2_User"));
-  QVERIFY(requests[0].folder.empty());
+  QCOMPARE(requests[0].folder, f.home + "/");  // no control file yet: the program directory
   QVERIFY(!f.session->Backup().control.Valid());
 
   // A control file becomes the current one.
