@@ -108,6 +108,7 @@ shot drives-menu 2 250 16
 shot help-100 1 key:alt+h key:s
 shot help-200 2 key:alt+h key:s
 words="ALL=N MAKE=YN COPY=Y EXECUTE" shot waiting-100 1
+words="ALL=N MAKE=YN COPY=Y EXECUTE" shot waiting-200 2
 words="ANCD DUPLICATE_NOCONFIRM EXECUTE" shot result-100 1
 # Many drives: the letters that do not fit go to the toolbar's chevron menu.
 many="C=$sandbox/c;E=$sandbox/e"
