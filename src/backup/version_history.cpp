@@ -28,7 +28,7 @@ int VersionHistory::Read() {
   if (const int err = OpenVersionsFolder(root.get(), false, folder_); err != 0) return err;
   for (const std::string& name : DirectoryNames(folder_.get())) {
     const auto parsed = ParseVersionStamp(name);
-    if (!parsed || !IsDirectoryAt(folder_.get(), name)) continue;
+    if (!parsed || parsed->restoredOver || !IsDirectoryAt(folder_.get(), name)) continue;
     Stamp stamp;
     stamp.name = name;
     stamp.utcSeconds = parsed->utcSeconds;

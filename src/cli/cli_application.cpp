@@ -4,6 +4,8 @@
 #include "backup/place_notes.h"
 #include "cli/cli_drives.h"
 #include "cli/cli_dry_run.h"
+#include "cli/cli_restore.h"
+#include "backup/control_lines.h"
 #include "cli/cli_usage.h"
 #include "platform/text.h"
 #include "services/build_info.h"
@@ -50,18 +52,82 @@ std::optional<CliApplication::Arguments> CliApplication::ParseArguments(const st
       parsed.check = true;
     else if (arg == "--allow-mass-delete")
       parsed.allowMassDelete = true;
+    else if (arg == "--restore")
+      parsed.restore = true;
+    else if (arg == "--replace-newer")
+      parsed.replaceNewer = true;
+    else if (arg.starts_with("--at="))
+      parsed.at = arg.substr(5);
+    else if (arg.starts_with("--to="))
+      parsed.to = arg.substr(5);
     else
       return false;
     return true;
   };
+  // "--at TIME" and "--to FOLDER" as one word each.
+  std::vector<std::string> joined;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--") {
+      joined.insert(joined.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    if ((args[i] == "--at" || args[i] == "--to") && i + 1 < args.size()) {
+      joined.push_back(args[i] + "=" + args[i + 1]);
+      ++i;
+    } else {
+      joined.push_back(args[i]);
+    }
+  }
   std::string why;
-  auto common = FrontEndArguments::Parse(args, own, &why);
+  auto common = FrontEndArguments::Parse(joined, own, &why);
   if (!common) {
     Misuse(why);
     return std::nullopt;
   }
   parsed.common = std::move(*common);
+  if (!TakeRestoreWords(parsed)) return std::nullopt;
   return parsed;
+}
+
+bool CliApplication::TakeRestoreWords(Arguments& parsed) {
+  if (!parsed.restore) {
+    if (parsed.at || parsed.to || parsed.replaceNewer) {
+      Misuse("--at, --to and --replace-newer go with --restore");
+      return false;
+    }
+    return true;
+  }
+  if (parsed.check || parsed.listDrives || parsed.exitCount || parsed.allowMassDelete) {
+    Misuse("--restore goes with --dry-run, --list, --at, --to and --replace-newer only");
+    return false;
+  }
+  if (parsed.at && !ParseRestoreTime(*parsed.at)) {
+    Misuse("--at needs a local time \"YYYY-MM-DD HH:MM\" (or HH:MM:SS), not \"" + *parsed.at + "\"");
+    return false;
+  }
+  if (parsed.to && (parsed.to->empty() || (*parsed.to)[0] != '/')) {
+    Misuse("--to needs the full path of a folder, e.g. --to /home/me/restored");
+    return false;
+  }
+  // Words that name files are the paths to restore; the others are command words.
+  std::vector<std::string> words;
+  for (const std::string& word : parsed.common.words) {
+    const bool path = word[0] == '/' || (word.size() >= 3 && word[1] == ':' && word[2] == '\\');
+    if (path) {
+      parsed.paths.push_back(word);
+      continue;
+    }
+    if (UpperAscii(word) == "EXECUTE") {
+      Misuse("--restore runs no backup: leave EXECUTE out");
+      return false;
+    }
+    words.push_back(word);
+  }
+  parsed.common.words = words;
+  parsed.common.commandText.clear();
+  for (const std::string& word : words)
+    parsed.common.commandText += (parsed.common.commandText.empty() ? "" : " ") + word;
+  return true;
 }
 
 void CliApplication::Show(const std::string& message) {
@@ -100,7 +166,8 @@ int CliApplication::Run(int argc, const char* const* argv) {
   Vellory2Session::Setup setup;
   setup.executableName = "vellory2-cli";
   setup.waitForBusyBackup = !parsed->noWait;
-  setup.readOnly = parsed->dryRun || parsed->check;
+  // A restore never changes the saved choices.
+  setup.readOnly = parsed->dryRun || parsed->check || parsed->restore;
   setup.commandTextReplacesSavedChoices = true;
   run_.SetListNames(parsed->listPaths);
   session_.Controller().MassDelete().SetAllowed(parsed->allowMassDelete);
@@ -132,7 +199,9 @@ int CliApplication::Run(int argc, const char* const* argv) {
     session_.StartUp(commandText);
     FlushPendingMessage();
     if (parsed->check) runFailed = CheckControlFile();
-    if (parsed->dryRun)
+    if (parsed->restore)
+      runFailed = Restore(*parsed);
+    else if (parsed->dryRun)
       runFailed = PreviewBackup(parsed->listPaths, previewCount) || runFailed;
     else if (!parsed->check)
       runFailed = RunBackup();
@@ -155,6 +224,20 @@ bool CliApplication::RunBackup() {
   const bool failed = !run_.Run();
   FlushPendingMessage();
   return failed;
+}
+
+bool CliApplication::Restore(const Arguments& arguments) {
+  // Settings or command words in error restore nothing.
+  if (session_.TakeStartRequest() == Vellory2Session::StartRequest::kRefuse || FlushPendingMessage()) return true;
+  BackupRestore::Choice choice;
+  choice.paths = arguments.paths;
+  if (arguments.at) choice.atUtc = ParseRestoreTime(*arguments.at);
+  choice.toFolder = arguments.to.value_or(std::string());
+  choice.replaceNewer = arguments.replaceNewer;
+  BackupRestore restore(session_);
+  CliRestore shown(out_, err_);
+  const bool failed = shown.Run(restore, choice, arguments.dryRun, arguments.listPaths);
+  return FlushPendingMessage() || failed;
 }
 
 bool CliApplication::CheckControlFile() {

@@ -66,6 +66,12 @@ class CliApplication {
     bool check = false;      // say what each line of the control file will do
     // This run's Delete steps may empty most of a directory.
     bool allowMassDelete = false;
+    // --restore and its own options; `paths` are the words that name files.
+    bool restore = false;
+    std::optional<std::string> at;
+    std::optional<std::string> to;
+    bool replaceNewer = false;
+    std::vector<std::string> paths;
     FrontEndArguments common;
   };
   // Nothing when the arguments are misused (the reason is on stderr).
@@ -88,6 +94,11 @@ class CliApplication {
   // --check: what each control-file line will do; true when something
   // looks wrong.
   bool CheckControlFile();
+  // --restore; true when it failed.
+  bool Restore(const Arguments& arguments);
+  // The restore's own words checked, its paths taken out of the command
+  // text. False after a misuse was shown.
+  bool TakeRestoreWords(Arguments& parsed);
 
   std::ostream& out_;
   std::ostream& err_;

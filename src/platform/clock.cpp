@@ -5,12 +5,9 @@
 
 namespace v2 {
 
-LocalTime SystemClock::Now() const {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-  std::tm tm{};
-  localtime_r(&seconds, &tm);
+namespace {
+
+LocalTime FromTm(const std::tm& tm) {
   LocalTime t;
   t.year = tm.tm_year + 1900;
   t.month = tm.tm_mon + 1;
@@ -18,9 +15,45 @@ LocalTime SystemClock::Now() const {
   t.hour = tm.tm_hour;
   t.minute = tm.tm_min;
   t.second = tm.tm_sec;
-  t.millisecond = static_cast<int>(ms.count());
   t.dayOfWeek = tm.tm_wday == 0 ? 7 : tm.tm_wday;
   return t;
+}
+
+}  // namespace
+
+LocalTime SystemClock::Now() const {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  LocalTime t = FromTm(tm);
+  t.millisecond = static_cast<int>(ms.count());
+  return t;
+}
+
+std::optional<std::int64_t> LocalToUtcSeconds(const LocalTime& local) {
+  std::tm tm{};
+  tm.tm_year = local.year - 1900;
+  tm.tm_mon = local.month - 1;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  tm.tm_isdst = -1;
+  const std::time_t seconds = std::mktime(&tm);
+  // mktime moves what is out of range on (31 April is 1 May): no such time.
+  if (seconds == static_cast<std::time_t>(-1) || tm.tm_year != local.year - 1900 || tm.tm_mon != local.month - 1 ||
+      tm.tm_mday != local.day || tm.tm_min != local.minute || tm.tm_sec != local.second)
+    return std::nullopt;
+  return static_cast<std::int64_t>(seconds);
+}
+
+LocalTime UtcSecondsToLocal(std::int64_t utcSeconds) {
+  const std::time_t seconds = static_cast<std::time_t>(utcSeconds);
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  return FromTm(tm);
 }
 
 std::int64_t SystemClock::TickMs() const {

@@ -4,6 +4,7 @@
 // set the time instead of sleeping.
 
 #include <cstdint>
+#include <optional>
 
 namespace v2 {
 
@@ -51,6 +52,11 @@ class FixedClock final : public Clock {
   std::int64_t tickNs_ = 0;
 };
 
+// A local time as seconds since 1970 in UTC (the zone's daylight saving
+// rules applied); nothing for a date or time that does not exist.
+std::optional<std::int64_t> LocalToUtcSeconds(const LocalTime& local);
+// Seconds since 1970 in UTC as local time.
+LocalTime UtcSecondsToLocal(std::int64_t utcSeconds);
 // Day of week (1 Monday ... 7 Sunday) of a Gregorian date.
 int DayOfWeek(int year, int month, int day);
 

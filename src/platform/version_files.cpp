@@ -35,7 +35,7 @@ int CopyInto(int fromDir, const std::string& name, int toDir, const std::string&
 
 }  // namespace
 
-std::string VersionStampName(std::int64_t utcSeconds, int sequence) {
+std::string VersionStampName(std::int64_t utcSeconds, int sequence, bool restoredOver) {
   const std::time_t seconds = static_cast<std::time_t>(utcSeconds);
   struct tm tm {};
   ::gmtime_r(&seconds, &tm);
@@ -44,6 +44,7 @@ std::string VersionStampName(std::int64_t utcSeconds, int sequence) {
                 tm.tm_hour, tm.tm_min, tm.tm_sec);
   std::string name = text;
   if (sequence > 0) name += "." + std::to_string(sequence);
+  if (restoredOver) name += kRestoredOverSuffix;
   return name;
 }
 
@@ -61,6 +62,10 @@ std::optional<VersionStamp> ParseVersionStamp(std::string_view name) {
   };
   VersionStamp stamp;
   std::string_view rest = name.substr(kShape.size());
+  if (rest.ends_with(kRestoredOverSuffix)) {
+    stamp.restoredOver = true;
+    rest.remove_suffix(kRestoredOverSuffix.size());
+  }
   if (!rest.empty()) {
     if (rest[0] != '.' || rest.size() < 2 || rest.size() > 7) return std::nullopt;
     for (const char c : rest.substr(1)) {

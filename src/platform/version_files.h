@@ -19,11 +19,15 @@ inline constexpr std::string_view kVersionsFolderName = ".Vellory2Versions";
 inline constexpr int kVersionsFolderRefused = -10;
 
 // "YYYY-MM-DD HHMMSS" in UTC; a folder name taken by another run in the
-// same second gets ".1", ".2", ... after it.
-std::string VersionStampName(std::int64_t utcSeconds, int sequence = 0);
+// same second gets ".1", ".2", ... after it. The source files a restore
+// overwrote are kept in folders named so with " restored-over" after it:
+// they are no part of the backup's history, only pruned like it.
+std::string VersionStampName(std::int64_t utcSeconds, int sequence = 0, bool restoredOver = false);
+inline constexpr std::string_view kRestoredOverSuffix = " restored-over";
 struct VersionStamp {
   std::int64_t utcSeconds = 0;
   int sequence = 0;
+  bool restoredOver = false;
 };
 std::optional<VersionStamp> ParseVersionStamp(std::string_view name);
 std::int64_t UtcNowSeconds();
