@@ -190,6 +190,8 @@ TEST_F(RunVersionsTest, OldVersionsArePrunedAfterASuccessfulRunOnly) {
     const std::string name = VersionStampName(kStart - age);
     File("e/.Vellory2Versions/" + name + "/bak/f.txt", "v", kStart);
     File("e/.Vellory2Versions/" + name + ".added", "bak\\g.txt\r\n", kStart);
+    // What a restore overwrote ages with the rest.
+    File("e/.Vellory2Versions/" + VersionStampName(kStart - age, 0, true) + "/src/f.txt", "v", kStart);
   }
   ASSERT_EQ(
       ::symlink(Host("c/src").c_str(), Host("e/.Vellory2Versions/" + VersionStampName(kStart - 40 * day)).c_str()), 0);
@@ -205,6 +207,8 @@ TEST_F(RunVersionsTest, OldVersionsArePrunedAfterASuccessfulRunOnly) {
   EXPECT_FALSE(Exists("e/.Vellory2Versions/" + VersionStampName(kStart - 31 * day)));
   EXPECT_FALSE(Exists("e/.Vellory2Versions/" + VersionStampName(kStart - 31 * day) + ".added"));
   EXPECT_FALSE(Exists("e/.Vellory2Versions/" + VersionStampName(kStart - 30 * day - 1)));
+  EXPECT_FALSE(Exists("e/.Vellory2Versions/" + VersionStampName(kStart - 31 * day, 0, true)));
+  EXPECT_TRUE(Exists("e/.Vellory2Versions/" + VersionStampName(kStart - 29 * day, 0, true)));
   EXPECT_TRUE(Exists("e/.Vellory2Versions/" + VersionStampName(kStart - 30 * day)));
   EXPECT_TRUE(Exists("e/.Vellory2Versions/" + VersionStampName(kStart - 29 * day)));
   EXPECT_TRUE(Exists(Version(kStamp, "bak/gone.txt"))) << "the run's own stay";
@@ -241,6 +245,8 @@ TEST_F(RunVersionsTest, TheHistoryRebuildsThePathAtATime) {
   File("e/.Vellory2Versions/" + r2 + "/bak/n.txt", "n1", kStart);
   File("e/.Vellory2Versions/" + r3 + "/bak/a.txt", "a2", kStart);
   File("e/bak/n.txt", "n2", kStart);
+  // What a restore overwrote on the source is no part of the backup's past.
+  File("e/.Vellory2Versions/" + VersionStampName(kStart - 250, 0, true) + "/bak/a.txt", "x", kStart);
   VersionHistory history(files_->Disk(), Host("e"));
   ASSERT_EQ(history.Read(), 0);
   ASSERT_EQ(history.Stamps().size(), 3u);
@@ -270,13 +276,19 @@ TEST_F(RunVersionsTest, TheHistoryRebuildsThePathAtATime) {
 TEST(VersionStampTest, NamesAndParsesUtcStamps) {
   EXPECT_EQ(VersionStampName(kStart), kStamp);
   EXPECT_EQ(VersionStampName(kStart, 12), kStamp + ".12");
+  EXPECT_EQ(VersionStampName(kStart, 2, true), kStamp + ".2 restored-over");
   const struct {
     std::string name;
     bool valid;
     int sequence;
+    bool restoredOver = false;
   } cases[] = {
       {kStamp, true, 0},
       {kStamp + ".3", true, 3},
+      {kStamp + " restored-over", true, 0, true},
+      {kStamp + ".4 restored-over", true, 4, true},
+      {kStamp + " restored-over.added", false, 0},
+      {kStamp + " restored", false, 0},
       {kStamp + ".", false, 0},
       {kStamp + ".0", false, 0},
       {kStamp + ".added", false, 0},
@@ -290,6 +302,7 @@ TEST(VersionStampTest, NamesAndParsesUtcStamps) {
     if (stamp) {
       EXPECT_EQ(stamp->utcSeconds, kStart) << c.name;
       EXPECT_EQ(stamp->sequence, c.sequence) << c.name;
+      EXPECT_EQ(stamp->restoredOver, c.restoredOver) << c.name;
     }
   }
 }
