@@ -54,12 +54,11 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 }
 
 // The facts of an entry reached from a drive root without following links;
-// ENOENT also when a folder on its way is missing or no folder.
+// ENOENT also when a folder on its way is missing, ENOTDIR when one is no folder.
 int FactsOf(const FileSystem& disk, const std::string& host, EntryFacts& facts) {
   UniqueFd parent;
-  int err = disk.OpenDirectory(ParentOf(host), parent);
-  if (err == 0) err = EntryFactsAt(parent.get(), host.substr(host.rfind('/') + 1), facts);
-  return err == ENOTDIR ? ENOENT : err;
+  const int err = disk.OpenDirectory(ParentOf(host), parent);
+  return err != 0 ? err : EntryFactsAt(parent.get(), host.substr(host.rfind('/') + 1), facts);
 }
 
 }  // namespace
@@ -148,7 +147,7 @@ int RestorePlan::Build(const RestoreRequest& request) {
     if (below.empty()) {
       top.kind = EntryFacts::kDirectory;
     } else if (const int err = FactsOf(disk, Join(root, below), top); err != 0) {
-      if (err != ENOENT) problems_.push_back(Join(root, below) + ": " + FailureReasonText(err));
+      if (err != ENOENT && err != ENOTDIR) problems_.push_back(Join(root, below) + ": " + FailureReasonText(err));
       return false;
     }
     if (top.kind != EntryFacts::kDirectory) {

@@ -120,6 +120,8 @@ TEST_F(RestoreTest, NeverDeletesAndLeavesWhatIsInTheWay) {
   tmp_.MakeDir("e/Data/empty");
   File("c/Data/own.txt", "only on the source", kT);
   File("c/Data/x/inside.txt", "x is a folder on the source", kT);
+  File("e/Data/p/q.txt", "p is a folder in the backup", kT);
+  File("c/Data/p", "p is a file on the source", kT);
   const RestoreResult result = Restore(Request({"Data"}));
   EXPECT_TRUE(result.Success());
   EXPECT_EQ(result.restored, 1u);
@@ -128,6 +130,9 @@ TEST_F(RestoreTest, NeverDeletesAndLeavesWhatIsInTheWay) {
   EXPECT_EQ(Read("c/Data/x/inside.txt"), "x is a folder on the source");
   ASSERT_NE(ItemOf("Data/x"), nullptr);
   EXPECT_EQ(ItemOf("Data/x")->action, RestoreItem::kInTheWay);
+  ASSERT_NE(ItemOf("Data/p/q.txt"), nullptr);
+  EXPECT_EQ(ItemOf("Data/p/q.txt")->action, RestoreItem::kInTheWay);
+  EXPECT_EQ(Read("c/Data/p"), "p is a file on the source");
   struct stat st {};
   EXPECT_EQ(::stat(Host("c/Data/empty").c_str(), &st), 0) << "a folder of the backup is made";
 }
