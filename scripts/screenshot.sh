@@ -2,8 +2,8 @@
 # Starts the window under Xvfb on a sample drive table and control file and
 # saves screenshots (PNG) into the given folder (default build/screenshots):
 # the main window (the backup plan) at 100% and 200% scale, with the Options
-# menu open, after a Duplicate run (the result) and waiting for a Copy to be
-# confirmed.
+# menu open, after a Duplicate run (the result), waiting for a Copy to be
+# confirmed, and File > Restore with its list to confirm.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELLORY2_BUILD_DIR:-$root/build}
@@ -117,3 +117,16 @@ for letter in D F G H I J K L M N O P Q R S T; do
   many+=";$letter=$sandbox/$letter"
 done
 VELLORY2_DRIVES=$many shot many-drives 1
+# File > Restore over a backup that two runs made: the versions of the second.
+cli_run() {
+  "$build/vellory2-cli" 'FILE=C:\ctl\Documents.ini' SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE >/dev/null 2>&1 || true
+}
+cli_run
+sleep 1
+echo "changed" >>"$sandbox/c/Data/notes.txt"
+rm "$sandbox/c/Data/Mail/sent.mbox"
+cli_run
+shot restore-100 1 key:alt+f key:r
+shot restore-200 2 key:alt+f key:r
+# Its plan, listed for confirmation (the time before the second run chosen).
+shot restore-confirm-100 1 key:alt+f key:r key:alt+b key:Down key:Return key:Return

@@ -85,6 +85,22 @@ std::optional<std::string> RestorePathBelowRoot(const DriveFiles& files, char so
   return Slashes(BelowRoot(given.substr(base == "/" ? 0 : base.size())), '/', '\\');
 }
 
+std::string RestoreItemText(const RestoreItem& item, bool planned) {
+  const std::string path = Slashes(item.path, '/', '\\');
+  const std::string from = item.stamp.empty() ? std::string() : ", the version of " + item.stamp + " UTC";
+  const std::string restore = planned ? "would restore " : "restore ";
+  switch (item.action) {
+    case RestoreItem::kMissing: return restore + path + " (missing" + from + ")";
+    case RestoreItem::kDiffers: return restore + path + " (differs" + from + "; the file there is kept as a version)";
+    case RestoreItem::kReplaceNewer:
+      return restore + path + " (replaces a newer file" + from + "; it is kept as a version)";
+    case RestoreItem::kKeepNewer: return "keep " + path + " (newer than the backup's; --replace-newer replaces it)";
+    case RestoreItem::kInTheWay: return "keep " + path + " (a folder or another kind of file is in its place)";
+    case RestoreItem::kFolder: return (planned ? "would make folder " : "make folder ") + path;
+  }
+  return path;
+}
+
 std::vector<std::string> RestorePathsOf(const ControlLines& lines) {
   std::vector<std::string> paths;
   const ControlReading reading(lines);

@@ -87,6 +87,10 @@ class RestorePlan {
 // "?:\Data\Mail") or its host path. Nothing when it is on no drive or another one.
 std::optional<std::string> RestorePathBelowRoot(const DriveFiles& files, char source, const std::string& given);
 
+// One line of a plan as a person reads it: "restore Data\notes.txt (missing)",
+// "would restore ..." when `planned`.
+std::string RestoreItemText(const RestoreItem& item, bool planned);
+
 // The folders the Copy lines of a control file back up, below the drive
 // root ("Data\Mail"; "" for a whole drive), each once.
 std::vector<std::string> RestorePathsOf(const ControlLines& lines);

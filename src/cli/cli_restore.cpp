@@ -10,11 +10,6 @@ namespace v2 {
 
 namespace {
 
-std::string Backslashes(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
-
 std::string LocalText(std::int64_t utcSeconds) {
   const LocalTime t = UtcSecondsToLocal(utcSeconds);
   return Format("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
@@ -39,26 +34,6 @@ void CliRestore::Header(const RestorePlan& plan, bool dryRun) {
   for (const std::string& path : request.paths) out_ << "  " << request.source << ":\\" << path << '\n';
 }
 
-void CliRestore::Item(const RestoreItem& item, bool dryRun) {
-  const std::string path = Backslashes(item.path);
-  const std::string from = item.stamp.empty() ? std::string() : ", the version of " + item.stamp + " UTC";
-  const char* restore = dryRun ? "would restore " : "restore ";
-  switch (item.action) {
-    case RestoreItem::kMissing: out_ << restore << path << " (missing" << from << ")\n"; break;
-    case RestoreItem::kDiffers:
-      out_ << restore << path << " (differs" << from << "; the file there is kept as a version)\n";
-      break;
-    case RestoreItem::kReplaceNewer:
-      out_ << restore << path << " (replaces a newer file" << from << "; it is kept as a version)\n";
-      break;
-    case RestoreItem::kKeepNewer:
-      out_ << "keep " << path << " (newer than the backup's; --replace-newer replaces it)\n";
-      break;
-    case RestoreItem::kInTheWay: out_ << "keep " << path << " (a folder or another kind of file is in its place)\n"; break;
-    case RestoreItem::kFolder: out_ << (dryRun ? "would make folder " : "make folder ") << path << '\n'; break;
-  }
-}
-
 bool CliRestore::Run(BackupRestore& restore, const BackupRestore::Choice& choice, bool dryRun, bool listPaths) {
   if (restore.Plan(choice) != 0) return true;
   const RestorePlan& plan = restore.Planned();
@@ -73,7 +48,7 @@ bool CliRestore::Run(BackupRestore& restore, const BackupRestore::Choice& choice
     keptNewer += item.action == RestoreItem::kKeepNewer ? 1 : 0;
     inTheWay += item.action == RestoreItem::kInTheWay ? 1 : 0;
     const bool left = item.action == RestoreItem::kKeepNewer || item.action == RestoreItem::kInTheWay;
-    if (dryRun || listPaths || left) Item(item, dryRun);
+    if (dryRun || listPaths || left) out_ << RestoreItemText(item, dryRun) << '\n';
   }
   for (const std::string& problem : plan.Problems()) err_ << "Not read: " << problem << '\n';
   const std::string left =

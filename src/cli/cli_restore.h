@@ -18,7 +18,6 @@ class CliRestore {
 
  private:
   void Header(const RestorePlan& plan, bool dryRun);
-  void Item(const RestoreItem& item, bool dryRun);
 
   std::ostream& out_;
   std::ostream& err_;

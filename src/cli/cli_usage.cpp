@@ -21,6 +21,10 @@ constexpr Row kOptions[] = {
     {"--exit-count", "exit status: files cleaned, copied, deleted; 255 failed"},
     {"--no-wait", "fail at once while another run uses the backup drive"},
     {"--allow-mass-delete", "this run may delete more than half of a directory"},
+    {"--restore [PATH ...]", "copy files back from the backup; never deletes"},
+    {"--at \"DATE HH:MM\"", "with --restore: the backup as it was then"},
+    {"--to FOLDER", "with --restore: into FOLDER, not the source drive"},
+    {"--replace-newer", "with --restore: newer files too, each kept first"},
     {"--help, --version", "show this text, or the version and build"},
     {"--", "end of the options; what follows is command text"},
 };

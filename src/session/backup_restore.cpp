@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "backup/version_history.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "session/vellory2_session.h"
@@ -50,6 +51,17 @@ int BackupRestore::Plan(const Choice& choice) {
     }
   }
   return plan_.Build(request);
+}
+
+std::vector<std::int64_t> BackupRestore::RunTimes() {
+  std::vector<std::int64_t> times;
+  const std::string* root = session_.Files().Drives().Root(ToUpperAscii(session_.Backup().settings.backup));
+  if (root == nullptr) return times;
+  VersionHistory history(session_.Files().Disk(), *root);
+  if (history.Read() != 0) return times;
+  for (const VersionHistory::Stamp& stamp : history.Stamps())
+    if (times.empty() || times.back() != stamp.utcSeconds) times.push_back(stamp.utcSeconds);
+  return times;
 }
 
 RestoreResult BackupRestore::Run(const RestoreRun::ItemStart& itemStart, const CopyProgress& progress) {

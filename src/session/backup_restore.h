@@ -33,6 +33,9 @@ class BackupRestore {
   // reported error (pending in the session's reporter).
   int Plan(const Choice& choice);
   const RestorePlan& Planned() const { return plan_; }
+  // The start times (UTC seconds) of the runs whose versions the backup
+  // drive holds, oldest first: the times a restore can go back to.
+  std::vector<std::int64_t> RunTimes();
   // Restores what was planned. Waits for (or, as the session is set up,
   // refuses) a backup run that holds the backup drive.
   RestoreResult Run(const RestoreRun::ItemStart& itemStart = {}, const CopyProgress& progress = {});

@@ -16,6 +16,7 @@ inline constexpr int kSave = 0x2533;
 inline constexpr int kPrint = 0x2534;
 inline constexpr int kWebSite = 0x2535;
 inline constexpr int kExit = 0x2536;
+inline constexpr int kRestore = 0x2537;
 
 // Options
 inline constexpr int kDefaultPositionsButton = 0x253a;
@@ -93,6 +94,7 @@ inline constexpr int kHelpCommandLine = 0x439;
 inline constexpr int kHelpTaggedFile = 0x443;
 inline constexpr int kHelpTaggedCommands = 0x8025;
 inline constexpr int kHelpTaggedExample = 0x8026;
+inline constexpr int kHelpRestore = 0x8028;
 inline constexpr int kHelpQuillon2Information = 0x801f;
 
 // The id of a drive letter ('A'-'Z') or '*'.

@@ -18,6 +18,7 @@ inline constexpr HelpTopicCommand kHelpTopicCommands[] = {
     {cmd::kHelpQuillon2Display, "*** Quillon2 Main Display ***"},
     {cmd::kHelpHelpDisplay, "*** Help Display ***"},
     {cmd::kHelpFileMenu, "*** File Menu ***"},
+    {cmd::kHelpRestore, "*** Getting a File Back ***"},
     {cmd::kHelpOptionsMenu, "*** Options Menu ***"},
     {cmd::kHelpInternetSetup, "*** Internet Test Setup ***"},
     {cmd::kHelpCommandLine, "*** Command Line and File Open ***"},

@@ -30,6 +30,8 @@ MenuItemRecord Separator() {
 std::vector<MenuItemRecord> FileItems() {
   return {Item("&Open", cmd::kOpen),
           Separator(),
+          Item("&Restore", cmd::kRestore, "restore"),
+          Separator(),
           Item("Save&As", cmd::kSaveAs, "save_as"),
           Item("&Save", cmd::kSave),
           Separator(),
@@ -89,6 +91,7 @@ std::vector<MenuItemRecord> HelpItems() {
           Separator(),
           Item("&Help Display", cmd::kHelpHelpDisplay, "help"),
           Item("&File Menu", cmd::kHelpFileMenu, "help"),
+          Item("&Getting a File Back", cmd::kHelpRestore, "help"),
           Item("&Options Menu", cmd::kHelpOptionsMenu, "help"),
           Item("&Internet Test Setup", cmd::kHelpInternetSetup),
           Separator(),

@@ -16,6 +16,7 @@
 #include "dialogs/allowed_drives_dialog.h"
 #include "dialogs/drive_map_dialog.h"
 #include "dialogs/edit_control_file_dialog.h"
+#include "dialogs/restore_dialog.h"
 #include "dialogs/help_viewer.h"
 #include "dialogs/internet_setup_dialog.h"
 #include "dialogs/select_directories_dialog.h"
@@ -77,6 +78,7 @@ bool KeepsPendingMessage(int id) {
 bool BusyGuarded(int id) {
   switch (id) {
     case cmd::kOpen:
+    case cmd::kRestore:
     case cmd::kSaveAs:
     case cmd::kSave:
     case cmd::kPrint:
@@ -669,6 +671,7 @@ void MainWindow::BuildCommandTable() {
     return [this, handler](int id) { (this->*handler)(id); };
   };
   on({cmd::kOpen}, call(&MainWindow::OpenFile));
+  on({cmd::kRestore}, [this](int) { RestoreDialog(session_, this).exec(); });
   on({cmd::kSaveAs}, [this](int) { ControlFileDialog(ControlFileMode::kSaveAs); });
   on({cmd::kSave}, call(&MainWindow::SaveControlFile));
   on({cmd::kPrint}, [this](int) { ControlFileDialog(ControlFileMode::kPrint); });

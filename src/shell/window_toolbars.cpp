@@ -60,6 +60,7 @@ void WindowToolbars::CreateToolbars() {
   AddButton(*files, icons::Named("save_as"), cmd::kSaveAs, "File SaveAs");
   AddButton(*files, icons::Named("save"), cmd::kSave, "File Save");
   AddButton(*files, icons::Named("print"), cmd::kPrint, "Print");
+  AddButton(*files, icons::Named("restore"), cmd::kRestore, "Restore from the Backup");
   files->addSeparator();
   AddButton(*files, icons::Connection(ConnectionImage(0)), cmd::kInternetSetupButton, "Internet Test Setup");
   AddButton(*files, icons::WebSite(false), cmd::kWebSite, Tip(WebSiteItemText()));

@@ -17,6 +17,7 @@ const std::vector<std::string_view> kTitles = {
     "*** Quillon2 Main Display ***",
     "*** Help Display ***",
     "*** File Menu ***",
+    "*** Getting a File Back ***",
     "*** Options Menu ***",
     "*** Internet Test Setup ***",
     "*** Command Line and File Open ***",

@@ -51,7 +51,7 @@ void MenusTest::popupsHoldTheirItems() {
   GuiFixture f;
   MainWindow& window = f.Start("");
   QCOMPARE(Items(*window.Menus().Popup(0)),
-           (QStringList{"&Open", "-", "Save&As+", "&Save", "-", "&Print", "-", "&Exit+"}));
+           (QStringList{"&Open", "-", "&Restore+", "-", "Save&As+", "&Save", "-", "&Print", "-", "&Exit+"}));
   const QStringList options = Items(*window.Menus().Popup(1));
   QCOMPARE(options.size(), 39);
   QCOMPARE(options.first(), QString("&Status Bar"));
@@ -59,7 +59,8 @@ void MenusTest::popupsHoldTheirItems() {
   QVERIFY(options.contains("Select &Allowed Source, Backup and Multiple Backup Drives"));
   QVERIFY(options.contains("&View vellory2.example.org"));
   const QStringList help = Items(*window.Menus().Popup(3));
-  QCOMPARE(help.size(), 20);
+  QCOMPARE(help.size(), 21);
+  QVERIFY(help.contains("&Getting a File Back+"));
   QCOMPARE(help.first(), QString("Initial &Setup+"));
   QCOMPARE(help.last(), QString("&About ...+"));
 }
