@@ -129,4 +129,4 @@ cli_run
 shot restore-100 1 key:alt+f key:r
 shot restore-200 2 key:alt+f key:r
 # Its plan, listed for confirmation (the time before the second run chosen).
-shot restore-confirm-100 1 key:alt+f key:r key:alt+b key:Down key:Return key:Return
+shot restore-confirm-100 1 key:alt+f key:r key:alt+b key:Down key:Return

@@ -94,7 +94,7 @@ std::string RestoreItemText(const RestoreItem& item, bool planned) {
     case RestoreItem::kDiffers: return restore + path + " (differs" + from + "; the file there is kept as a version)";
     case RestoreItem::kReplaceNewer:
       return restore + path + " (replaces a newer file" + from + "; it is kept as a version)";
-    case RestoreItem::kKeepNewer: return "keep " + path + " (newer than the backup's; --replace-newer replaces it)";
+    case RestoreItem::kKeepNewer: return "keep " + path + " (newer than the backup's)";
     case RestoreItem::kInTheWay: return "keep " + path + " (a folder or another kind of file is in its place)";
     case RestoreItem::kFolder: return (planned ? "would make folder " : "make folder ") + path;
   }

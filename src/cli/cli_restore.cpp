@@ -50,6 +50,7 @@ bool CliRestore::Run(BackupRestore& restore, const BackupRestore::Choice& choice
     const bool left = item.action == RestoreItem::kKeepNewer || item.action == RestoreItem::kInTheWay;
     if (dryRun || listPaths || left) out_ << RestoreItemText(item, dryRun) << '\n';
   }
+  if (keptNewer > 0) out_ << "Newer files are kept: --replace-newer replaces them too, keeping each first\n";
   for (const std::string& problem : plan.Problems()) err_ << "Not read: " << problem << '\n';
   const std::string left =
       Format("%s already as in the backup, %s kept%s", Files(plan.Unchanged()).c_str(), Files(keptNewer, "newer ").c_str(),

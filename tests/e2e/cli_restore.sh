@@ -41,7 +41,7 @@ before=$(drives)
 run "dry run" 0 --restore --dry-run --at "$at" 'FILE=H:\mine.ini'
 expect_out "dry run" "Dry run: nothing is restored"
 expect_out "dry run" "would restore Data\\notes.txt (missing, the version of $(ls "$versions" | grep -v added | tail -1) UTC)"
-expect_out "dry run" "keep Data\\Mail\\inbox.mbox (newer than the backup's; --replace-newer replaces it)"
+expect_out "dry run" "keep Data\\Mail\\inbox.mbox (newer than the backup's)"
 [ "$(drives)" = "$before" ] || fail "dry run: something changed"
 
 # Without --replace-newer the newer inbox stays; the lost notes come back.
