@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QStringList>
 
@@ -50,12 +51,12 @@ void WrapLine(const QString& line, int columns, QStringList& out) {
 
 }  // namespace
 
-void PaintText(QPrinter& printer, const QString& documentName, const QString& text) {
+bool PaintText(QPrinter& printer, const QString& documentName, const QString& text) {
   printer.setDocName(documentName);
   printer.setPageMargins(QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
                          QPageLayout::Millimeter);
   QPainter painter;
-  if (!painter.begin(&printer)) return;
+  if (!painter.begin(&printer)) return false;
 
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setStyleHint(QFont::Monospace);
@@ -98,7 +99,17 @@ void PaintText(QPrinter& printer, const QString& documentName, const QString& te
     qreal y = page.top() + headerHeight + metrics.ascent();
     for (qsizetype i = from; i < to; ++i, y += lineHeight) painter.drawText(QPointF(page.left(), y), lines.at(i));
   }
-  painter.end();
+  return painter.end();
+}
+
+bool PrintOn(QPrinter& printer, QWidget* parent, const QString& documentName, const QString& text) {
+  if (PaintText(printer, documentName, text)) return true;
+  const QString name = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+  QMessageBox::warning(parent, QStringLiteral("Print"),
+                       QStringLiteral("Print Failed: the printer \"%1\" could not be opened. Is a printer set up on "
+                                      "this computer (Settings > Printers)?")
+                           .arg(name));
+  return false;
 }
 
 bool PrintText(QWidget* parent, const QString& documentName, const QString& text) {
@@ -110,8 +121,8 @@ bool PrintText(QWidget* parent, const QString& documentName, const QString& text
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setWindowTitle(QStringLiteral("Print"));
   if (dialog.exec() != QDialog::Accepted) return false;
-  PaintText(printer, documentName, text);
-  return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+  return PrintOn(printer, parent, documentName, text) && printer.printerState() != QPrinter::Error &&
+         printer.printerState() != QPrinter::Aborted;
 }
 
 }  // namespace v2

@@ -15,7 +15,11 @@ bool PrintText(QWidget* parent, const QString& documentName, const QString& text
 
 // The pages alone, on a printer already chosen (a PDF printer in tests):
 // margins, the document name and "Page n of m" on top of every page, lines
-// too long for the page wrapped. Honours the printer's page range.
-void PaintText(QPrinter& printer, const QString& documentName, const QString& text);
+// too long for the page wrapped. Honours the printer's page range. False
+// when the printer could not be opened.
+bool PaintText(QPrinter& printer, const QString& documentName, const QString& text);
+// PaintText on a printer the user chose; one that cannot be opened (none is
+// set up) is said in a box, not only on stderr. False then.
+bool PrintOn(QPrinter& printer, QWidget* parent, const QString& documentName, const QString& text);
 
 }  // namespace v2

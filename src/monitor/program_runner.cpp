@@ -110,8 +110,8 @@ int ProgramRunner::RunProgram(const std::string& displayName, const std::string&
     if (HostFileExists(std::string(bare)) != PathKind::kMissing) host = std::string(bare);
   } else if (HasDriveLetter(program)) {
     if (files_.FileExists(program) != PathKind::kMissing) host = files_.ToHost(program);
-  } else if (const auto found = files_.FindProgram(searchDirectory, program)) {
-    host = files_.ToHost(*found);
+  } else {
+    host = files_.FindProgram(searchDirectory, program);
   }
   if (!host) {
     reporter_.Message("File Not Found: \"%s\"", program.c_str());

@@ -149,8 +149,8 @@ std::optional<std::string> DriveFiles::FindProgram(std::string_view directory, s
   std::string joined(directory);
   if (!joined.empty() && joined.back() != '\\') joined.push_back('\\');
   joined.append(Unquoted(name));
-  if (FileExists(joined) == PathKind::kFile) return joined;
-  if (const auto full = FullPath(joined); full && FileExists(*full) == PathKind::kFile) return full;
+  if (FileExists(joined) == PathKind::kFile) return ToHost(joined);
+  if (const auto full = FullPath(joined); full && FileExists(*full) == PathKind::kFile) return ToHost(*full);
 
   std::string_view fileName = Unquoted(name);
   if (const auto cut = fileName.find_last_of("\\/:"); cut != std::string_view::npos) fileName.remove_prefix(cut + 1);
@@ -158,9 +158,7 @@ std::optional<std::string> DriveFiles::FindProgram(std::string_view directory, s
   for (const std::string& dir : SearchPathDirectories()) {
     const std::string candidate = dir + "/" + std::string(fileName);
     struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      if (auto windows = drives_.ToWindows(candidate)) return windows;
-    }
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return candidate;
   }
   return std::nullopt;
 }

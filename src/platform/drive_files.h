@@ -77,8 +77,8 @@ class DriveFiles {
 
   // Program search: directory and name joined with "\" when that is an
   // existing file; else its full path when that is one; else the name
-  // (file name and extension only) searched in the PATH directories. The
-  // Windows path found, or nothing.
+  // (file name and extension only) searched in the PATH directories, which
+  // need lie under no drive letter. The host path found, or nothing.
   std::optional<std::string> FindProgram(std::string_view directory, std::string_view name) const;
 
  private:

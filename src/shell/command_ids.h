@@ -32,6 +32,7 @@ inline constexpr int kDisplayBitmaps = 0x1b8a;
 inline constexpr int kDisplayCheckboxes = 0x1b88;
 inline constexpr int kDisplayHilighted = 0x1b89;
 inline constexpr int kSortOrder = 0x1b86;
+inline constexpr int kKeepVersions = 0x8029;
 inline constexpr int kMapDrive = 0x243f;
 inline constexpr int kDisconnectDrive = 0x2440;
 inline constexpr int kSelectDirectories = 0x800f;

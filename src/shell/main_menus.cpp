@@ -56,6 +56,8 @@ std::vector<MenuItemRecord> OptionItems() {
           Separator(),
           Item("&File List Sort Order", cmd::kSortOrder),
           Separator(),
+          Item("&Keep Versions of Deleted and Replaced Files", cmd::kKeepVersions),
+          Separator(),
           Item("&Map Network Drive", cmd::kMapDrive, "map_drive"),
           Item("&Disconnect Network Drive", cmd::kDisconnectDrive),
           Separator(),

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -600,6 +601,16 @@ void MainWindow::ToggleStatusBar() {
   options.SetStatusBarShown(!options.StatusBarShown());
 }
 
+void MainWindow::KeepVersions() {
+  int& days = session_.Backup().settings.versionDays;
+  bool ok = false;
+  const int chosen = QInputDialog::getInt(this, "Keep Versions",
+                                          "Days to keep what a run deletes or overwrites on the backup drive,\n"
+                                          "in its folder .Vellory2Versions (0 keeps none; VERSIONS=):",
+                                          days, 0, kMaxVersionDays, 1, &ok);
+  if (ok) days = chosen;
+}
+
 void MainWindow::ToggleBeep() {
   ViewOptions& options = session_.Options();
   options.SetBeepOnInput(!options.BeepOnInput());
@@ -682,6 +693,7 @@ void MainWindow::BuildCommandTable() {
   on({cmd::kMapDrive}, [this](int) { MapDriveDialog(DriveMapMode::kMap); });
   on({cmd::kDisconnectDrive}, [this](int) { MapDriveDialog(DriveMapMode::kDisconnect); });
   on({cmd::kSortOrder}, call(&MainWindow::SortOrderDialog));
+  on({cmd::kKeepVersions}, call(&MainWindow::KeepVersions));
   on({cmd::kInternetSetup, cmd::kInternetSetupButton}, call(&MainWindow::InternetTestSetup));
   on({cmd::kStatusBar}, call(&MainWindow::ToggleStatusBar));
   on({cmd::kTwelveHour}, [this](int) { session_.ToggleTwelveHour(); });

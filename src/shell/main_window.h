@@ -154,6 +154,8 @@ class MainWindow : public QMainWindow {
   void InternetTestSetup();
   void ToggleStatusBar();
   void ToggleBeep();
+  // Options > Keep Versions: the VERSIONS= days.
+  void KeepVersions();
   void ToggleAutoDisplay();
   void ToggleDisplayMode(int id);
   void ViewErrorLog();

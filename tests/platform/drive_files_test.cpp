@@ -77,17 +77,19 @@ TEST_F(PathsTest, ProgramSearch) {
   Write("Tools/Backup.sh", "#!/bin/sh\n");
   dir_.MakeDir("c/Tools/dir.sh");
   ASSERT_EQ(files_.SetCurrentDirectory("C:\\Tools"), 0);
-  EXPECT_EQ(files_.FindProgram("C:\\Tools", "Backup.sh"), "C:\\Tools\\Backup.sh");
-  EXPECT_EQ(files_.FindProgram("C:\\Tools\\", "\"backup.SH\""), "C:\\Tools\\backup.SH");
-  EXPECT_EQ(files_.FindProgram("", "Backup.sh"), "C:\\Tools\\Backup.sh");  // full path from the current directory
+  EXPECT_EQ(files_.FindProgram("C:\\Tools", "Backup.sh"), C("Tools/Backup.sh"));
+  EXPECT_EQ(files_.FindProgram("C:\\Tools\\", "\"backup.SH\""), C("Tools/Backup.sh"));  // any case, as Windows finds it
+  EXPECT_EQ(files_.FindProgram("", "Backup.sh"), C("Tools/Backup.sh"));  // full path from the current directory
   EXPECT_FALSE(files_.FindProgram("C:\\Tools", "dir.sh"));                 // a directory is no program
 
-  // PATH: only hits that a drive covers can be named.
+  // PATH, under a drive letter or not (a reset program in /usr/local/bin).
   const char* oldPath = std::getenv("PATH");
   const std::string saved = oldPath != nullptr ? oldPath : "";
   dir_.WriteFile("e/bin/tool", "x");
-  ::setenv("PATH", ("relative:/nonexistent:" + E("bin")).c_str(), 1);
-  EXPECT_EQ(files_.FindProgram("C:\\Tools", "X:\\elsewhere\\tool"), "E:\\bin\\tool");
+  dir_.WriteFile("nodrive/reset-modem", "x");
+  ::setenv("PATH", ("relative:/nonexistent:" + E("bin") + ":" + dir_.Path() + "/nodrive").c_str(), 1);
+  EXPECT_EQ(files_.FindProgram("C:\\Tools", "X:\\elsewhere\\tool"), E("bin/tool"));
+  EXPECT_EQ(files_.FindProgram("C:\\Tools", "reset-modem"), dir_.Path() + "/nodrive/reset-modem");
   EXPECT_FALSE(files_.FindProgram("C:\\Tools", "missing"));
   ::setenv("PATH", saved.c_str(), 1);
 }

@@ -1,6 +1,7 @@
 // Printing plain text: pages printed to PDF and read back with pdftotext.
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -49,6 +50,7 @@ class TextPrinterTest : public QObject {
   void manyLinesMakeNumberedPages();
   void emptyTextPrintsOneHeaderPage();
   void dialogOffersNoSelectionNorFile();
+  void aPrinterThatCannotBeOpenedIsSaid();
 };
 
 void TextPrinterTest::controlFileLinesArePrinted() {
@@ -126,6 +128,22 @@ void TextPrinterTest::dialogOffersNoSelectionNorFile() {
   });
   QVERIFY(!PrintText(nullptr, QStringLiteral("doc"), QStringLiteral("text")));
   QVERIFY(seen);
+}
+
+void TextPrinterTest::aPrinterThatCannotBeOpenedIsSaid() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QStringLiteral("/nonexistent/folder/out.pdf"));
+  QString said;
+  QTimer::singleShot(0, [&said] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    said = box->text();
+    box->accept();
+  });
+  QVERIFY(!PrintOn(printer, nullptr, QStringLiteral("doc"), QStringLiteral("text")));
+  QVERIFY2(said.startsWith(QStringLiteral("Print Failed: the printer \"/nonexistent/folder/out.pdf\" could not be opened")),
+           qPrintable(said));
 }
 
 QTEST_MAIN(TextPrinterTest)

@@ -53,7 +53,8 @@ void MenusTest::popupsHoldTheirItems() {
   QCOMPARE(Items(*window.Menus().Popup(0)),
            (QStringList{"&Open", "-", "&Restore+", "-", "Save&As+", "&Save", "-", "&Print", "-", "&Exit+"}));
   const QStringList options = Items(*window.Menus().Popup(1));
-  QCOMPARE(options.size(), 39);
+  QCOMPARE(options.size(), 41);
+  QVERIFY(options.contains("&Keep Versions of Deleted and Replaced Files"));
   QCOMPARE(options.first(), QString("&Status Bar"));
   QCOMPARE(options.last(), QString("Save Settings &Now+"));
   QVERIFY(options.contains("Select &Allowed Source, Backup and Multiple Backup Drives"));
