@@ -51,6 +51,12 @@ int RunController::StateSlot(int code) {
   }
 }
 
+int RunController::CurrentVersionDays() const {
+  const RunNode* node = Current();
+  if (node == nullptr || versions_ == nullptr || !versions_->Active()) return 0;
+  return node->code == kRunCopy || node->code == kRunDelete ? settings_.versionDays : 0;
+}
+
 int RunController::CurrentRunState() const {
   const RunNode* node = Current();
   const int slot = node != nullptr ? StateSlot(node->code) : -1;

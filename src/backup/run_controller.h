@@ -105,6 +105,9 @@ class RunController {
   bool DeletePermission() const { return deletePermission_; }
   // The run state (0-2) of the current node's action; -1 for other nodes.
   int CurrentRunState() const;
+  // Days the backup copies the current Copy or Delete step replaces or
+  // deletes are kept as versions; 0 when none are kept.
+  int CurrentVersionDays() const;
 
   const std::string& ResultLine() const { return resultLine_; }
   void ClearResultLine() { resultLine_.clear(); }

@@ -263,6 +263,26 @@ void EngineFileView::UpdateButtons() {
   Button(kDualButton).setText(Text(DualCaption(dual_, options.referenceCompare, options.copy)));
   Button(kDualButton).setEnabled(!busy && !listing.ReferenceItems().Empty());
   Button(kCancelButton).setEnabled(true);
+  ShowVersionsNote(pending);
+}
+
+void EngineFileView::ShowVersionsNote(FileAction pending) {
+  const int days = waiting_ ? session_.RunState().CurrentVersionDays() : 0;
+  QString note;
+  if (days > 0 && pending == FileAction::kDelete) {
+    const std::uint64_t files = SelectionFor(session_.Listing().Items(), pending).files;
+    note = QString("would delete %1 file%2, would keep %1 version%2 (in .Vellory2Versions for %3 days)")
+               .arg(files)
+               .arg(files == 1 ? "" : "s")
+               .arg(days);
+  } else if (days > 0 && pending == FileAction::kCopy) {
+    note = QString("a backup copy that a copy replaces is kept as a version (in .Vellory2Versions for %1 days)")
+               .arg(days);
+  }
+  Button(kActionButton).setToolTip(note);
+  // The second progress line is free while the step waits; its note goes once the step acts.
+  if (!note.isEmpty() || Progress(1).Text() == versionsNote_) Progress(1).SetProgress(note, -1, false);
+  versionsNote_ = note;
 }
 
 void EngineFileView::ButtonCommand(int id) {

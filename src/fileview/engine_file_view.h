@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "engine/action_selection.h"
 #include "fileview/command_history.h"
 #include "frontend/run_view.h"
 
@@ -89,6 +90,8 @@ class EngineFileView : public QWidget, public RunView {
   EngineTree& FocusTree() const;
   void SelectionEdited(EngineTree& tree);
   void Beep();
+  // Beside a pending Copy or Delete of a run that keeps versions, what it would keep.
+  void ShowVersionsNote(FileAction pending);
 
   Vellory2Session& session_;
   RunView::PostCommand post_;
@@ -104,6 +107,7 @@ class EngineFileView : public QWidget, public RunView {
   KeyboardLine* keyboard_ = nullptr;
   QLabel* keyboardLabel_ = nullptr;
   bool waiting_ = false;
+  QString versionsNote_;  // the note on versions the second progress line shows, if any
   bool dual_ = false;
   bool dualChosen_ = false;  // the user showed or hid the right tree in this run
   bool rightFocus_ = false;

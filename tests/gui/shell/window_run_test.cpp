@@ -13,6 +13,8 @@
 
 #include "backup/run_list.h"
 #include "engine/engine_item_list.h"
+#include "fileview/engine_file_view.h"
+#include "fileview/progress_line.h"
 #include "frontend/run_view.h"
 #include "gui_fixture.h"
 #include "services/reporter.h"
@@ -94,6 +96,7 @@ class WindowRunTest : public QObject {
   void fileOpenLoadsAControlFileOrRunsCommands();
   void massDeleteAsksAndYesLetsTheRunThrough();
   void swappedPairAsksBeforeItRuns();
+  void aConfirmedDeleteSaysWhatItKeeps();
 };
 
 void WindowRunTest::duplicateMirrorsTheSourceAndASecondRunCopiesNothing() {
@@ -365,6 +368,33 @@ void WindowRunTest::massDeleteAsksAndYesLetsTheRunThrough() {
   QVERIFY(f.session->Controller().Succeeded());
   QCOMPARE(f.session->Totals().filesDeleted, 61u);
   QVERIFY(!Exists(f, "e/Data/old0.txt"));
+}
+
+void WindowRunTest::aConfirmedDeleteSaysWhatItKeeps() {
+  GuiFixture f;
+  MainWindow& window = StartOnRunTrees(f, "VERSIONS=7");
+  f.dir.WriteFile("e/Data/old.txt", "gone from the source");
+  OnlyAction(f, kDelete, kYesConfirm);
+  window.Command(cmd::kExecute);
+  WAIT_RUN_WAITS(f);
+  auto* view = dynamic_cast<EngineFileView*>(&window.View());
+  QVERIFY(view != nullptr);
+  QCOMPARE(view->Progress(1).Text(), QString("would delete 2 files, would keep 2 versions (in .Vellory2Versions for 7 days)"));
+  QVERIFY(Unselect(f, "old.txt"));
+  view->UpdateButtons();
+  QCOMPARE(view->Progress(1).Text(), QString("would delete 1 file, would keep 1 version (in .Vellory2Versions for 7 days)"));
+  window.Command(cmd::kContinue);
+  WAIT_RUN_END(f);
+  QVERIFY(Exists(f, "e/Data/old.txt"));
+  QVERIFY(view->Progress(1).Text().isEmpty() || !view->Progress(1).Text().startsWith("would delete"));
+  // Without versions nothing is said.
+  f.session->Backup().settings.versionDays = 0;
+  f.dir.WriteFile("e/Data/old2.txt", "gone too");
+  window.Command(cmd::kExecute);
+  WAIT_RUN_WAITS(f);
+  QVERIFY(!view->Progress(1).Text().startsWith("would delete"));
+  window.Command(cmd::kCancel);
+  WAIT_RUN_END(f);
 }
 
 void WindowRunTest::swappedPairAsksBeforeItRuns() {
