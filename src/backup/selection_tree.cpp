@@ -47,9 +47,10 @@ int SelectionTree::ScanDirectories(std::vector<SelectionNode>& list, std::string
   if (!host) return 0;
 
   int added = 0;
-  for (const std::string& name : ListSubdirectories(*host)) {
+  for (const Subdirectory& found : ListSubdirectories(*host)) {
     SelectionNode node;
-    node.text = prefix + name;
+    node.text = prefix + found.name;
+    node.mayHoldFolders = found.mayHoldFolders;
     node.depth = depth;
     node.checked = checked;
     const auto same = [&](const SelectionNode& n) { return n.text == node.text; };

@@ -20,6 +20,7 @@ struct SelectionNode {
   int depth = 1;        // 1 in the drive's root
   bool checked = false;
   bool expanded = false;
+  bool mayHoldFolders = true;  // false when it surely holds no folder: no expand arrow
 };
 
 class SelectionTree {

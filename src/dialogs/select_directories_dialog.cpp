@@ -62,8 +62,9 @@ std::size_t SelectDirectoriesDialog::AddItems(QTreeWidgetItem* parent, std::size
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, node.checked ? Qt::Checked : Qt::Unchecked);
     // Subdirectories are looked for only when the user opens a directory.
-    item->setChildIndicatorPolicy(node.expanded ? QTreeWidgetItem::DontShowIndicatorWhenChildless
-                                                : QTreeWidgetItem::ShowIndicator);
+    item->setChildIndicatorPolicy(node.expanded || !node.mayHoldFolders
+                                      ? QTreeWidgetItem::DontShowIndicatorWhenChildless
+                                      : QTreeWidgetItem::ShowIndicator);
     i = AddItems(item, i + 1, node.depth);
     if (node.expanded) item->setExpanded(true);
   }
