@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QThread>
@@ -121,6 +122,23 @@ MainWindow::MainWindow(Vellory2Session& session, QtUserInterface& ui, StartUp st
     move(entry.left, entry.top);
     resize(static_cast<int>(entry.Width()), static_cast<int>(entry.Height()));
   }
+  KeepOnScreen();
+}
+
+void MainWindow::KeepOnScreen() {
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  // A large scale or a smaller screen than the one remembered: the whole
+  // window, status bar included, stays on the screen it opens on.
+  const QRect room = shown->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize most = (room.size() - frame).expandedTo(QSize(1, 1));
+  setMinimumSize(QSize(kMinimumWidth, kMinimumHeight).boundedTo(most));
+  if (const QSize client = size().boundedTo(most); client != size()) resize(client);
+  const QSize outer = size() + frame;
+  const int x = std::clamp(pos().x(), room.left(), std::max(room.left(), room.left() + room.width() - outer.width()));
+  const int y = std::clamp(pos().y(), room.top(), std::max(room.top(), room.top() + room.height() - outer.height()));
+  if (QPoint(x, y) != pos()) move(x, y);
 }
 
 MainWindow::~MainWindow() {
@@ -337,6 +355,7 @@ void MainWindow::SetFrameRect(const WindowRect& rect) {
   if (QPoint(rect.left, rect.top) == frameGeometry().topLeft() && client == size()) return;
   move(rect.left, rect.top);
   resize(client);
+  KeepOnScreen();
 }
 
 void MainWindow::PlaceFromPositions() {

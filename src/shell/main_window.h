@@ -154,6 +154,8 @@ class MainWindow : public QMainWindow {
   void InternetTestSetup();
   void ToggleStatusBar();
   void ToggleBeep();
+  // Shrinks and moves the window into the screen's available area.
+  void KeepOnScreen();
   // Options > Keep Versions: the VERSIONS= days.
   void KeepVersions();
   void ToggleAutoDisplay();
