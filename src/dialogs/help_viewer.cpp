@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -77,7 +78,8 @@ class HelpWindow : public QDialog {
     help_.RememberPlace();
   }
   void hideEvent(QHideEvent* event) override {
-    help_.RememberPlace();
+    // Hidden already by now: the place is taken all the same.
+    help_.RememberPlace(true);
     QDialog::hideEvent(event);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -200,8 +202,8 @@ void HelpViewer::Place() {
   SetFrameRect(*window_, rect);
 }
 
-void HelpViewer::RememberPlace() {
-  if (!window_ || setup_.positions == nullptr || !placed_ || !window_->isVisible()) return;
+void HelpViewer::RememberPlace(bool closing) {
+  if (!window_ || setup_.positions == nullptr || !placed_ || (!closing && !window_->isVisible())) return;
   if (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   const int offset = setup_.instanceOffset ? setup_.instanceOffset() : 0;
   setup_.positions->RememberWindow(FrameRect(*window_), WindowPositions::kHelpViewer, offset);
@@ -386,9 +388,12 @@ void HelpViewer::ViewSearchHistory() {
 }
 
 void HelpViewer::SaveAs() {
-  const QString path =
-      QFileDialog::getSaveFileName(window_, "Save As Help File", savePath_, "Text Files (*.txt);;All Files (*)");
+  QString filter;
+  QString path = QFileDialog::getSaveFileName(window_, "Save As Help File", savePath_,
+                                              "Text Files (*.txt);;All Files (*)", &filter);
   if (path.isEmpty()) return;
+  // A name typed without an extension under "Text Files" gets the one the filter names.
+  if (filter.startsWith("Text Files") && QFileInfo(path).suffix().isEmpty()) path += ".txt";
   savePath_ = path;
   if (!SaveTo(path)) savePath_.clear();
 }

@@ -86,7 +86,8 @@ class HelpViewer : public QObject {
   // Up (-1) and Down (+1) in the search box.
   void StepHistory(int direction);
   // The window moved, was sized or closes: its place is remembered.
-  void RememberPlace();
+  // `closing`: the window is being hidden, no longer visible.
+  void RememberPlace(bool closing = false);
 
  private:
   bool Create();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -42,12 +43,19 @@ int Spawn(bool searchPath, const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+  struct stat before {};
+  const bool outputExisted = !outputPath.empty() && ::stat(outputPath.c_str(), &before) == 0;
   pid_t pid = 0;
   const int err = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
                              : ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (err == 0 && pidOut != nullptr) *pidOut = pid;
+  // A program that never started leaves no empty output file of its own.
+  struct stat after {};
+  if (err != 0 && !outputPath.empty() && !outputExisted && ::stat(outputPath.c_str(), &after) == 0 &&
+      after.st_size == 0)
+    ::unlink(outputPath.c_str());
   return err;
 }
 

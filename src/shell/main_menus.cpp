@@ -8,6 +8,8 @@
 #include "shell/command_ids.h"
 #include "shell/icons.h"
 #include "shell/program_texts.h"
+#include "update/update_check.h"
+#include "update/update_page.h"
 
 namespace v2 {
 
@@ -115,7 +117,11 @@ constexpr int kCheckable[] = {cmd::kStatusBar,         cmd::kTwelveHour,       c
 
 }  // namespace
 
-std::string WebSiteItemText() { return std::string("&View ") + kWebSiteHost; }
+// The site the item opens: another home page set for the program is named as it is.
+std::string WebSiteItemText() {
+  const std::string host = UrlHost(UpdateHomeUrl());
+  return std::string("&View ") + (host.empty() ? std::string(kWebSiteHost) : host);
+}
 
 MainMenus::MainMenus(QMainWindow& window, std::function<void(int)> command, std::function<void()> drivesOpening)
     : QObject(&window), window_(window), command_(std::move(command)), drivesOpening_(std::move(drivesOpening)) {}

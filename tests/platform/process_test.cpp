@@ -31,6 +31,13 @@ TEST(Process, StartsInTheGivenDirectory) {
 
   EXPECT_NE(StartProcess(dir.Path() + "/no-such-program", {}, work), 0);
   EXPECT_NE(StartProcess("/bin/sh", {}, dir.Path() + "/no-such-dir"), 0);
+  // A program that cannot start leaves no empty output file; one that was there stays.
+  const std::string output = dir.Path() + "/reset.log";
+  EXPECT_NE(StartProcess(dir.Path() + "/no-such-program", {}, work, nullptr, output), 0);
+  EXPECT_NE(::access(output.c_str(), F_OK), 0);
+  dir.WriteFile("reset.log", "");
+  EXPECT_NE(StartProcess(dir.Path() + "/no-such-program", {}, work, nullptr, output), 0);
+  EXPECT_EQ(::access(output.c_str(), F_OK), 0);
 }
 
 TEST(Process, ReapNeverWaits) {

@@ -312,6 +312,14 @@ void HelpTest::searchHistoryWindow() {
 }
 
 void HelpTest::closesAndOpensAgainInItsPlace() {
+  {
+    // Closed where it opened, unmoved: that place is the one remembered.
+    Viewer v;
+    QVERIFY(v.positions.Position(WindowPositions::kHelpViewer).Empty());
+    QTest::keyClick(v.help->Window(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(v.help->Window() == nullptr, kHangLimitMs);
+    QVERIFY(!v.positions.Position(WindowPositions::kHelpViewer).Empty());
+  }
   Viewer v;
   QDialog* window = v.help->Window();
   window->resize(700, 400);

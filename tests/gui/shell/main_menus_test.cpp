@@ -58,7 +58,8 @@ void MenusTest::popupsHoldTheirItems() {
   QCOMPARE(options.first(), QString("&Status Bar"));
   QCOMPARE(options.last(), QString("Save Settings &Now+"));
   QVERIFY(options.contains("Select &Allowed Source, Backup and Multiple Backup Drives"));
-  QVERIFY(options.contains("&View vellory2.example.org"));
+  // The tests' home page (VELLORY2_UPDATE_URL) is the one the item names and opens.
+  QVERIFY(options.contains("&View 127.0.0.1"));
   const QStringList help = Items(*window.Menus().Popup(3));
   QCOMPARE(help.size(), 21);
   QVERIFY(help.contains("&Getting a File Back+"));
