@@ -12,6 +12,7 @@
 #include "monitor/connection_state.h"
 #include "platform/text.h"
 #include "shell/command_ids.h"
+#include "shell/icons.h"
 #include "shell/instance_slot.h"
 #include "shell/toolbar_rules.h"
 #include "shell/window_toolbars.h"
@@ -33,6 +34,7 @@ class ToolbarsTest : public QObject {
   void driveButtonsFollowTheDriveList();
   void connectionImage_data();
   void connectionImage();
+  void connectionPictureShowsBothHalves();
 };
 
 void ToolbarsTest::elevenInstances() {
@@ -218,6 +220,18 @@ void ToolbarsTest::connectionImage() {
   f.session->Monitor().State().state = state;
   window.PollConnection();
   QCOMPARE(window.Toolbars().ConnectionImageShown(), image);
+}
+
+void ToolbarsTest::connectionPictureShowsBothHalves() {
+  // LAN up, Internet down: the globe's left half green, its right half red.
+  // Its 20 x 20 picture, at the points (4, 12) and (16, 12), between the globe's lines.
+  const QImage picture = icons::Connection(16).pixmap(QSize(20, 20)).toImage();
+  const QColor left = picture.pixelColor(4, 12), right = picture.pixelColor(16, 12);
+  QVERIFY2(left.green() > 120 && left.red() < 100, qPrintable(left.name()));
+  QVERIFY2(right.red() > 180 && right.green() < 100, qPrintable(right.name()));
+  // Not tested: the right half white.
+  const QColor untested = icons::Connection(14).pixmap(QSize(20, 20)).toImage().pixelColor(16, 12);
+  QVERIFY2(untested.red() > 200 && untested.green() > 200 && untested.blue() > 200, qPrintable(untested.name()));
 }
 
 QTEST_MAIN(ToolbarsTest)
