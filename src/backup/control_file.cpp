@@ -278,6 +278,12 @@ std::string ControlFile::DexeFromLine(std::string_view line) const {
   return ApplyProgramDrive(std::move(path));
 }
 
+void ControlFile::TakeAllowedDrives(const ControlLines& lines) {
+  const ControlReading reading(lines);
+  for (const ReadLine& line : reading.Lines())
+    if (line.role == LineRole::kDriveKey) ReadKeyLine(line.driveKey, line.value);
+}
+
 int ControlFile::ReadControlFile(std::string_view given) {
   header_.clear();
   dexePath_.clear();

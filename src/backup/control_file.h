@@ -54,6 +54,9 @@ class ControlFile {
   const std::string& DexePath() const { return dexePath_; }
   void SetDexePath(std::string path) { dexePath_ = std::move(path); }
   AllowedDrives& Allowed() { return allowed_; }
+  // The masks of the ASD=, ABD= and AMBD= lines of edited lines, read as a
+  // file is read (an empty value leaves a mask): what a save writes.
+  void TakeAllowedDrives(const ControlLines& lines);
   const AllowedDrives& Allowed() const { return allowed_; }
   // -1 when the control file has no drive-placeholder line for the action, 0 when it has.
   int LinesPresent(Action action) const { return linesPresent_[action]; }

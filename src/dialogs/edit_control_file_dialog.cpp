@@ -1,6 +1,7 @@
 #include "dialogs/edit_control_file_dialog.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -23,6 +24,12 @@ EditControlFileDialog::EditControlFileDialog(Vellory2Session& session, QWidget* 
   editor_->setFont(font);
   editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
   editor_->setTabChangesFocus(false);
+  auto* note = new QLabel(QStringLiteral("Saving writes the [Header] and [Comments] blocks anew and takes the "
+                                         "allowed drives from the ASD=, ABD= and AMBD= lines."),
+                          this);
+  note->setObjectName(QStringLiteral("saveNote"));
+  note->setWordWrap(true);
+  Body()->addWidget(note);
   Body()->addWidget(editor_);
   resize(640, 480);
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
@@ -77,6 +84,8 @@ bool EditControlFileDialog::SaveTo(const std::string& windowsPath) {
     }
     lines.push_back(MakeControlLine(text));
   }
+  // The allowed drives as edited; the writer renews the [Header] and [Comments] blocks.
+  Editing().TakeAllowedDrives(lines);
   if (Editing().Write(lines, false, windowsPath) < 0) return false;
   // The writer adds what it keeps up to date (the header's date, the drives).
   return Fill(false);

@@ -19,6 +19,8 @@ class ControlFileEditing {
   UnsavedChanges& Changes() { return backup_.control.Changes(); }
   // The drive masks, edited in place.
   AllowedDrives& Allowed() { return backup_.control.Allowed(); }
+  // The drive masks as edited lines give them.
+  void TakeAllowedDrives(const ControlLines& lines) { backup_.control.TakeAllowedDrives(lines); }
   char SourceLetter() const { return backup_.settings.source; }
 
   // The control file again as it is on disk: its lines only, or the whole file.

@@ -22,6 +22,7 @@ class EditControlFileTest : public QObject {
   void showsTheControlLines();
   void typingThenCancelLeavesTheFileAsItWas();
   void saveWritesTheEditedText();
+  void editedAllowedDrivesAreSaved();
   void failedSaveKeepsTheFileAndTheText();
   void overlongLineIsNotSaved();
   void overlongLineInTheFileIsShownWholeAndNeverSplit();
@@ -82,6 +83,27 @@ void EditControlFileTest::saveWritesTheEditedText() {
   // The editor shows what was written.
   QVERIFY(dialog.Editor()->toPlainText().contains("?:\\Data\\Mail /XF*.tmp"));
   QCOMPARE(f.AskedContaining(""), 0);
+}
+
+void EditControlFileTest::editedAllowedDrivesAreSaved() {
+  GuiFixture f;
+  Load(f);
+  EditControlFileDialog dialog(*f.session, nullptr);
+  QVERIFY(dialog.Fill());
+  QVERIFY(dialog.findChild<QLabel*>("saveNote")->text().contains("[Header] and [Comments] blocks anew"));
+  QString text = dialog.Editor()->toPlainText();
+  static const QRegularExpression keys("\\[Allowed Drives\\][^\\[]*", QRegularExpression::CaseInsensitiveOption);
+  text.remove(keys);
+  text += "\n[Allowed Drives]\nASD=--C\nABD=----E\n";
+  dialog.Editor()->setPlainText(text);
+  QVERIFY(dialog.Save());
+  const std::string written = TempDir::ReadFile(ControlPath(f));
+  // Written as every mask is, one place a letter.
+  const std::string source = "--C" + std::string(23, '-'), backup = "----E" + std::string(21, '-');
+  QVERIFY2(written.find("ASD=" + source + "\r\n") != std::string::npos, written.c_str());
+  QVERIFY2(written.find("ABD=" + backup + "\r\n") != std::string::npos, written.c_str());
+  QCOMPARE(f.session->Backup().control.Allowed().source, source);
+  QCOMPARE(f.session->Backup().control.Allowed().backup, backup);
 }
 
 void EditControlFileTest::failedSaveKeepsTheFileAndTheText() {
