@@ -41,8 +41,14 @@ std::size_t Utf8Length(unsigned char lead) {
 ProgramRunner::ProgramRunner(Reporter& reporter, const DriveFiles& files, const Clock& clock)
     : reporter_(reporter),
       files_(files),
-      clock_(clock),
-      sleep_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {}
+      clock_(clock) {}
+
+void ProgramRunner::Pause(int ms) {
+  if (sleep_)
+    sleep_(ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 ProgramRunner::~ProgramRunner() { ReapFinished(); }
 
@@ -145,10 +151,10 @@ int ProgramRunner::TypeKeys(pid_t pid, int master, const std::vector<std::string
     reporter_.Message("Failed to Attach to Process: Check LAN/Commands: \"%s\"", "IDC");
     return 0;
   };
-  sleep_(kAttachPauseMs);
-  sleep_(kAttachPauseMs);
+  Pause(kAttachPauseMs);
+  Pause(kAttachPauseMs);
   if (ReapProcess(pid)) return fail();  // ended: nothing to type into
-  sleep_(kAttachPauseMs);
+  Pause(kAttachPauseMs);
 
   for (const std::string& line : lines) {
     for (std::size_t i = 0; i < line.size();) {
@@ -156,10 +162,10 @@ int ProgramRunner::TypeKeys(pid_t pid, int master, const std::vector<std::string
       // The program has closed its terminal: the keys cannot reach it.
       if (WriteToTerminal(master, std::string_view(line).substr(i, n)) == EIO) return fail();
       i += n;
-      sleep_(i < line.size() && line[i] == '\r' ? kReturnPauseMs : kKeyPauseMs);
+      Pause(i < line.size() && line[i] == '\r' ? kReturnPauseMs : kKeyPauseMs);
     }
   }
-  sleep_(kAttachPauseMs);
+  Pause(kAttachPauseMs);
   KeepTerminalOutput(master, lastOutput_);
   return 1;
 }

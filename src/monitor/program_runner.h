@@ -24,6 +24,7 @@ class ProgramRunner {
   ProgramRunner(Reporter& reporter, const DriveFiles& files, const Clock& clock);
   virtual ~ProgramRunner();
 
+  // An empty sleeper: the thread sleeps.
   void SetSleeper(Sleeper sleeper) { sleep_ = std::move(sleeper); }
   // Host directory that keeps each started program's output (a file per
   // start); without it the output goes nowhere.
@@ -58,6 +59,7 @@ class ProgramRunner {
   const DriveFiles& files_;
   const Clock& clock_;
   Sleeper sleep_;
+  void Pause(int ms);
   std::string outputDirectory_;
   std::string lastOutput_;
   pid_t lastPid_ = 0;

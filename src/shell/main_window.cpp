@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QEventLoop>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -112,6 +114,7 @@ MainWindow::MainWindow(Vellory2Session& session, QtUserInterface& ui, StartUp st
   centralWidget()->setObjectName("display");
   ui_.Attach(this, &support_);
   BuildCommandTable();
+  session_.Programs().SetSleeper([this](int ms) { PauseForKeys(ms); });
 
   // Where the remembered place puts the window (entry 0), or the system's
   // place at the default size.
@@ -143,6 +146,7 @@ void MainWindow::KeepOnScreen() {
 
 MainWindow::~MainWindow() {
   session_.OnDrivesChanged(nullptr);
+  session_.Programs().SetSleeper(nullptr);
   ui_.Attach(nullptr, nullptr);
   update_.reset();
 }
@@ -327,8 +331,28 @@ void MainWindow::PollDrivesAndStatus() {
 }
 
 void MainWindow::PollConnection() {
+  if (pausingForKeys_) return;  // a reset is typing its keys
   if (session_.Monitoring().Tick() == 0) support_.SetStatusText("");
   toolbars_->ShowConnectionState(session_.Monitoring().Connection().state);
+}
+
+void MainWindow::PauseForKeys(int ms) {
+  if (!busyForKeys_) {
+    busyForKeys_ = true;
+    support_.BeginBusy();
+  }
+  pausingForKeys_ = true;
+  QEventLoop pause;
+  QTimer::singleShot(ms, &pause, &QEventLoop::quit);
+  pause.exec(QEventLoop::ExcludeUserInputEvents);
+  pausingForKeys_ = false;
+  // Ends the busy state once no pause follows: run by the next pause's
+  // loop it finds that pause under way and leaves the state alone.
+  QTimer::singleShot(0, this, [this] {
+    if (pausingForKeys_ || !busyForKeys_) return;
+    busyForKeys_ = false;
+    support_.EndBusy();
+  });
 }
 
 void MainWindow::timerEvent(QTimerEvent* event) {

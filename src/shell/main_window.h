@@ -99,6 +99,10 @@ class MainWindow : public QMainWindow {
   // The timers' work, callable by tests.
   void PollDrivesAndStatus();
   void PollConnection();
+  // A pause between the keys a reset types (many of them, some 25 s in
+  // all): the window keeps painting and its clock going, shows that it is
+  // busy and takes no input and no connection tick meanwhile.
+  void PauseForKeys(int ms);
   // Takes the pending message the way the status bar does: logs it, and
   // with the status bar off shows it in an "Error" box.
   void RefreshStatus();
@@ -196,6 +200,8 @@ class MainWindow : public QMainWindow {
   bool inCreation_ = false;
   bool closing_ = false;
   bool destroyed_ = false;
+  bool pausingForKeys_ = false;  // inside PauseForKeys
+  bool busyForKeys_ = false;     // the busy state PauseForKeys began, until the keys are typed
   int exitCode_ = 0;
   // The update check and its thread; the close request waits for it.
   std::unique_ptr<WebSiteUpdate> update_;

@@ -25,6 +25,7 @@ class StartUpTest : public QObject {
   void executeAtStartUnlessAnErrorCameFirst();
   void renamedExecutableTitleAndPositions();
   void missingControlFileIsReported();
+  void aKeyedResetKeepsTheWindowPainting();
   void exitCodeIsTheResultSumAtMost254_data();
   void exitCodeIsTheResultSumAtMost254();
   void closeDuringWorkOnlyRequestsCancel();
@@ -113,6 +114,27 @@ void StartUpTest::renamedExecutableTitleAndPositions() {
   GuiFixture plain;
   MainWindow& own = plain.Start("");
   QCOMPARE(own.windowTitle(), QString("Vellory2 - Personal Data Source Files to Backup"));
+}
+
+void StartUpTest::aKeyedResetKeepsTheWindowPainting() {
+  GuiFixture f;
+  MainWindow& window = f.Start("");
+  int ticks = 0;
+  bool busyEachTick = true;
+  QTimer timer;
+  connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    busyEachTick = busyEachTick && window.Support().Busy();
+  });
+  timer.start(20);
+  // The pauses between the keys a reset types: timers and painting go on.
+  window.PauseForKeys(200);
+  window.PauseForKeys(100);
+  QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+  QVERIFY(busyEachTick);
+  QCOMPARE(window.Support().BusyCount(), 1);  // one busy state for all the keys
+  timer.stop();
+  QTRY_VERIFY_WITH_TIMEOUT(!window.Support().Busy(), kHangLimitMs);
 }
 
 void StartUpTest::missingControlFileIsReported() {
