@@ -19,7 +19,7 @@ Vellory2 window cannot open. The same commands run without a window:
 
   $build/vellory2-cli --help
   $build/vellory2-cli --list-drives
-  $build/vellory2-cli FILE=C:\\\\mine.ini SOURCE=C BACKUP=E DUPLICATE_NOCONFIRM ANCD EXECUTE
+  $build/vellory2-cli FILE=C:\\\\mine.ini SOURCE=C BACKUP=E ANCD DUPLICATE_NOCONFIRM EXECUTE
 
 ${*:+With these arguments: $build/vellory2-cli $*
 }vellory2-cli reads and writes the same Vellory2.ini and error log as the window.
