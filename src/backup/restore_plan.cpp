@@ -80,7 +80,8 @@ std::optional<std::string> RestorePathBelowRoot(const DriveFiles& files, char so
   const std::string* root = files.Drives().Root(ToUpperAscii(source));
   if (given.empty() || given[0] != '/' || root == nullptr) return std::nullopt;
   const std::string base = TrimmedRoot(*root);
-  if (base != "/" && (given.compare(0, base.size(), base) != 0 || (given.size() > base.size() && given[base.size()] != '/')))
+  if (base != "/" &&
+      (given.compare(0, base.size(), base) != 0 || (given.size() > base.size() && given[base.size()] != '/')))
     return std::nullopt;
   return Slashes(BelowRoot(given.substr(base == "/" ? 0 : base.size())), '/', '\\');
 }
@@ -121,7 +122,8 @@ int RestorePlan::Roots() {
     }
   }
   backupRoot_ = TrimmedRoot(*drives.Root(ToUpperAscii(request_.backup)));
-  targetRoot_ = TrimmedRoot(request_.toFolder.empty() ? *drives.Root(ToUpperAscii(request_.source)) : request_.toFolder);
+  targetRoot_ =
+      TrimmedRoot(request_.toFolder.empty() ? *drives.Root(ToUpperAscii(request_.source)) : request_.toFolder);
   if (targetRoot_.empty() || targetRoot_[0] != '/') {
     reporter_.Message("Restore Refused: \"%s\" is no full path of a folder", targetRoot_.c_str());
     return -2;
@@ -195,7 +197,8 @@ int RestorePlan::Build(const RestoreRequest& request) {
       candidate.currentFacts = facts;
     });
     for (std::size_t i = firstLater; i < history.Stamps().size(); ++i) {
-      const std::string stampRoot = Join(backupRoot_, std::string(kVersionsFolderName)) + "/" + history.Stamps()[i].name;
+      const std::string stampRoot =
+          Join(backupRoot_, std::string(kVersionsFolderName)) + "/" + history.Stamps()[i].name;
       found = collect(stampRoot, below,
                       [&](const std::string& path, const EntryFacts& facts) {
                         Candidate& candidate = candidates[path];

@@ -74,14 +74,16 @@ RestoreResult RestoreRun::Run(const RestorePlan& plan, const ItemStart& itemStar
   madeFolders_.clear();
   const auto fail = [&](const RestoreItem& item, const char* what, int err) {
     ++result.failed;
-    result.failures.push_back(Format("Restore Failed: \"%s\" %s: %s", item.to.c_str(), what, FailureReasonText(err).c_str()));
+    result.failures.push_back(
+        Format("Restore Failed: \"%s\" %s: %s", item.to.c_str(), what, FailureReasonText(err).c_str()));
   };
   // A folder to restore into is made when it is not there; its parent must be.
   int err = disk.KindOf(plan.TargetRoot()) == PathKind::kMissing ? disk.CreateDirectory(plan.TargetRoot()) : 0;
   if (err == 0) err = disk.AddRunFolder(plan.TargetRoot());
   if (err != 0) {
     ++result.failed;
-    result.failures.push_back(Format("Restore Failed: \"%s\": %s", plan.TargetRoot().c_str(), FailureReasonText(err).c_str()));
+    result.failures.push_back(
+        Format("Restore Failed: \"%s\": %s", plan.TargetRoot().c_str(), FailureReasonText(err).c_str()));
     return result;
   }
   const std::vector<RestoreItem>& items = plan.Items();
@@ -100,8 +102,11 @@ RestoreResult RestoreRun::Run(const RestorePlan& plan, const ItemStart& itemStar
     if (item.action == RestoreItem::kFolder) continue;
     if (item.Replaces()) {
       if (const int err = KeepOverwritten(plan, item, result); err != 0) {
-        fail(item, Format("was not replaced: it could not be kept in \"%s/%s\" first", plan.BackupRoot().c_str(),
-                          std::string(kVersionsFolderName).c_str()).c_str(), err);
+        fail(item,
+             Format("was not replaced: it could not be kept in \"%s/%s\" first", plan.BackupRoot().c_str(),
+                    std::string(kVersionsFolderName).c_str())
+                 .c_str(),
+             err);
         continue;
       }
       ++result.keptOver;

@@ -19,10 +19,10 @@
 namespace v2 {
 
 struct RestoreResult {
-  std::uint64_t restored = 0;       // files copied back
+  std::uint64_t restored = 0;  // files copied back
   std::uint64_t restoredBytes = 0;
-  std::uint64_t keptOver = 0;       // files overwritten after they were kept as versions
-  std::uint64_t folders = 0;        // folders made
+  std::uint64_t keptOver = 0;  // files overwritten after they were kept as versions
+  std::uint64_t folders = 0;   // folders made
   std::uint64_t failed = 0;
   bool cancelled = false;
   std::string keptIn;                 // the host folder that holds what was overwritten

@@ -1,11 +1,11 @@
 #include "cli/cli_application.h"
 
 #include "backup/control_check.h"
+#include "backup/control_lines.h"
 #include "backup/place_notes.h"
 #include "cli/cli_drives.h"
 #include "cli/cli_dry_run.h"
 #include "cli/cli_restore.h"
-#include "backup/control_lines.h"
 #include "cli/cli_usage.h"
 #include "platform/text.h"
 #include "services/build_info.h"

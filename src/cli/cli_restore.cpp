@@ -1,7 +1,5 @@
 #include "cli/cli_restore.h"
 
-#include <algorithm>
-
 #include "platform/clock.h"
 #include "platform/terminal.h"
 #include "platform/text.h"
@@ -52,9 +50,9 @@ bool CliRestore::Run(BackupRestore& restore, const BackupRestore::Choice& choice
   }
   if (keptNewer > 0) out_ << "Newer files are kept: --replace-newer replaces them too, keeping each first\n";
   for (const std::string& problem : plan.Problems()) err_ << "Not read: " << problem << '\n';
-  const std::string left =
-      Format("%s already as in the backup, %s kept%s", Files(plan.Unchanged()).c_str(), Files(keptNewer, "newer ").c_str(),
-             inTheWay > 0 ? Format(", %s in the way", Files(inTheWay).c_str()).c_str() : "");
+  const std::string left = Format("%s already as in the backup, %s kept%s", Files(plan.Unchanged()).c_str(),
+                                  Files(keptNewer, "newer ").c_str(),
+                                  inTheWay > 0 ? Format(", %s in the way", Files(inTheWay).c_str()).c_str() : "");
   if (dryRun) {
     out_ << "Would restore " << Files(toRestore) << " (" << bytes << " bytes)";
     if (replaces > 0) out_ << ", would keep the " << Files(replaces) << " there as versions first";
@@ -63,13 +61,15 @@ bool CliRestore::Run(BackupRestore& restore, const BackupRestore::Choice& choice
     return !plan.Problems().empty();
   }
   out_.flush();
-  const RestoreResult result = restore.Run([](std::size_t, const RestoreItem&) { return !InterruptRequest::Requested(); },
-                                           [](std::uint64_t, std::uint64_t) { return !InterruptRequest::Requested(); });
+  const RestoreResult result =
+      restore.Run([](std::size_t, const RestoreItem&) { return !InterruptRequest::Requested(); },
+                  [](std::uint64_t, std::uint64_t) { return !InterruptRequest::Requested(); });
   for (const std::string& failure : result.failures) err_ << failure << '\n';
   out_ << "Restored " << Files(result.restored) << " (" << result.restoredBytes << " bytes)";
   if (result.keptOver > 0) out_ << ", the " << Files(result.keptOver) << " there kept first in " << result.keptIn;
   out_ << "; " << left << '\n';
-  if (result.cancelled) err_ << "Restore cancelled: " << Files(toRestore - result.restored - result.failed) << " not restored\n";
+  if (result.cancelled)
+    err_ << "Restore cancelled: " << Files(toRestore - result.restored - result.failed) << " not restored\n";
   if (result.failed > 0) err_ << "Restore Failed: " << Files(result.failed) << " not restored\n";
   out_.flush();
   err_.flush();

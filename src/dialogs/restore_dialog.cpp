@@ -49,11 +49,11 @@ RestoreDialog::RestoreDialog(Vellory2Session& session, QWidget* parent) : QDialo
   backupRoot_ = backupRoot != nullptr ? QString::fromStdString(*backupRoot) : QString();
 
   auto* layout = new QVBoxLayout(this);
-  auto* heading = new QLabel(
-      QString("From Backup Drive %1 (%2) to Source Drive %3 (%4)")
-          .arg(QChar(backup_), backupRoot_.isEmpty() ? QString("no folder") : backupRoot_, QChar(source_),
-               sourceRoot != nullptr ? QString::fromStdString(*sourceRoot) : QString("no folder")),
-      this);
+  auto* heading =
+      new QLabel(QString("From Backup Drive %1 (%2) to Source Drive %3 (%4)")
+                     .arg(QChar(backup_), backupRoot_.isEmpty() ? QString("no folder") : backupRoot_, QChar(source_),
+                          sourceRoot != nullptr ? QString::fromStdString(*sourceRoot) : QString("no folder")),
+                 this);
   heading->setWordWrap(true);
   layout->addWidget(heading);
   layout->addWidget(new QLabel("&Folders to restore (none chosen: the control file's Copy folders):", this));
@@ -123,9 +123,9 @@ BackupRestore::Choice RestoreDialog::Choice() const {
   // The backup's folders by their place below the drive root, which is the source's too.
   const QDir root(backupRoot_);
   for (const QModelIndex& index : tree_->selectionModel()->selectedRows())
-    choice.paths.push_back("?:\\" + QDir::toNativeSeparators(root.relativeFilePath(model_->filePath(index)))
-                                          .replace('/', '\\')
-                                          .toStdString());
+    choice.paths.push_back(
+        "?:\\" +
+        QDir::toNativeSeparators(root.relativeFilePath(model_->filePath(index))).replace('/', '\\').toStdString());
   const int at = times_->currentIndex();
   if (at >= 0 && static_cast<std::size_t>(at) < atTimes_.size()) choice.atUtc = atTimes_[static_cast<std::size_t>(at)];
   if (intoFolder_->isChecked()) choice.toFolder = folder_->text().trimmed().toStdString();
@@ -150,13 +150,14 @@ bool RestoreDialog::Confirm(const RestorePlan& plan) {
   QDialog ask(this);
   ask.setWindowTitle("Restore");
   auto* layout = new QVBoxLayout(&ask);
-  layout->addWidget(new QLabel(QString("Restore %1 (%2 bytes) into %3? %4 left as they are; %5 already as in the backup.")
-                                   .arg(Files(count))
-                                   .arg(bytes)
-                                   .arg(QString::fromStdString(plan.TargetRoot()))
-                                   .arg(Files(left))
-                                   .arg(Files(plan.Unchanged())),
-                               &ask));
+  layout->addWidget(
+      new QLabel(QString("Restore %1 (%2 bytes) into %3? %4 left as they are; %5 already as in the backup.")
+                     .arg(Files(count))
+                     .arg(bytes)
+                     .arg(QString::fromStdString(plan.TargetRoot()))
+                     .arg(Files(left))
+                     .arg(Files(plan.Unchanged())),
+                 &ask));
   auto* list = new QPlainTextEdit(lines, &ask);
   list->setReadOnly(true);
   list->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -214,7 +215,8 @@ void RestoreDialog::ShowResult(const RestoreResult& result, const RestorePlan& p
                      .arg(result.restoredBytes)
                      .arg(QString::fromStdString(plan.TargetRoot()));
   if (result.keptOver > 0)
-    text += QString("\nThe %1 replaced are kept in %2.").arg(Files(result.keptOver), QString::fromStdString(result.keptIn));
+    text +=
+        QString("\nThe %1 replaced are kept in %2.").arg(Files(result.keptOver), QString::fromStdString(result.keptIn));
   if (result.cancelled) text += "\nCancelled: the rest was not restored.";
   for (const std::string& failure : result.failures) text += "\n" + QString::fromStdString(failure);
   if (result.Success())

@@ -3,10 +3,10 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMarginsF>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QStringList>
 

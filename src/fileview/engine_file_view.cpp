@@ -276,8 +276,8 @@ void EngineFileView::ShowVersionsNote(FileAction pending) {
                .arg(files == 1 ? "" : "s")
                .arg(days);
   } else if (days > 0 && pending == FileAction::kCopy) {
-    note = QString("a backup copy that a copy replaces is kept as a version (in .Vellory2Versions for %1 days)")
-               .arg(days);
+    note =
+        QString("a backup copy that a copy replaces is kept as a version (in .Vellory2Versions for %1 days)").arg(days);
   }
   Button(kActionButton).setToolTip(note);
   // The second progress line is free while the step waits; its note goes once the step acts.

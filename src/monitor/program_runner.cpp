@@ -39,9 +39,7 @@ std::size_t Utf8Length(unsigned char lead) {
 }  // namespace
 
 ProgramRunner::ProgramRunner(Reporter& reporter, const DriveFiles& files, const Clock& clock)
-    : reporter_(reporter),
-      files_(files),
-      clock_(clock) {}
+    : reporter_(reporter), files_(files), clock_(clock) {}
 
 void ProgramRunner::Pause(int ms) {
   if (sleep_)

@@ -2,10 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QEventLoop>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QThread>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -20,9 +20,9 @@
 #include "dialogs/allowed_drives_dialog.h"
 #include "dialogs/drive_map_dialog.h"
 #include "dialogs/edit_control_file_dialog.h"
-#include "dialogs/restore_dialog.h"
 #include "dialogs/help_viewer.h"
 #include "dialogs/internet_setup_dialog.h"
+#include "dialogs/restore_dialog.h"
 #include "dialogs/select_directories_dialog.h"
 #include "dialogs/sort_order_dialog.h"
 #include "fileview/engine_file_view.h"

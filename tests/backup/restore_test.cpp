@@ -105,7 +105,8 @@ TEST_F(RestoreTest, RestoresWhatIsMissingOrOlderAndKeepsWhatItReplaces) {
     EXPECT_EQ(Read("c/" + dir + "/f.txt"), c.after) << c.name;
     // Each restore keeps what it replaced in a folder of its own.
     const std::optional<std::string> kept =
-        result.keptIn.empty() ? std::nullopt : Read(result.keptIn.substr(tmp_.Path().size() + 1) + "/" + dir + "/f.txt");
+        result.keptIn.empty() ? std::nullopt
+                              : Read(result.keptIn.substr(tmp_.Path().size() + 1) + "/" + dir + "/f.txt");
     EXPECT_EQ(kept, c.keptVersion == nullptr ? std::nullopt : std::optional<std::string>(c.keptVersion)) << c.name;
     if (item != nullptr && item->Restores()) {
       EXPECT_EQ(MTime("c/" + dir + "/f.txt"), c.backupTime) << c.name;
@@ -197,13 +198,15 @@ TEST_F(RestoreTest, RefusesWhatItCannotDo) {
   } cases[] = {
       {"not in the backup", Request({"Nothing"}), "Not in the Backup: \"E:\\Nothing\""},
       {"the versions folder", Request({".Vellory2Versions"}), "Versions Folder Refused"},
-      {"no such drive", [&] {
+      {"no such drive",
+       [&] {
          RestoreRequest r = Request({"Data"});
          r.backup = 'Q';
          return r;
        }(),
        "Restore Refused: Drive Q is not in the drive table"},
-      {"into the backup", [&] {
+      {"into the backup",
+       [&] {
          RestoreRequest r = Request({"Data"});
          r.toFolder = Host("e");
          return r;
@@ -223,8 +226,8 @@ TEST_F(RestoreTest, PathsComeFromTheUserOrTheCopyLines) {
     const char* given;
     std::optional<std::string> below;
   } cases[] = {
-      {"C:\\Data\\Mail", "Data\\Mail"}, {"c:\\Data\\", "Data"},    {"?:\\Data", "Data"},
-      {"E:\\Data", std::nullopt},       {"C:\\", ""},              {"relative\\path", std::nullopt},
+      {"C:\\Data\\Mail", "Data\\Mail"}, {"c:\\Data\\", "Data"}, {"?:\\Data", "Data"},
+      {"E:\\Data", std::nullopt},       {"C:\\", ""},           {"relative\\path", std::nullopt},
       {"/nowhere/Data", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(RestorePathBelowRoot(*files_, 'C', c.given), c.below) << c.given;

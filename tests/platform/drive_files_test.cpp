@@ -80,7 +80,7 @@ TEST_F(PathsTest, ProgramSearch) {
   EXPECT_EQ(files_.FindProgram("C:\\Tools", "Backup.sh"), C("Tools/Backup.sh"));
   EXPECT_EQ(files_.FindProgram("C:\\Tools\\", "\"backup.SH\""), C("Tools/Backup.sh"));  // any case, as Windows finds it
   EXPECT_EQ(files_.FindProgram("", "Backup.sh"), C("Tools/Backup.sh"));  // full path from the current directory
-  EXPECT_FALSE(files_.FindProgram("C:\\Tools", "dir.sh"));                 // a directory is no program
+  EXPECT_FALSE(files_.FindProgram("C:\\Tools", "dir.sh"));               // a directory is no program
 
   // PATH, under a drive letter or not (a reset program in /usr/local/bin).
   const char* oldPath = std::getenv("PATH");

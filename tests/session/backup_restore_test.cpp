@@ -41,8 +41,8 @@ TEST(RestoreTimeTest, TakesALocalDateWithMinutesOrSeconds) {
     EXPECT_EQ(ParseRestoreTime(c.text), c.utc) << c.text;
     if (c.utc) {
       const LocalTime back = UtcSecondsToLocal(*c.utc);
-      EXPECT_EQ(back.hour * 60 + back.minute, std::stoi(std::string(c.text).substr(11, 2)) * 60 +
-                                                   std::stoi(std::string(c.text).substr(14, 2)))
+      EXPECT_EQ(back.hour * 60 + back.minute,
+                std::stoi(std::string(c.text).substr(11, 2)) * 60 + std::stoi(std::string(c.text).substr(14, 2)))
           << c.text;
     }
   }

@@ -11,22 +11,14 @@ namespace v2 {
 namespace {
 
 const std::vector<std::string_view> kTitles = {
-    "*** Initial Setup ***",
-    "*** Automatic Backup Setup ***",
-    "*** Vellory2 Main Display ***",
-    "*** Quillon2 Main Display ***",
-    "*** Help Display ***",
-    "*** File Menu ***",
-    "*** Getting a File Back ***",
-    "*** Options Menu ***",
-    "*** Internet Test Setup ***",
-    "*** Command Line and File Open ***",
-    "*** Tagged File ***",
-    "*** Tagged File Imbedded Commands ***",
-    "*** Tagged File Example ***",
-    "*** Command> Description/Quick Help ***",
-    "*** Command> Options ***",
-    "*** Command> Examples/Other ***",
+    "*** Initial Setup ***",         "*** Automatic Backup Setup ***",
+    "*** Vellory2 Main Display ***", "*** Quillon2 Main Display ***",
+    "*** Help Display ***",          "*** File Menu ***",
+    "*** Getting a File Back ***",   "*** Options Menu ***",
+    "*** Internet Test Setup ***",   "*** Command Line and File Open ***",
+    "*** Tagged File ***",           "*** Tagged File Imbedded Commands ***",
+    "*** Tagged File Example ***",   "*** Command> Description/Quick Help ***",
+    "*** Command> Options ***",      "*** Command> Examples/Other ***",
 };
 
 const std::string kInformation = "        *** Program Information ***\nProgram Name: Vellory2\n";

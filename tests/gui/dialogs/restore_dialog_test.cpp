@@ -57,7 +57,8 @@ void RestoreDialogTest::theChoiceFollowsTheFields() {
   QCOMPARE(model->fileName(data), QString("Data"));
   model->fetchMore(data);
   QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(data) == 1, kHangLimitMs);
-  dialog.Tree().selectionModel()->select(model->index(0, 0, data), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  dialog.Tree().selectionModel()->select(model->index(0, 0, data),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
   choice = dialog.Choice();
   QCOMPARE(choice.paths, (std::vector<std::string>{"?:\\Data\\Mail"}));
   QCOMPARE(choice.atUtc, std::optional<std::int64_t>(kRun2 - 1));

@@ -142,8 +142,9 @@ void TextPrinterTest::aPrinterThatCannotBeOpenedIsSaid() {
     box->accept();
   });
   QVERIFY(!PrintOn(printer, nullptr, QStringLiteral("doc"), QStringLiteral("text")));
-  QVERIFY2(said.startsWith(QStringLiteral("Print Failed: the printer \"/nonexistent/folder/out.pdf\" could not be opened")),
-           qPrintable(said));
+  QVERIFY2(
+      said.startsWith(QStringLiteral("Print Failed: the printer \"/nonexistent/folder/out.pdf\" could not be opened")),
+      qPrintable(said));
 }
 
 QTEST_MAIN(TextPrinterTest)

@@ -24,14 +24,13 @@ void ScaleTest::theWindowFitsTheScreenAt200Percent() {
   MainWindow& window = f.Start("");
   const QRect room = window.screen()->availableGeometry();
   QVERIFY2(room.width() < MainWindow::kMinimumWidth, "the screen is smaller than the window would be");
-  QVERIFY2(room.contains(window.frameGeometry()),
-           qPrintable(QString("%1,%2 %3x%4 on %5x%6")
-                          .arg(window.x())
-                          .arg(window.y())
-                          .arg(window.width())
-                          .arg(window.height())
-                          .arg(room.width())
-                          .arg(room.height())));
+  QVERIFY2(room.contains(window.frameGeometry()), qPrintable(QString("%1,%2 %3x%4 on %5x%6")
+                                                                 .arg(window.x())
+                                                                 .arg(window.y())
+                                                                 .arg(window.width())
+                                                                 .arg(window.height())
+                                                                 .arg(room.width())
+                                                                 .arg(room.height())));
 }
 
 int main(int argc, char** argv) {

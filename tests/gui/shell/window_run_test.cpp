@@ -379,10 +379,12 @@ void WindowRunTest::aConfirmedDeleteSaysWhatItKeeps() {
   WAIT_RUN_WAITS(f);
   auto* view = dynamic_cast<EngineFileView*>(&window.View());
   QVERIFY(view != nullptr);
-  QCOMPARE(view->Progress(1).Text(), QString("would delete 2 files, would keep 2 versions (in .Vellory2Versions for 7 days)"));
+  QCOMPARE(view->Progress(1).Text(),
+           QString("would delete 2 files, would keep 2 versions (in .Vellory2Versions for 7 days)"));
   QVERIFY(Unselect(f, "old.txt"));
   view->UpdateButtons();
-  QCOMPARE(view->Progress(1).Text(), QString("would delete 1 file, would keep 1 version (in .Vellory2Versions for 7 days)"));
+  QCOMPARE(view->Progress(1).Text(),
+           QString("would delete 1 file, would keep 1 version (in .Vellory2Versions for 7 days)"));
   window.Command(cmd::kContinue);
   WAIT_RUN_END(f);
   QVERIFY(Exists(f, "e/Data/old.txt"));
