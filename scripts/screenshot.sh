@@ -130,3 +130,9 @@ shot restore-100 1 key:alt+f key:r
 shot restore-200 2 key:alt+f key:r
 # Its plan, listed for confirmation (the time before the second run chosen).
 shot restore-confirm-100 1 key:alt+f key:r key:alt+b key:Down key:Return
+shot restore-confirm-200 2 key:alt+f key:r key:alt+b key:Down key:Return
+# Options > Keep Versions, and Edit Control File (the toolbar button) with its note on what a save writes.
+shot keep-versions-100 1 key:alt+o key:k
+shot keep-versions-200 2 key:alt+o key:k
+shot edit-control-100 1 495 36
+shot edit-control-200 2 990 72

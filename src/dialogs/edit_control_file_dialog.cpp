@@ -24,8 +24,9 @@ EditControlFileDialog::EditControlFileDialog(Vellory2Session& session, QWidget* 
   editor_->setFont(font);
   editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
   editor_->setTabChangesFocus(false);
-  auto* note = new QLabel(QStringLiteral("Saving writes the [Header] and [Comments] blocks anew and takes the "
-                                         "allowed drives from the ASD=, ABD= and AMBD= lines."),
+  auto* note = new QLabel(QStringLiteral("Saving writes the [Header] and [Comments] blocks anew (the header line "
+                                         "gets the date of the save) and takes the allowed drives from the ASD=, "
+                                         "ABD= and AMBD= lines."),
                           this);
   note->setObjectName(QStringLiteral("saveNote"));
   note->setWordWrap(true);

@@ -150,14 +150,17 @@ bool RestoreDialog::Confirm(const RestorePlan& plan) {
   QDialog ask(this);
   ask.setWindowTitle("Restore");
   auto* layout = new QVBoxLayout(&ask);
-  layout->addWidget(
-      new QLabel(QString("Restore %1 (%2 bytes) into %3? %4 left as they are; %5 already as in the backup.")
+  // Wrapped: a long folder path must not widen the box past the screen.
+  auto* summary =
+      new QLabel(QString("Restore %1 (%2 bytes) into %3?\nLeft as they are: %4. Already as in the backup: %5.")
                      .arg(Files(count))
                      .arg(bytes)
                      .arg(QString::fromStdString(plan.TargetRoot()))
                      .arg(Files(left))
                      .arg(Files(plan.Unchanged())),
-                 &ask));
+                 &ask);
+  summary->setWordWrap(true);
+  layout->addWidget(summary);
   auto* list = new QPlainTextEdit(lines, &ask);
   list->setReadOnly(true);
   list->setLineWrapMode(QPlainTextEdit::NoWrap);
