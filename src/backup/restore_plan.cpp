@@ -44,11 +44,6 @@ std::string TrimmedRoot(std::string root) {
   return root;
 }
 
-bool InVersionsFolder(const std::string& relative) {
-  return relative.compare(0, kVersionsFolderName.size(), kVersionsFolderName) == 0 &&
-         (relative.size() == kVersionsFolderName.size() || relative[kVersionsFolderName.size()] == '/');
-}
-
 bool SameTime(const struct timespec& a, const struct timespec& b) {
   return !LaterByMoreThanTwoSeconds(a, b) && !LaterByMoreThanTwoSeconds(b, a);
 }

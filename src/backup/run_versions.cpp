@@ -59,9 +59,7 @@ RunVersions::Drive* RunVersions::DriveOf(const std::string& host, std::string& r
   if (host.size() <= cut || host.compare(0, cut - 1, root, 0, cut - 1) != 0 || host[cut - 1] != '/') return nullptr;
   relative = host.substr(cut);
   // The versions themselves are never kept again.
-  if (relative.compare(0, kVersionsFolderName.size(), kVersionsFolderName) == 0 &&
-      (relative.size() == kVersionsFolderName.size() || relative[kVersionsFolderName.size()] == '/'))
-    return nullptr;
+  if (InVersionsFolder(relative)) return nullptr;
   return current_;
 }
 

@@ -238,7 +238,8 @@ void EngineFileView::UpdateButtons() {
   const StepListing& listing = session_.Listing();
   const bool busy = !waiting_;
   const FileAction pending = listing.Pending();
-  Button(kActionButton).setText(Text(ActionCaption(pending, !SelectionFor(listing.Items(), pending).Empty())));
+  const ActionSelection selection = SelectionFor(listing.Items(), pending);
+  Button(kActionButton).setText(Text(ActionCaption(pending, !selection.Empty())));
   Button(kActionButton).setEnabled(!busy);
 
   const bool confirm = listing.Options().confirm != 0;
@@ -263,14 +264,13 @@ void EngineFileView::UpdateButtons() {
   Button(kDualButton).setText(Text(DualCaption(dual_, options.referenceCompare, options.copy)));
   Button(kDualButton).setEnabled(!busy && !listing.ReferenceItems().Empty());
   Button(kCancelButton).setEnabled(true);
-  ShowVersionsNote(pending);
+  ShowVersionsNote(pending, selection.files);
 }
 
-void EngineFileView::ShowVersionsNote(FileAction pending) {
+void EngineFileView::ShowVersionsNote(FileAction pending, std::uint64_t files) {
   const int days = waiting_ ? session_.RunState().CurrentVersionDays() : 0;
   QString note;
   if (days > 0 && pending == FileAction::kDelete) {
-    const std::uint64_t files = SelectionFor(session_.Listing().Items(), pending).files;
     note = QString("would delete %1 file%2, would keep %1 version%2 (in .Vellory2Versions for %3 days)")
                .arg(files)
                .arg(files == 1 ? "" : "s")

@@ -91,7 +91,7 @@ class EngineFileView : public QWidget, public RunView {
   void SelectionEdited(EngineTree& tree);
   void Beep();
   // Beside a pending Copy or Delete of a run that keeps versions, what it would keep.
-  void ShowVersionsNote(FileAction pending);
+  void ShowVersionsNote(FileAction pending, std::uint64_t files);
 
   Vellory2Session& session_;
   RunView::PostCommand post_;

@@ -15,6 +15,11 @@ namespace v2 {
 
 // The folder at a drive root that holds the versions; never a backup's data.
 inline constexpr std::string_view kVersionsFolderName = ".Vellory2Versions";
+// Whether a path below a drive root ('/' between names) is the versions folder or lies in it.
+inline bool InVersionsFolder(std::string_view relative) {
+  return relative.substr(0, kVersionsFolderName.size()) == kVersionsFolderName &&
+         (relative.size() == kVersionsFolderName.size() || relative[kVersionsFolderName.size()] == '/');
+}
 // The versions folder is a symlink, not a directory, or another user's.
 inline constexpr int kVersionsFolderRefused = -10;
 
