@@ -100,7 +100,9 @@ RestoreResult RestoreRun::Run(const RestorePlan& plan, const ItemStart& itemStar
       continue;
     }
     if (item.action == RestoreItem::kFolder) continue;
-    if (item.Replaces()) {
+    // What lies there now is kept first, also where the plan found nothing:
+    // a file written since the plan was made is never lost.
+    if (item.Replaces() || disk.KindOf(item.to) != PathKind::kMissing) {
       if (const int err = KeepOverwritten(plan, item, result); err != 0) {
         fail(item,
              Format("was not replaced: it could not be kept in \"%s/%s\" first", plan.BackupRoot().c_str(),

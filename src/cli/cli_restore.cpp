@@ -69,7 +69,8 @@ bool CliRestore::Run(BackupRestore& restore, const BackupRestore::Choice& choice
   if (result.keptOver > 0) out_ << ", the " << Files(result.keptOver) << " there kept first in " << result.keptIn;
   out_ << "; " << left << '\n';
   if (result.cancelled)
-    err_ << "Restore cancelled: " << Files(toRestore - result.restored - result.failed) << " not restored\n";
+    err_ << "Restore cancelled: " << Files(toRestore > result.restored ? toRestore - result.restored : 0)
+         << " not restored\n";
   if (result.failed > 0) err_ << "Restore Failed: " << Files(result.failed) << " not restored\n";
   out_.flush();
   err_.flush();

@@ -68,7 +68,8 @@ RestoreResult BackupRestore::Run(const RestoreRun::ItemStart& itemStart, const C
   RunGuard& guard = session_.Run().guard;
   RestoreResult result;
   if (guard.Lock(std::string(1, plan_.Request().backup)) != 0) {
-    result.failed = 1;
+    // Nothing was restored; why is pending in the session.
+    for (const RestoreItem& item : plan_.Items()) result.failed += item.Restores() ? 1 : 0;
     return result;
   }
   RestoreRun run(session_.Files());

@@ -152,6 +152,21 @@ TEST_F(RestoreTest, AFileThatCannotBeKeptFirstIsNotReplaced) {
   EXPECT_NE(result.failures[0].find("was not replaced"), std::string::npos) << result.failures[0];
 }
 
+TEST_F(RestoreTest, AFileWrittenAfterThePlanIsKeptBeforeItIsReplaced) {
+  File("e/Data/a.txt", "backup", kT);
+  plan_ = std::make_unique<RestorePlan>(reporter, *files_);
+  ASSERT_EQ(plan_->Build(Request({"Data"})), 0);
+  ASSERT_EQ(ItemOf("Data/a.txt")->action, RestoreItem::kMissing);
+  // Written while the plan waited for confirmation.
+  File("c/Data/a.txt", "written meanwhile", kT + 50);
+  RestoreRun run(*files_);
+  const RestoreResult result = run.Run(*plan_);
+  EXPECT_TRUE(result.Success());
+  EXPECT_EQ(Read("c/Data/a.txt"), "backup");
+  ASSERT_FALSE(result.keptIn.empty());
+  EXPECT_EQ(Read(result.keptIn.substr(tmp_.Path().size() + 1) + "/Data/a.txt"), "written meanwhile");
+}
+
 TEST_F(RestoreTest, ATimeInThePastTakesEachFilesFirstLaterEvent) {
   // Run 1 (kT + 100) replaced a.txt and added b.txt; run 2 (kT + 200)
   // replaced a.txt again and deleted c.txt. d.txt never changed.
